@@ -1,0 +1,23 @@
+#pragma once
+// The acid property panel's values and their mapping onto a chunk record,
+// shared by the window's batch and the command-line tagger.
+
+#include <cstdint>
+
+#include "engine/clsAcidSettings.h"
+
+namespace engine {
+
+struct PanelValues {
+  int choice = 0;                  // 0 One-Shot, 1 Loop, 2 Disk-Based
+  int loopRoot = 0;                // 0 "Don't transpose", 1..12 C..B
+  int32_t beats = 4;               // 1..10000
+  int tempoTicked = 0;             // 0 or 1 (any non-zero counts as ticked)
+  int diskRoot = 0;                // 0 "Don't transpose", 1..12 C..B
+  int32_t tempoThousandths = 120000;  // 60000..240000
+};
+
+// A new record filled from the panel: only the values the choice needs are read.
+[[nodiscard]] clsAcidSettings AcidSettingsFromPanel(const PanelValues& panel);
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Values of the application: title, version record, application folder.
+
+#include <string>
+
+namespace platform::app {
+
+inline constexpr const char* kTitle = "Quorvane";
+inline constexpr int kMajor = 2;
+inline constexpr int kMinor = 3;
+inline constexpr int kRevision = 7;
+// The version record writes the file version as "2.03.0007"; its third
+// number (0) is never shown or sent.
+inline constexpr const char* kFileVersion = "2.3.0.7";
+
+// Company name field of the version record (a build setting).
+[[nodiscard]] std::string CompanyName();
+
+// Folder of the running executable, without a trailing separator.
+[[nodiscard]] std::string ApplicationFolder();
+
+// File name of the running executable without folder and extension.
+[[nodiscard]] std::string ExecutableName();
+
+// Tests point the application folder elsewhere; an empty string restores it.
+void OverrideApplicationFolder(const std::string& folder);
+
+}  // namespace platform::app

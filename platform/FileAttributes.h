@@ -1,0 +1,32 @@
+#pragma once
+// File attribute bits on Linux:
+//   read-only  = the owner's write permission bit is clear
+//   hidden     = the name starts with "." (not "." or "..")
+//   system     = neither a regular file nor a directory (FIFO, socket, device)
+//   directory  = S_ISDIR, following symlinks
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+inline constexpr uint32_t kAttrReadOnly = 1;
+inline constexpr uint32_t kAttrHidden = 2;
+inline constexpr uint32_t kAttrSystem = 4;
+inline constexpr uint32_t kAttrVolume = 8;
+inline constexpr uint32_t kAttrDirectory = 16;
+inline constexpr uint32_t kAttrArchive = 32;
+
+// The attribute bits of `path`; raises a RunTimeError when it cannot be queried.
+[[nodiscard]] uint32_t GetAttr(const std::string& path);
+
+// Applies the read-only bit of `attributes` to `path`: clearing it adds the
+// owner's write bit and keeps every other permission bit; setting it removes
+// every write bit. The other bits describe the file and cannot be changed.
+// Raises a RunTimeError on failure.
+void SetAttr(const std::string& path, uint32_t attributes);
+
+// True for a name that the listing treats as hidden.
+[[nodiscard]] bool IsHiddenName(const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// The user-interface host: message boxes, the modal confirmation question and
+// "let pending events run once". The desktop program installs a Qt host, the
+// command-line tagger a terminal host, tests a recording host.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/AppInfo.h"
+
+namespace platform {
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+
+// Answers of the confirmation question.
+inline constexpr int32_t kConfirmNone = 0;
+inline constexpr int32_t kConfirmYes = 1;
+inline constexpr int32_t kConfirmNo = 2;
+inline constexpr int32_t kConfirmYesToAll = 3;
+inline constexpr int32_t kConfirmCancel = -1;
+
+class UiHost {
+ public:
+  virtual ~UiHost() = default;
+  // A modal message with one OK button.
+  virtual void MsgBox(const std::string& text, MsgIcon icon, const std::string& caption) = 0;
+  // Asks `message` with the caption `title` and the answers Yes, Yes to All,
+  // No and Cancel; returns the answer's code, or kConfirmNone.
+  [[nodiscard]] virtual int32_t Confirm(const std::string& title, const std::string& message) = 0;
+  // Lets pending user-interface events run once.
+  virtual void DoEvents() = 0;
+};
+
+// The installed host. Before anything is installed, a host that writes
+// messages to standard error and answers no question is in place.
+[[nodiscard]] UiHost& Ui();
+
+// Installs `host` and returns the previous one (null for the built-in host).
+std::unique_ptr<UiHost> InstallUiHost(std::unique_ptr<UiHost> host);
+
+// A message box whose caption is the application title.
+inline void MsgBox(const std::string& text, MsgIcon icon = MsgIcon::None,
+                   const std::string& caption = app::kTitle) {
+  Ui().MsgBox(text, icon, caption);
+}
+
+}  // namespace platform
