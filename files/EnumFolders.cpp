@@ -1,0 +1,52 @@
+#include "files/EnumFolders.h"
+
+#include "files/FileSystemObject.h"
+#include "files/Folder.h"
+#include "files/PatternMatch.h"
+#include "platform/listing/Listing.h"
+#include "platform/trap.h"
+
+namespace files {
+
+namespace {
+constexpr const char* kModule = "EnumFolders";
+}
+
+void EnumFolders::Go(const std::string& Directory, const std::string& Wildcard) {
+  platform::trap::Traced(kModule, "Sub Go", [&] {
+    entered_.clear();
+    std::shared_ptr<Folder> folder;
+    EnumFiles(folder, Directory, Wildcard);
+  });
+  // Nothing of a walk stays behind once it is over.
+  std::unordered_set<DirKey, DirKeyHash>().swap(entered_);
+}
+
+bool EnumFolders::EnterOnce(const std::string& path) {
+  const auto id = platform::GetDirectoryId(path);
+  return entered_.insert({static_cast<uint64_t>(id.device), static_cast<uint64_t>(id.inode)})
+      .second;
+}
+
+void EnumFolders::EnumFiles(std::shared_ptr<Folder>& folder, const std::string& folderPath,
+                            const std::string& pattern) {
+  platform::trap::Traced(kModule, "Sub EnumFiles", [&] {
+    if (!folder) folder = FileSystemObject().GetFolder(folderPath);
+    // The folder handed out for a denied start lists nothing; any other is
+    // entered once only.
+    if (!folder->Path().empty() && !EnterOnce(folder->Path())) return;
+
+    const PatternMatcher matcher(pattern);
+    {
+      // Released before descending: only the current folder's files are held.
+      const auto files = folder->Files();
+      for (const auto& file : *files) {
+        if (matcher.Matches(file->Name_()) && onFile_) onFile_(file->Path());
+      }
+    }
+    const auto subFolders = folder->SubFolders();
+    for (auto& sub : *subFolders) EnumFiles(sub, sub->Path(), pattern);
+  });
+}
+
+}  // namespace files

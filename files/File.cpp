@@ -1,0 +1,9 @@
+#include "files/File.h"
+
+#include "platform/listing/Listing.h"
+
+namespace files {
+
+void File::Delete() const { platform::DeleteFile(path_); }
+
+}  // namespace files
