@@ -9,11 +9,11 @@
 namespace engine {
 
 struct PanelValues {
-  int choice = 0;                  // 0 One-Shot, 1 Loop, 2 Disk-Based
-  int loopRoot = 0;                // 0 "Don't transpose", 1..12 C..B
-  int32_t beats = 4;               // 1..10000
-  int tempoTicked = 0;             // 0 or 1 (any non-zero counts as ticked)
-  int diskRoot = 0;                // 0 "Don't transpose", 1..12 C..B
+  int choice = 0;                     // 0 One-Shot, 1 Loop, 2 Disk-Based
+  int loopRoot = 0;                   // 0 "Don't transpose", 1..12 C..B
+  int32_t beats = 4;                  // 1..10000
+  int tempoTicked = 0;                // 0 or 1 (any non-zero counts as ticked)
+  int diskRoot = 0;                   // 0 "Don't transpose", 1..12 C..B
   int32_t tempoThousandths = 120000;  // 60000..240000
 };
 

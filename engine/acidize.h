@@ -2,9 +2,11 @@
 // Tagging one WAVE file in place with an acid chunk.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/clsAcidSettings.h"
+#include "platform/mmio/MmioFile.h"
 
 namespace engine {
 
@@ -22,7 +24,39 @@ inline constexpr int32_t kStateCancelled = -1;
 // read-only file and about re-tagging. A loop's tempo is derived from the
 // file and stored in `settings`. Every failure is shown in a message box;
 // the call always returns normally.
+// On disk: appends 32 bytes (33 with a missing pad byte) and rewrites the
+// form's size, or rewrites 24 body bytes; may clear the read-only bit.
 void AcidizeFile(const std::string& path, clsAcidSettings& settings, int32_t& ReadOnlyState,
                  int32_t& RetagState);
+
+// The fields of a 16-byte "fmt " chunk that the tempo needs.
+struct FormatFields {
+  uint16_t channels = 0;
+  uint32_t sampleRate = 0;
+  uint16_t bitsPerSample = 0;
+};
+
+// Finds the format chunk in `form` from the position. 0 on success, -1 when
+// there is none, its size is not 16 or it cannot be read; the position is at
+// the end of the format chunk whenever one was found.
+[[nodiscard]] int32_t ReadFormatChunk(platform::MmioFile& hmmio, const platform::ChunkInfo& form,
+                                      FormatFields& format);
+// Finds the data chunk in `form` from the position: 0 and its size, with the
+// position at its end; -1 when there is none.
+[[nodiscard]] int32_t FindDataChunk(platform::MmioFile& hmmio, const platform::ChunkInfo& form,
+                                    uint32_t& dataSize);
+
+// A loop's tempo: LoopBeats x 60 x rate / frames, frames rounded half to
+// even; 120.0 when the format does not allow it.
+[[nodiscard]] double LoopTempo(int32_t loopBeats, const FormatFields& format, uint32_t dataSize);
+
+// What a file's acid chunk says, read without changing anything.
+struct AcidChunkInfo {
+  uint32_t size = 0;         // size field of the chunk
+  clsAcidSettings settings;  // its body (only meaningful when size >= 24)
+};
+// The first acid chunk of the WAVE form of `path`, or nothing. Raises a
+// RunTimeError when the file cannot be opened or holds no WAVE form.
+[[nodiscard]] std::optional<AcidChunkInfo> ReadAcidChunk(const std::string& path);
 
 }  // namespace engine

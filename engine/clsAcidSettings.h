@@ -30,6 +30,8 @@ class clsAcidSettings {
   using Body = std::array<uint8_t, kBodySize>;
 
   clsAcidSettings();
+  // A record holding `body` as it was read from a file.
+  explicit clsAcidSettings(const Body& body) : body_(body) {}
 
   [[nodiscard]] int32_t Mode() const;
   void SetMode(int32_t value);
@@ -45,7 +47,9 @@ class clsAcidSettings {
 
   // Writes at the file's current position: with CreateChunk, a whole new
   // chunk ("acid", 24, body: 32 bytes); otherwise the 24 body bytes over an
-  // existing chunk's data. A failed write shows "error!" and returns normally.
+  // existing chunk's data. The bytes are on their way to disk when it
+  // returns. A failed write shows "error!" and returns normally (the file
+  // remembers it: MmioFile::WriteFailed).
   void WriteData(platform::MmioFile& hmmio, bool CreateChunk) const;
 
  private:
