@@ -1,0 +1,66 @@
+#include "services/AppTrackConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using services::EncodeForRequestLine;
+
+TEST(EncodeForRequestLine, EncodesOnlyWhatCannotStandInARequestLine) {
+  struct Case {
+    std::string name;
+    std::string encoded;
+  };
+  const Case cases[] = {
+      {"Quorvane", "Quorvane"},
+      {"My Tagger", "My%20Tagger"},
+      {"tab\there", "tab%09here"},
+      {"line\r\nGET /x", "line%0D%0AGET%20/x"},
+      {std::string("nul\0x", 5), "nul%00x"},
+      {"del\x7f", "del%7F"},
+      {"caf\xc3\xa9", "caf%C3%A9"},
+      {"a#b%c\"d<e>f\\g^h`i{j|k}l", "a%23b%25c%22d%3Ce%3Ef%5Cg%5Eh%60i%7Bj%7Ck%7Dl"},
+      // Reserved characters that may stand in a query are sent as they are.
+      {"a&b=c?d/e+f;g,h:i@j!k$l'm(n)o*p~q_r-s.t", "a&b=c?d/e+f;g,h:i@j!k$l'm(n)o*p~q_r-s.t"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EncodeForRequestLine(c.name), c.encoded) << c.name;
+}
+
+TEST(PingUrl, CarriesTheNameAndTheVersionWithoutTheFileVersionsThirdNumber) {
+  EXPECT_EQ(services::PingUrl("track.example", "Quorvane"),
+            "http://track.example/apptrack/?app=Quorvane&version=2.3.7");
+  EXPECT_EQ(services::PingUrl("127.0.0.1:8080", "My Tagger"),
+            "http://127.0.0.1:8080/apptrack/?app=My%20Tagger&version=2.3.7");
+}
+
+TEST(ParseAppTrackSettings, ReadsHostAndTestUrlOfTheAppTrackSection) {
+  struct Case {
+    std::string ini;
+    std::string host;
+    std::string test_url;
+  };
+  const Case cases[] = {
+      {"[apptrack]\nHost=track.example\nTestUrl=http://www.example.com/\n", "track.example",
+       "http://www.example.com/"},
+      {"[AppTrack]\r\n  host = 127.0.0.1:81 \r\n testurl=http://x/\r\n", "127.0.0.1:81",
+       "http://x/"},
+      {"; no host shipped\n[apptrack]\n;Host=track.example\nTestUrl=http://x/\n", "", "http://x/"},
+      {"[other]\nHost=track.example\n", "", ""},
+      {"Host=track.example\n", "", ""},
+      {"[apptrack]\nHost=\n", "", ""},
+      // A host that would reshape the URL is refused: nothing is sent.
+      {"[apptrack]\nHost=evil.example/x?y=\n", "", ""},
+      {"[apptrack]\nHost=user@track.example\n", "", ""},
+      {"[apptrack]\nHost=track example\n", "", ""},
+      {"[apptrack]\nHost=[::1]:8080\n", "[::1]:8080", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto settings = services::ParseAppTrackSettings(c.ini);
+    EXPECT_EQ(settings.host, c.host) << c.ini;
+    EXPECT_EQ(settings.test_url, c.test_url) << c.ini;
+  }
+}
+
+}  // namespace
