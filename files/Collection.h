@@ -50,9 +50,9 @@ class Collection {
     return static_cast<std::size_t>(index - 1);
   }
   static platform::RunTimeError NoKeys(const std::string& key) {
-    return platform::RunTimeError(platform::kErrInvalidArgument, "Collection",
-                                  "Invalid procedure call or argument: no entry has the key \"" +
-                                      key + "\"");
+    return platform::RunTimeError(
+        platform::kErrInvalidArgument, "Collection",
+        "Invalid procedure call or argument: no entry has the key \"" + key + "\"");
   }
 
   std::vector<Entry> items_;

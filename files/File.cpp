@@ -4,6 +4,8 @@
 
 namespace files {
 
-void File::Delete() const { platform::DeleteFile(path_); }
+void File::Delete() const {
+  platform::DeleteFile(path_);
+}
 
 }  // namespace files

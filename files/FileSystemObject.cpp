@@ -9,7 +9,9 @@ namespace files {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 // Every separator becomes "/", and a run of them becomes one.
 std::string Normalise(const std::string& path) {

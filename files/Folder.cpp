@@ -30,8 +30,12 @@ std::shared_ptr<files::Files> Folder::Files() const {
   return result;
 }
 
-uint32_t Folder::Attributes() const { return platform::GetAttr(path_); }
+uint32_t Folder::Attributes() const {
+  return platform::GetAttr(path_);
+}
 
-void Folder::Attributes(uint32_t attributes) const { platform::SetAttr(path_, attributes); }
+void Folder::Attributes(uint32_t attributes) const {
+  platform::SetAttr(path_, attributes);
+}
 
 }  // namespace files

@@ -8,7 +8,9 @@ namespace files {
 
 namespace {
 
-char32_t Upper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - (U'a' - U'A') : c; }
+char32_t Upper(char32_t c) {
+  return (c >= U'a' && c <= U'z') ? c - (U'a' - U'A') : c;
+}
 
 bool IsAscii(std::string_view s) {
   for (unsigned char c : s)
@@ -23,9 +25,10 @@ std::u32string Decode(std::string_view s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    const int extra = (b >= 0xF0 && b < 0xF8) ? 3 : (b >= 0xE0 && b < 0xF0) ? 2
-                      : (b >= 0xC0 && b < 0xE0)  ? 1
-                                                 : 0;
+    const int extra = (b >= 0xF0 && b < 0xF8)   ? 3
+                      : (b >= 0xE0 && b < 0xF0) ? 2
+                      : (b >= 0xC0 && b < 0xE0) ? 1
+                                                : 0;
     char32_t c = b & (0x3F >> extra);
     bool ok = extra > 0 && i + extra < s.size();
     for (int k = 1; ok && k <= extra; ++k) {
@@ -44,8 +47,12 @@ std::u32string Decode(std::string_view s) {
   return out;
 }
 
-char32_t Code(char c) { return static_cast<unsigned char>(c); }
-char32_t Code(char32_t c) { return c; }
+char32_t Code(char c) {
+  return static_cast<unsigned char>(c);
+}
+char32_t Code(char32_t c) {
+  return c;
+}
 
 [[noreturn]] void InvalidPattern() {
   throw platform::RunTimeError(kErrInvalidPattern, "Like", "Invalid pattern string");

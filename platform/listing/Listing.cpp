@@ -17,7 +17,9 @@ namespace {
 
 constexpr uint32_t kKeepingOut = kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
 
-bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
 
 // "*" any run, "?" one character; names are case-sensitive on Linux.
 bool WildMatch(std::string_view name, std::string_view pattern) {
@@ -61,7 +63,9 @@ struct DirCloser {
 std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask) {
   std::vector<ListedEntry> out;
   auto slash = pattern.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : pattern.substr(0, slash);
+  std::string folder = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : pattern.substr(0, slash);
   std::string_view namePattern = pattern;
   if (slash != std::string::npos) namePattern.remove_prefix(slash + 1);
   if (namePattern.empty()) return out;
