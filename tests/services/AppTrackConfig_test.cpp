@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 using services::EncodeForRequestLine;
@@ -61,6 +64,20 @@ TEST(ParseAppTrackSettings, ReadsHostAndTestUrlOfTheAppTrackSection) {
     EXPECT_EQ(settings.host, c.host) << c.ini;
     EXPECT_EQ(settings.test_url, c.test_url) << c.ini;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedAppTrackIni, NamesNoHost) {
+  std::ifstream in(QUORVANE_SOURCE_DIR "/resources/apptrack.ini", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const auto settings = services::ParseAppTrackSettings(text.str());
+  EXPECT_EQ(settings.host, "");
+  EXPECT_EQ(settings.test_url, "");
 }
 
 }  // namespace
