@@ -1,0 +1,121 @@
+#pragma once
+// Small hand-made WAVE files and a user-interface host that records.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/UiHost.h"
+
+namespace fixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void PutLe(Bytes& b, uint32_t v, int width = 4) {
+  for (int i = 0; i < width; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+inline uint32_t GetLe32(const Bytes& b, std::size_t at) {
+  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+         uint32_t{b[at + 3]} << 24;
+}
+
+// A RIFF file assembled chunk by chunk; Bytes() sets the form size to the
+// length minus 8 unless a size was forced.
+class Wave {
+ public:
+  explicit Wave(const char* form = "WAVE") {
+    Id("RIFF");
+    PutLe(b_, 0);
+    Id(form);
+  }
+  // A chunk whose size field is `claimed` (default: the data's length),
+  // padded to even unless `pad` is false.
+  Wave& Chunk(const char* id, const Bytes& data, std::optional<uint32_t> claimed = {},
+              bool pad = true) {
+    Id(id);
+    PutLe(b_, claimed.value_or(static_cast<uint32_t>(data.size())));
+    b_.insert(b_.end(), data.begin(), data.end());
+    if (pad && data.size() % 2) b_.push_back(0);
+    return *this;
+  }
+  Wave& Fmt(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t size = 16) {
+    Bytes d;
+    PutLe(d, 1, 2);
+    PutLe(d, channels, 2);
+    PutLe(d, rate);
+    PutLe(d, rate * channels * bits / 8);
+    PutLe(d, channels * bits / 8, 2);
+    PutLe(d, bits, 2);
+    d.resize(size, 0);
+    return Chunk("fmt ", d);
+  }
+  Wave& Data(uint32_t size, uint8_t fill = 0xA5) { return Chunk("data", Bytes(size, fill)); }
+  Wave& Raw(const Bytes& tail) {
+    extra_.insert(extra_.end(), tail.begin(), tail.end());
+    return *this;
+  }
+  Wave& FormSize(uint32_t size) {
+    formSize_ = size;
+    return *this;
+  }
+  [[nodiscard]] Bytes Get() const {
+    Bytes out = b_;
+    uint32_t size = formSize_.value_or(static_cast<uint32_t>(b_.size() - 8));
+    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+    out.insert(out.end(), extra_.begin(), extra_.end());
+    return out;
+  }
+
+ private:
+  void Id(const char* id) { b_.insert(b_.end(), id, id + 4); }
+  Bytes b_;
+  Bytes extra_;
+  std::optional<uint32_t> formSize_;
+};
+
+// The 1044-byte file: form size 1036, fmt (16) at 12, data (1000) at 36.
+inline Bytes Plain1044() {
+  return Wave().Fmt(2, 44100, 16).Data(1000).Get();
+}
+
+// The 32 bytes of an appended chunk with `body`.
+template <class Body>
+Bytes AcidChunk(const Body& body) {
+  Bytes b = {'a', 'c', 'i', 'd', 24, 0, 0, 0};
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+struct Shown {
+  std::string text;
+  platform::MsgIcon icon;
+  std::string caption;
+};
+struct Asked {
+  std::string title;
+  std::string message;
+};
+
+class RecordingHost final : public platform::UiHost {
+ public:
+  void MsgBox(const std::string& text, platform::MsgIcon icon,
+              const std::string& caption) override {
+    shown.push_back({text, icon, caption});
+  }
+  int32_t Confirm(const std::string& title, const std::string& message) override {
+    asked.push_back({title, message});
+    if (answers.empty()) return platform::kConfirmNone;
+    int32_t a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void DoEvents() override {}
+
+  std::deque<int32_t> answers;
+  std::vector<Shown> shown;
+  std::vector<Asked> asked;
+};
+
+}  // namespace fixtures
