@@ -1,0 +1,41 @@
+#include "windows/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace windows::twips {
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+
+double Dpi(bool horizontal) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 96.0;
+  const double dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+  return dpi > 0 ? dpi : 96.0;
+}
+}  // namespace
+
+double TwipsPerPixelX() {
+  return kTwipsPerInch / Dpi(true);
+}
+double TwipsPerPixelY() {
+  return kTwipsPerInch / Dpi(false);
+}
+
+int ToPixelsX(int twips) {
+  return static_cast<int>(std::lround(twips / TwipsPerPixelX()));
+}
+int ToPixelsY(int twips) {
+  return static_cast<int>(std::lround(twips / TwipsPerPixelY()));
+}
+int FromPixelsX(int pixels) {
+  return static_cast<int>(std::lround(pixels * TwipsPerPixelX()));
+}
+
+QRect Rect(int left, int top, int width, int height) {
+  return {ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height)};
+}
+
+}  // namespace windows::twips

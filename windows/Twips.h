@@ -1,0 +1,19 @@
+#pragma once
+// Places and sizes are designed in twips (1/1440 inch) and shown in pixels
+// at the screen's logical DPI (15 twips per pixel at 96 DPI).
+
+#include <QRect>
+
+namespace windows::twips {
+
+[[nodiscard]] double TwipsPerPixelX();
+[[nodiscard]] double TwipsPerPixelY();
+
+[[nodiscard]] int ToPixelsX(int twips);
+[[nodiscard]] int ToPixelsY(int twips);
+[[nodiscard]] int FromPixelsX(int pixels);
+
+// A rectangle given as left, top, width, height in twips.
+[[nodiscard]] QRect Rect(int left, int top, int width, int height);
+
+}  // namespace windows::twips

@@ -1,0 +1,144 @@
+#pragma once
+// The main window (module "main"): the file list, the acid property panel and
+// the command buttons; the batch with its progress window.
+//
+// Its procedures are public, as a form's are: the splash window loads and
+// shows it, and tests drive the same procedures the events run.
+
+#include <QHash>
+#include <QIcon>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "windows/FileList.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QRadioButton;
+
+namespace files {
+class EnumFolders;
+}
+
+namespace windows {
+
+class UpDown;
+class frmWorking;
+
+class frmMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kPlaceholderKey = "dummy";
+  static constexpr const char* kPlaceholderText = "Drag and drop files/folders here.";
+
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // Runs Form_Load once; showing a window that is not loaded yet loads it first.
+  void Load();
+  [[nodiscard]] bool IsLoaded() const { return loaded_; }
+  void Show();
+
+  // The usage ping of the start-up (default: services::SendUsagePing).
+  void SetUsagePing(std::function<void()> ping) { usagePing_ = std::move(ping); }
+  // How Form_Unload ends the program (default: the process ends at once).
+  void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+
+  // Controls; indexed groups are arrays.
+  QPushButton* cmdACIDize;
+  QPushButton* cmdHelp;
+  QPushButton* cmdClose;
+  QPushButton* cmdPreview;
+  QGroupBox* Frame1;
+  std::array<QRadioButton*, 3> optAcidProp{};
+  QLabel* lblbeats;
+  QLineEdit* txtBeats;
+  UpDown* updBeats;
+  std::array<QLabel*, 2> lblroot{};
+  std::array<QComboBox*, 2> cboRoot{};
+  QCheckBox* chkTempo;
+  QLineEdit* txtTempo;
+  UpDown* updTempo;
+  FileListView* lvwFiles;
+  FileListModel* lvwFilesItems;
+  QHash<QString, QIcon> ImageList1;
+  QMenu* mnuFiles;
+  QAction* mnuFilesDelete;
+  QAction* mnuFilesDeleteAll;
+
+  // The progress window, once the first batch has loaded it.
+  [[nodiscard]] frmWorking* Working() const { return working_.get(); }
+  // Files announced by folder walks over the window's life.
+  [[nodiscard]] int32_t FoundFileCount() const { return foundFiles_; }
+
+  // Start-up, preview, help, close.
+  void Form_Load();
+  void PlaySound(const std::string& path);
+  void cmdPreview_Click();
+  void cmdHelp_Click();
+  void cmdClose_Click();
+  void Form_Unload();
+
+  // Batch.
+  void cmdACIDize_Click();
+  void Acidize();
+  [[nodiscard]] bool Busy();
+  void SetBusy(bool vbusy);
+  void RefreshForm();
+  [[nodiscard]] bool ListOK();
+
+  // File list.
+  void lvwFiles_OLEDragDrop(const QMimeData* data);
+  void ShowFiles_File(const std::string& path);
+  void ListviewReset();
+  void lvwFiles_ItemClick(const QModelIndex& item);
+  void lvwFiles_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+  void mnuFilesDelete_Click();
+  void mnuFilesDeleteAll_Click();
+
+  // Panel.
+  void optAcidProp_Click(int index);
+  void chkTempo_Click();
+  void txtBeats_LostFocus();
+  void txtTempo_LostFocus();
+  void updTempo_Change();
+
+ protected:
+  void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreatePanel();
+  void CreateList();
+  void PanelStartUp();
+  void SelectOption(int index);
+  [[nodiscard]] QModelIndex SelectedItem() const;
+  void AddFileEntry(const QString& path);
+  void ShowTempo();
+
+  bool loaded_ = false;
+  bool shownBefore_ = false;
+  bool mbbusy = false;
+  int32_t foundFiles_ = 0;
+  int commits_ = 0;  // focus-leave commits run, to see whether one ran
+  files::EnumFolders* ShowFiles = nullptr;
+  std::unique_ptr<frmWorking> working_;
+  std::function<void()> usagePing_;
+  std::function<void()> endProgram_;
+};
+
+}  // namespace windows
