@@ -1,0 +1,11 @@
+// quorvane-tag: tags WAVE files with an acid chunk from the command line.
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/TagCommand.h"
+
+int main(int argc, char** argv) {
+  return cli::RunTagCommand(argc, argv, std::cin, std::cout, std::cerr,
+                            ::isatty(STDIN_FILENO) != 0);
+}
