@@ -1,0 +1,294 @@
+// quorvane-tag end to end: the built program run on files on disk.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "../engine/WaveFixtures.h"
+#include "cli/TagCommand.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using fixtures::Bytes;
+using fixtures::GetLe32;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  auto b = testing_support::TempDir::Read(path);
+  return std::string(b.begin(), b.end());
+}
+
+class QuorvaneTag : public ::testing::Test {
+ protected:
+  // Runs the program in the temp folder with `input` on a pipe as standard input.
+  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    std::string in = dir.Write(".in", Bytes(input.begin(), input.end()));
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      Exec(args, [&] {
+        int fd = ::open(in.c_str(), O_RDONLY);
+        ::dup2(fd, 0);
+        ::dup2(::open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        ::dup2(::open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      });
+    }
+    Result r;
+    r.status = Wait(pid);
+    r.out = Slurp(dir / ".out");
+    r.err = Slurp(dir / ".err");
+    return r;
+  }
+  // Runs the program on a terminal that types `input`; returns everything it printed.
+  Result RunOnTerminal(const std::vector<std::string>& args, const std::string& input) {
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) Exec(args, [] {});
+    EXPECT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    Result r;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+      r.out.append(buf, static_cast<std::size_t>(n));
+    ::close(master);
+    r.status = Wait(pid);
+    return r;
+  }
+  std::string Wav(const std::string& name, const Bytes& bytes = fixtures::Plain1044()) {
+    return dir.Write(name, bytes);
+  }
+
+  testing_support::TempDir dir;
+
+ private:
+  template <class Redirect>
+  [[noreturn]] void Exec(const std::vector<std::string>& args, Redirect redirect) {
+    redirect();
+    if (::chdir(dir.Path().c_str()) != 0) ::_exit(120);
+    ::alarm(30);  // a hang fails the test instead of stalling the suite
+    std::vector<char*> argv{const_cast<char*>(QUORVANE_TAG_EXE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QUORVANE_TAG_EXE, argv.data());
+    ::_exit(121);
+  }
+  static int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+};
+
+Bytes BodyOf(const Bytes& file, std::size_t at) {
+  return Bytes(file.begin() + at, file.begin() + at + 24);
+}
+float TempoOf(const Bytes& body) {
+  uint32_t raw = GetLe32(body, 20);
+  float f;
+  std::memcpy(&f, &raw, 4);
+  return f;
+}
+
+TEST_F(QuorvaneTag, HelpAndVersion) {
+  auto help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word :
+       {"--one-shot", "--loop", "--root", "--disk-based", "--tempo", "--yes", "--show"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  auto version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quorvane-tag 2.3.7\n");
+}
+
+struct ModeCase {
+  const char* name;
+  std::vector<std::string> args;
+  int32_t mode;
+  int16_t midiBase;
+  int32_t beats;
+  float tempo;
+};
+
+class Modes : public QuorvaneTag, public ::testing::WithParamInterface<ModeCase> {};
+
+// The 1044-byte file holds 250 stereo 16-bit frames at 44100 Hz.
+TEST_P(Modes, WriteTheRecord) {
+  auto args = GetParam().args;
+  args.push_back("a.wav");
+  Wav("a.wav");
+  auto r = Run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Operation completed.\n");
+  auto after = testing_support::TempDir::Read(dir / "a.wav");
+  ASSERT_EQ(after.size(), 1076u);
+  auto body = BodyOf(after, 1052);
+  EXPECT_EQ(static_cast<int32_t>(GetLe32(body, 0)), GetParam().mode);
+  EXPECT_EQ(static_cast<int16_t>(body[4] | body[5] << 8), GetParam().midiBase);
+  EXPECT_EQ(static_cast<int32_t>(GetLe32(body, 12)), GetParam().beats);
+  EXPECT_EQ(TempoOf(body), GetParam().tempo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contract, Modes,
+    ::testing::Values(
+        ModeCase{"Default", {}, 1, 0, 4, 120.0f},
+        ModeCase{"OneShot", {"--one-shot"}, 1, 0, 4, 120.0f},
+        ModeCase{"Loop", {"--loop", "4"}, 20, 0, 4, 42336.0f},
+        ModeCase{"LoopRoot", {"--loop", "8", "--root", "c#"}, 22, 61, 8, 84672.0f},
+        ModeCase{"LoopRootB", {"--loop", "1", "--root", "B"}, 22, 71, 1, 10584.0f},
+        ModeCase{"Disk", {"--disk-based"}, 25, 60, 4, 120.0f},
+        ModeCase{"DiskTempo", {"--disk-based", "--tempo", "99.5"}, 28, 60, 4, 99.5f},
+        ModeCase{"DiskTempoHalfToEven", {"--disk-based", "--tempo", "120.0005"}, 28, 60, 4, 120.0f},
+        ModeCase{"DiskTempoHalfUp", {"--disk-based", "--tempo", "120.0015"}, 28, 60, 4, 120.002f},
+        ModeCase{
+            "DiskTempoRoot", {"--disk-based", "--tempo", "90", "--root", "a"}, 30, 57, 4, 90.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class UsageErrors : public QuorvaneTag,
+                    public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(UsageErrors, ExitWith2AndChangeNothing) {
+  Wav("a.wav");
+  auto r = Run(GetParam());
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_FALSE(r.err.empty());
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), fixtures::Plain1044());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contract, UsageErrors,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--loop", "0", "a.wav"},
+                      std::vector<std::string>{"--loop", "10001", "a.wav"},
+                      std::vector<std::string>{"--loop", "x", "a.wav"},
+                      std::vector<std::string>{"--loop", "4", "--root", "H", "a.wav"},
+                      std::vector<std::string>{"--root", "C", "a.wav"},
+                      std::vector<std::string>{"--disk-based", "--root", "C", "a.wav"},
+                      std::vector<std::string>{"--tempo", "120", "a.wav"},
+                      std::vector<std::string>{"--disk-based", "--tempo", "59.999", "a.wav"},
+                      std::vector<std::string>{"--disk-based", "--tempo", "240.001", "a.wav"},
+                      std::vector<std::string>{"--disk-based", "--tempo", "1e2", "a.wav"},
+                      std::vector<std::string>{"--one-shot", "--loop", "4", "a.wav"},
+                      std::vector<std::string>{"--loop", "4", "--disk-based", "a.wav"},
+                      std::vector<std::string>{"--show", "--yes", "a.wav"},
+                      std::vector<std::string>{"--bogus", "a.wav"}));
+
+TEST_F(QuorvaneTag, WithoutATerminalQuestionsAreAnsweredNo) {
+  Wav("a.wav");
+  ASSERT_EQ(Run({"a.wav"}).status, 0);
+  auto tagged = testing_support::TempDir::Read(dir / "a.wav");
+  Wav("ro.wav");
+  ::chmod((dir / "ro.wav").c_str(), 0444);
+  auto r = Run({"--loop", "4", "a.wav", "ro.wav"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("skipped a.wav"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("skipped ro.wav"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Operation completed."), std::string::npos);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), tagged);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "ro.wav"), fixtures::Plain1044());
+}
+
+TEST_F(QuorvaneTag, YesAnswersYesToAllToBothQuestions) {
+  Wav("a.wav");
+  ASSERT_EQ(Run({"a.wav"}).status, 0);
+  ::chmod((dir / "a.wav").c_str(), 0444);
+  auto r = Run({"--yes", "--disk-based", "a.wav"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "Operation completed.\n");
+  auto after = testing_support::TempDir::Read(dir / "a.wav");
+  ASSERT_EQ(after.size(), 1076u);
+  EXPECT_EQ(after[1052], 25);
+  EXPECT_NE(
+      std::filesystem::status(dir / "a.wav").permissions() & std::filesystem::perms::owner_write,
+      std::filesystem::perms::none);
+}
+
+TEST_F(QuorvaneTag, OnATerminalTheUserAnswers) {
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) Wav(name);
+  ASSERT_EQ(Run({"a.wav", "b.wav", "c.wav"}).status, 0);
+  // Yes to All answers the rest of the run.
+  auto all = RunOnTerminal({"--disk-based", "a.wav", "b.wav", "c.wav"}, "a\n");
+  EXPECT_EQ(all.status, 0) << all.out;
+  EXPECT_NE(all.out.find("[y]es, yes to [a]ll, [n]o, [c]ancel?"), std::string::npos) << all.out;
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+    EXPECT_EQ(testing_support::TempDir::Read(dir / name)[1052], 25) << name;
+  }
+  // No, then Cancel: the second file is left and the third never touched.
+  auto cancel = RunOnTerminal({"a.wav", "b.wav", "c.wav"}, "n\nc\n");
+  EXPECT_EQ(cancel.status, 0);
+  EXPECT_NE(cancel.out.find("Operation cancelled."), std::string::npos) << cancel.out;
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+    EXPECT_EQ(testing_support::TempDir::Read(dir / name)[1052], 25) << name;
+  }
+}
+
+TEST_F(QuorvaneTag, FailuresExitWith1AndTheBatchGoesOn) {
+  Wav("good.wav");
+  Wav("text.wav", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+  Wav("empty.wav", Bytes{});
+  ASSERT_EQ(::mkfifo((dir / "x.wav").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "folder");
+  auto r = Run({"missing.wav", "text.wav", "empty.wav", "x.wav", "folder", "good.wav"});
+  EXPECT_EQ(r.status, 1);
+  for (const char* text :
+       {"File not found: missing.wav", "mmioDescend failed on text.wav",
+        "mmioDescend failed on empty.wav", "mmioOpen failed on x.wav",
+        "folder arguments are not supported yet: folder", "Operation completed."}) {
+    EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
+  }
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "good.wav").size(), 1076u);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "text.wav").size(), 10u);
+}
+
+TEST_F(QuorvaneTag, EachPathIsTaggedOnceAndNonWaveNamesAreSkipped) {
+  Wav("a.WAV");
+  Wav("notes.txt", Bytes{'x'});
+  auto r = Run({"a.WAV", "a.WAV", "notes.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("skipped a.WAV"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not a .wav file, skipped: notes.txt"), std::string::npos);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.WAV").size(), 1076u);
+}
+
+TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
+  Wav("plain.wav");
+  Wav("loop.wav");
+  ASSERT_EQ(Run({"--loop", "8", "--root", "C", "loop.wav"}).status, 0);
+  auto tagged = testing_support::TempDir::Read(dir / "loop.wav");
+  auto r = Run({"--show", "plain.wav", "loop.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "plain.wav: no acid chunk\n"
+            "loop.wav: mode 22 (loop), root note C (MIDI 60), beats 8, tempo 84672.000\n");
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "plain.wav"), fixtures::Plain1044());
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "loop.wav"), tagged);
+  Wav("bad.wav", Bytes{1, 2, 3});
+  auto bad = Run({"--show", "bad.wav"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("mmioDescend failed on bad.wav"), std::string::npos);
+}
+
+TEST(TempoThousandths, RoundsHalfToEvenOnTheDecimalDigits) {
+  EXPECT_EQ(cli::TempoThousandths("120"), 120000);
+  EXPECT_EQ(cli::TempoThousandths("99.5"), 99500);
+  EXPECT_EQ(cli::TempoThousandths("120.0005"), 120000);
+  EXPECT_EQ(cli::TempoThousandths("120.0015"), 120002);
+  EXPECT_EQ(cli::TempoThousandths("120.00050001"), 120001);
+  EXPECT_EQ(cli::TempoThousandths("120.0004999"), 120000);
+  EXPECT_FALSE(cli::TempoThousandths("12a"));
+  EXPECT_FALSE(cli::TempoThousandths("-1"));
+  EXPECT_FALSE(cli::TempoThousandths("1."));
+  EXPECT_FALSE(cli::TempoThousandths(""));
+}
+
+}  // namespace
