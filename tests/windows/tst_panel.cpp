@@ -1,0 +1,354 @@
+// The acid property panel: start-up state, enabling rules, the two commits,
+// the up-down arrows, and the number reading behind them.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "WindowTestSupport.h"
+#include "platform/RunTimeError.h"
+#include "windows/NumberText.h"
+#include "windows/Twips.h"
+#include "windows/UpDown.h"
+
+using namespace window_tests;
+using windows::frmMain;
+
+class PanelTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::shared_ptr<UiLog> ui_;
+  std::unique_ptr<frmMain> w_;
+
+  // Shows the window and makes it active, so that focus changes are real.
+  void ShowActive() {
+    w_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+  }
+
+  // Types `text` into `box` and moves the focus on to "&Help".
+  void TypeAndLeave(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+    w_->cmdHelp->setFocus();
+    QVERIFY(!box->hasFocus());
+  }
+
+  // Clicks a choice on its indicator: the centre of a wide option button
+  // can lie beyond its short caption, where a click does nothing.
+  void Choose(int index) {
+    QRadioButton* opt = w_->optAcidProp[static_cast<size_t>(index)];
+    QTest::mouseClick(opt, Qt::LeftButton, {}, QPoint(6, opt->height() / 2));
+    QVERIFY(opt->isChecked());
+  }
+  void Tick() {
+    QTest::mouseClick(w_->chkTempo, Qt::LeftButton, {}, QPoint(6, w_->chkTempo->height() / 2));
+  }
+
+  QList<QWidget*> Group(int group) const {
+    switch (group) {
+      case 0:
+        return {w_->lblbeats, w_->txtBeats, w_->updBeats};
+      case 1:
+        return {w_->lblroot[0], w_->cboRoot[0]};
+      case 2:
+        return {w_->chkTempo};
+      case 3:
+        return {w_->txtTempo, w_->updTempo};
+      default:
+        return {w_->lblroot[1], w_->cboRoot[1]};
+    }
+  }
+
+ private slots:
+  void init() {
+    platform::trap::ResetForTests();
+    ui_ = RecordUi();
+    w_ = LoadedWindow();
+  }
+  void cleanup() {
+    w_.reset();
+    platform::InstallUiHost(nullptr);
+  }
+
+  void startUpState() {
+    QCOMPARE(w_->windowTitle(), QStringLiteral("Quorvane 2.3"));
+    QVERIFY(w_->optAcidProp[0]->isChecked());
+    for (QComboBox* list : w_->cboRoot) {
+      QCOMPARE(list->count(), 13);
+      QCOMPARE(list->currentIndex(), 0);
+      QCOMPARE(list->currentText(), QStringLiteral("Don't transpose"));
+      QCOMPARE(list->itemText(1), QStringLiteral("C"));
+      QCOMPARE(list->itemText(12), QStringLiteral("B"));
+    }
+    QVERIFY(!w_->chkTempo->isChecked());
+    QCOMPARE(w_->txtBeats->text(), QStringLiteral("4"));
+    QCOMPARE(w_->updBeats->Value(), 4);
+    QCOMPARE(w_->txtTempo->text(), QStringLiteral("120"));
+    QCOMPARE(w_->updTempo->Value(), 120000);
+    for (QRadioButton* opt : w_->optAcidProp) QVERIFY(opt->isEnabled());
+    for (int group = 0; group < 5; ++group) {
+      for (QWidget* control : Group(group))
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    }
+    QVERIFY(!w_->cmdACIDize->isEnabled());
+    QVERIFY(!w_->cmdPreview->isEnabled());
+    QVERIFY(w_->cmdHelp->isEnabled());
+    QVERIFY(w_->cmdClose->isEnabled());
+    QCOMPARE(Entries(*w_), QStringList{QStringLiteral("Drag and drop files/folders here.")});
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
+  }
+
+  void layoutFromTwips_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("cmdACIDize") << "cmdACIDize" << QRect(5880, 480, 1215, 375);
+    QTest::newRow("cmdHelp") << "cmdHelp" << QRect(5880, 960, 1215, 375);
+    QTest::newRow("cmdClose") << "cmdClose" << QRect(5880, 1440, 1215, 375);
+    QTest::newRow("cmdPreview") << "cmdPreview" << QRect(5880, 2880, 1215, 375);
+    QTest::newRow("Frame1") << "Frame1" << QRect(360, 360, 5220, 2895);
+    QTest::newRow("lvwFiles") << "lvwFiles" << QRect(360, 3360, 6735, 3615);
+    QTest::newRow("optAcidProp(2)") << "optAcidProp(2)" << QRect(120, 1680, 1815, 270);
+    QTest::newRow("txtBeats") << "txtBeats" << QRect(2640, 930, 735, 285);
+    QTest::newRow("updBeats") << "updBeats" << QRect(3360, 930, 240, 285);
+    QTest::newRow("cboRoot(1)") << "cboRoot(1)" << QRect(2625, 2400, 1575, 315);
+    QTest::newRow("updTempo") << "updTempo" << QRect(3360, 2040, 240, 255);
+  }
+  void layoutFromTwips() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    auto* control = w_->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(),
+             windows::twips::Rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(w_->size(), QSize(windows::twips::ToPixelsX(7455), windows::twips::ToPixelsY(7335)));
+  }
+
+  void accessKeys() {
+    QCOMPARE(w_->cmdACIDize->text(), QStringLiteral("&Acidize"));
+    QCOMPARE(w_->cmdClose->text(), QStringLiteral("C&lose"));
+    QCOMPARE(w_->optAcidProp[2]->text(), QStringLiteral("&Disk-Based"));
+    ShowActive();
+    QTest::keyClick(w_.get(), Qt::Key_D, Qt::AltModifier);
+    // An access key presses its button the way a click animates: on a timer.
+    QTRY_VERIFY(w_->optAcidProp[2]->isChecked());
+    QVERIFY(w_->txtTempo->isEnabled());
+  }
+
+  // Choice, tick, then enabled state of: beats, loop root, check box, tempo,
+  // disk-based root.
+  void enablingRules_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::newRow("One-Shot") << 0 << false << QList<bool>{false, false, false, false, false};
+    QTest::newRow("Loop") << 1 << false << QList<bool>{true, true, false, false, false};
+    QTest::newRow("Disk-Based") << 2 << false << QList<bool>{false, false, true, true, false};
+    QTest::newRow("Disk-Based ticked") << 2 << true << QList<bool>{false, false, true, true, true};
+    QTest::newRow("Loop, box ticked before")
+        << 1 << true << QList<bool>{true, true, false, false, false};
+  }
+  void enablingRules() {
+    QFETCH(int, choice);
+    QFETCH(bool, ticked);
+    QFETCH(QList<bool>, enabled);
+    ShowActive();
+    if (ticked) {
+      Choose(2);
+      Tick();
+      QVERIFY(w_->chkTempo->isChecked());
+    }
+    Choose(choice);
+    for (int group = 0; group < 5; ++group) {
+      for (QWidget* control : Group(group)) {
+        QVERIFY2(control->isEnabled() == enabled[group], qPrintable(control->objectName()));
+      }
+    }
+  }
+
+  void tempoCheckBoxGovernsDiskRoot() {
+    ShowActive();
+    Choose(2);
+    Tick();
+    QVERIFY(w_->cboRoot[1]->isEnabled() && w_->lblroot[1]->isEnabled());
+    Tick();
+    QVERIFY(!w_->cboRoot[1]->isEnabled() && !w_->lblroot[1]->isEnabled());
+    QVERIFY(w_->txtTempo->isEnabled());
+    // A tick kept while Loop is selected re-enables the list on return.
+    Tick();
+    Choose(1);
+    QVERIFY(!w_->cboRoot[1]->isEnabled());
+    QVERIFY(w_->chkTempo->isChecked());
+    Choose(2);
+    QVERIFY(w_->cboRoot[1]->isEnabled() && w_->lblroot[1]->isEnabled());
+  }
+
+  void beatsCommit_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("trapped");
+    QTest::newRow("0 restores") << "0" << 4 << "4" << false;
+    QTest::newRow("10001 restores") << "10001" << 4 << "4" << false;
+    QTest::newRow("empty restores") << "" << 4 << "4" << false;
+    QTest::newRow("abc restores") << "abc" << 4 << "4" << false;
+    QTest::newRow("1") << "1" << 1 << "1" << false;
+    QTest::newRow("10000") << "10000" << 10000 << "10000" << false;
+    QTest::newRow("7.5 to even") << "7.5" << 8 << "8" << false;
+    QTest::newRow("6.5 to even") << "6.5" << 6 << "6" << false;
+    QTest::newRow("blanks around") << " 12 " << 12 << "12" << false;
+    QTest::newRow("&H10") << "&H10" << 16 << "16" << false;
+    QTest::newRow("5x is an error") << "5x" << 4 << "5x" << true;
+  }
+  void beatsCommit() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QFETCH(bool, trapped);
+    ShowActive();
+    Choose(1);
+    TypeAndLeave(w_->txtBeats, typed);
+    QCOMPARE(w_->updBeats->Value(), value);
+    QCOMPARE(w_->txtBeats->text(), shown);
+    QCOMPARE(platform::trap::ErrorCount(), trapped ? 1u : 0u);
+    if (trapped)
+      QCOMPARE(platform::trap::LastError().procedure, std::string("Sub txtBeats_LostFocus"));
+    QVERIFY(ui_->messages.empty());
+  }
+
+  void tempoCommit_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("trapped");
+    QTest::newRow("59.999 restores") << "59.999" << 120000 << "120" << false;
+    QTest::newRow("240.001 restores") << "240.001" << 120000 << "120" << false;
+    QTest::newRow("empty restores") << "" << 120000 << "120" << false;
+    QTest::newRow("60") << "60" << 60000 << "60" << false;
+    QTest::newRow("240") << "240" << 240000 << "240" << false;
+    QTest::newRow("99.5") << "99.5" << 99500 << "99.5" << false;
+    QTest::newRow("60.001") << "60.001" << 60001 << "60.001" << false;
+    QTest::newRow("same value rewritten") << "120.000" << 120000 << "120" << false;
+    QTest::newRow("100 bpm is an error") << "100 bpm" << 120000 << "100 bpm" << true;
+  }
+  void tempoCommit() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QFETCH(bool, trapped);
+    ShowActive();
+    Choose(2);
+    TypeAndLeave(w_->txtTempo, typed);
+    QCOMPARE(w_->updTempo->Value(), value);
+    QCOMPARE(w_->txtTempo->text(), shown);
+    QCOMPARE(platform::trap::ErrorCount(), trapped ? 1u : 0u);
+    QVERIFY(ui_->messages.empty());
+  }
+
+  // Up-down, start value, arrow, presses, value after, box after.
+  void arrows_data() {
+    QTest::addColumn<bool>("tempo");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("tempo up one thousandth") << true << 120000 << true << 1 << 120001 << "120.001";
+    QTest::newRow("tempo stops at 240") << true << 239999 << true << 3 << 240000 << "240";
+    QTest::newRow("tempo stops at 60") << true << 60001 << false << 2 << 60000 << "60";
+    QTest::newRow("beats up") << false << 4 << true << 1 << 5 << "5";
+    QTest::newRow("beats stop at 10000") << false << 9999 << true << 2 << 10000 << "10000";
+    QTest::newRow("beats stop at 1") << false << 2 << false << 3 << 1 << "1";
+  }
+  void arrows() {
+    QFETCH(bool, tempo);
+    QFETCH(int, start);
+    QFETCH(bool, up);
+    QFETCH(int, presses);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    ShowActive();
+    Choose(tempo ? 2 : 1);
+    windows::UpDown* updown = tempo ? w_->updTempo : w_->updBeats;
+    updown->SetValue(start);
+    QToolButton* arrow = up ? updown->UpButton() : updown->DownButton();
+    for (int i = 0; i < presses; ++i) QTest::mouseClick(arrow, Qt::LeftButton);
+    QCOMPARE(updown->Value(), value);
+    QCOMPARE((tempo ? w_->txtTempo : w_->txtBeats)->text(), shown);
+  }
+
+  void leadingNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "42" << 42.0;
+    QTest::newRow("blanks anywhere") << " 1 2\t3\n" << 123.0;
+    QTest::newRow("stops at letters") << "5x" << 5.0;
+    QTest::newRow("one period") << "1.2.3" << 1.2;
+    QTest::newRow("exponent") << "1.5e2x" << 150.0;
+    QTest::newRow("bare exponent letter") << "7e" << 7.0;
+    QTest::newRow("sign") << "-3" << -3.0;
+    QTest::newRow("hex") << "&H1F" << 31.0;
+    QTest::newRow("octal") << "&o17" << 15.0;
+    QTest::newRow("no number") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("comma is no separator") << "99,5" << 99.0;
+  }
+  void leadingNumber() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(windows::number::LeadingNumber(text), value);
+  }
+
+  void wholeTextValue_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << " 99.5 " << QChar('.') << true << 99.5;
+    QTest::newRow("user separator") << "99,5" << QChar(',') << true << 99.5;
+    QTest::newRow("other separator") << "99.5" << QChar(',') << false << 0.0;
+    QTest::newRow("trailing text") << "100 bpm" << QChar('.') << false << 0.0;
+    QTest::newRow("hex") << "&HA" << QChar('.') << true << 10.0;
+    QTest::newRow("empty") << "" << QChar('.') << false << 0.0;
+    QTest::newRow("sign only") << "-" << QChar('.') << false << 0.0;
+  }
+  void wholeTextValue() {
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(bool, number);
+    QFETCH(double, value);
+    bool converted = false;
+    double got = 0;
+    try {
+      got = windows::number::WholeTextValue(text, separator);
+      converted = true;
+    } catch (const platform::RunTimeError& e) {
+      QCOMPARE(e.Number(), platform::kErrTypeMismatch);
+    }
+    QCOMPARE(converted, number);
+    if (number) QCOMPARE(got, value);
+  }
+
+  void roundingAndDisplay() {
+    QCOMPARE(windows::number::RoundHalfEvenToInt32(7.5), 8);
+    QCOMPARE(windows::number::RoundHalfEvenToInt32(6.5), 6);
+    QCOMPARE(windows::number::RoundHalfEvenToInt32(-2.5), -2);
+    QVERIFY_THROWS_EXCEPTION(platform::RunTimeError,
+                             (void)windows::number::RoundHalfEvenToInt32(3e9));
+    QCOMPARE(windows::number::GeneralNumber(120000 / 1000.0, '.'), QStringLiteral("120"));
+    QCOMPARE(windows::number::GeneralNumber(120500 / 1000.0, ','), QStringLiteral("120,5"));
+    QCOMPARE(windows::number::GeneralNumber(60001 / 1000.0, '.'), QStringLiteral("60.001"));
+  }
+};
+
+QTEST_MAIN(PanelTest)
+#include "tst_panel.moc"
