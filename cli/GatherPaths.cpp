@@ -6,6 +6,8 @@
 #include <cctype>
 #include <unordered_set>
 
+#include "files/EnumFolders.h"
+
 namespace cli {
 
 namespace {
@@ -18,10 +20,14 @@ bool EndsWithWav(const std::string& path) {
   return tail == ".wav";
 }
 
-// The recursive walk for "*.wav" belongs here.
-void GatherFolder(const std::string& folder, GatheredPaths& out, std::ostream& err) {
-  err << "folder arguments are not supported yet: " << folder << '\n';
-  out.failed = true;
+// Walks the folder exactly as a drop on the list does. Shell completion adds
+// a trailing separator, which would make the folder look missing to the walk.
+template <class Take>
+void GatherFolder(std::string folder, Take&& take) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  files::EnumFolders walker;
+  walker.OnFile([&](const std::string& path) { take(path); });
+  walker.Go(folder, "*.wav");
 }
 
 }  // namespace
@@ -36,7 +42,7 @@ GatheredPaths GatherPaths(const std::vector<std::string>& args, std::ostream& er
     struct stat st {};
     const bool exists = ::stat(arg.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
-      GatherFolder(arg, out, err);
+      GatherFolder(arg, take);
     } else if (EndsWithWav(arg)) {
       take(arg);
     } else if (!exists) {
