@@ -1,0 +1,187 @@
+// Tagging cost: the engine against a minimal program making the same system
+// calls, on a few thousand small files; and a 1 GiB file against a 1 KiB one.
+// Prints the ratios at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/acidize.h"
+#include "platform/UiHost.h"
+
+namespace {
+
+constexpr int kFiles = 2000;
+
+class SilentHost final : public platform::UiHost {
+ public:
+  void MsgBox(const std::string& text, platform::MsgIcon, const std::string&) override {
+    std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
+    std::abort();
+  }
+  int32_t Confirm(const std::string&, const std::string&) override { return platform::kConfirmYes; }
+  void DoEvents() override {}
+};
+
+void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// RIFF/WAVE, fmt (16, stereo 16-bit 44100 Hz), data header; `audio` bytes of audio.
+std::vector<uint8_t> Header(uint64_t audio) {
+  std::vector<uint8_t> h(44, 0);
+  std::memcpy(h.data(), "RIFF", 4);
+  PutLe32(&h[4], static_cast<uint32_t>(36 + audio));
+  std::memcpy(&h[8], "WAVEfmt ", 8);
+  PutLe32(&h[16], 16);
+  const uint8_t fmt[16] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0};
+  std::memcpy(&h[20], fmt, 16);
+  std::memcpy(&h[36], "data", 4);
+  PutLe32(&h[40], static_cast<uint32_t>(audio));
+  return h;
+}
+
+struct Corpus {
+  std::string dir;
+  std::vector<std::string> files;
+  uint64_t audio = 0;
+
+  Corpus(int count, uint64_t audioBytes) : audio(audioBytes) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+    dir = ::mkdtemp(tmpl.data());
+    for (int i = 0; i < count; ++i) files.push_back(dir + "/f" + std::to_string(i) + ".wav");
+    Reset();
+  }
+  ~Corpus() { std::filesystem::remove_all(dir); }
+  // Back to untagged: the header and a (sparse) body of audio.
+  void Reset() const {
+    auto h = Header(audio);
+    for (const auto& f : files) {
+      int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0644);
+      if (fd < 0 || ::pwrite(fd, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size()) ||
+          ::ftruncate(fd, static_cast<off_t>(h.size() + audio)) != 0) {
+        std::abort();
+      }
+      ::close(fd);
+    }
+  }
+};
+
+void TagAll(const Corpus& corpus) {
+  engine::clsAcidSettings settings;
+  settings.SetMode(20);
+  int32_t ro = 0, rt = 0;
+  for (const auto& f : corpus.files) engine::AcidizeFile(f, settings, ro, rt);
+}
+
+// What tagging must do at the least: look at the file, read the headers it
+// needs, write the chunk, make it durable, write the size, close.
+void MinimalAll(const Corpus& corpus) {
+  uint8_t chunk[32] = {'a', 'c', 'i', 'd', 24};
+  for (const auto& f : corpus.files) {
+    struct stat st {};
+    ::stat(f.c_str(), &st);
+    ::stat(f.c_str(), &st);
+    int fd = ::open(f.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ::fstat(fd, &st);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    uint8_t h[16];
+    ::pread(fd, h, 8, 0);
+    ::pread(fd, h, 4, 8);
+    ::pread(fd, h, 8, 12);
+    ::pread(fd, h, 16, 20);
+    ::pread(fd, h, 8, 36);
+    uint64_t end = 44 + corpus.audio;
+    ::pread(fd, h, 8, static_cast<off_t>(end));  // no acid chunk, nothing beyond the form
+    ::pwrite(fd, chunk, 32, static_cast<off_t>(end));
+    ::fdatasync(fd);
+    uint8_t size[4];
+    PutLe32(size, static_cast<uint32_t>(end + 24));
+    ::pwrite(fd, size, 4, 4);
+    ::close(fd);
+  }
+}
+
+template <void (*Work)(const Corpus&)>
+void BM_Files(benchmark::State& state) {
+  Corpus corpus(static_cast<int>(state.range(0)), static_cast<uint64_t>(state.range(1)));
+  for (auto _ : state) {
+    Work(corpus);
+    state.PauseTiming();
+    corpus.Reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK_TEMPLATE(BM_Files, TagAll)
+    ->Name("tag/small_files")
+    ->Args({kFiles, 1000})
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Files, MinimalAll)
+    ->Name("minimal/small_files")
+    ->Args({kFiles, 1000})
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Files, TagAll)
+    ->Name("tag/1KiB")
+    ->Args({200, 1024 - 44})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Files, TagAll)
+    ->Name("tag/1GiB")
+    ->Args({200, (uint64_t{1} << 30) - 44})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Remembers the time per iteration of every run, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      perItem[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+    }
+  }
+  std::map<std::string, double> perItem;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::InstallUiHost(std::make_unique<SilentHost>());
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto find = [&](const std::string& prefix) {
+    for (const auto& [name, t] : reporter.perItem) {
+      if (name.rfind(prefix, 0) == 0) return t;
+    }
+    return 0.0;
+  };
+  const double tag = find("tag/small_files"), minimal = find("minimal/small_files");
+  const double small = find("tag/1KiB"), big = find("tag/1GiB");
+  if (tag > 0 && minimal > 0) {
+    std::printf("engine / minimal program, %d small files: %.2f (goal: at most 2)\n", kFiles,
+                tag / minimal);
+  }
+  if (small > 0 && big > 0) {
+    std::printf("1 GiB file / 1 KiB file: %.2f (goal: within 0.8 .. 1.2)\n", big / small);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

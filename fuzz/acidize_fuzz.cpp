@@ -1,0 +1,148 @@
+// Tags arbitrary bytes written to a temp file and checks the result against
+// a plain model of the rules: the file is unchanged, or changed exactly as an
+// append or an overwrite would change it.
+//
+// Input: byte 0 picks the mode, byte 1 the answer to the re-tag question,
+// byte 2 the loop's beats; the rest is the file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/acidize.h"
+#include "platform/UiHost.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class FuzzHost final : public platform::UiHost {
+ public:
+  void MsgBox(const std::string& text, platform::MsgIcon, const std::string&) override {
+    shown.push_back(text);
+  }
+  int32_t Confirm(const std::string&, const std::string&) override { return answer; }
+  void DoEvents() override {}
+  int32_t answer = platform::kConfirmYes;
+  std::vector<std::string> shown;
+};
+
+FuzzHost* gHost = nullptr;
+
+uint32_t Le32(const Bytes& b, uint64_t at) {
+  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+         uint32_t{b[at + 3]} << 24;
+}
+bool IdAt(const Bytes& b, uint64_t at, const char* id) {
+  return b[at] == id[0] && b[at + 1] == id[1] && b[at + 2] == id[2] && b[at + 3] == id[3];
+}
+
+struct Expected {
+  Bytes bytes;
+  std::optional<std::string> message;  // the one message that must be shown
+};
+
+// The rules, written as plainly as possible. `body` is what a write puts down.
+Expected Model(const Bytes& in, const engine::clsAcidSettings::Body& body, bool retagYes,
+               const std::string& path) {
+  const uint64_t n = in.size();
+  uint64_t off = 0;
+  std::optional<uint64_t> form;
+  while (off + 8 <= n) {
+    const uint32_t size = Le32(in, off);
+    (void)size;
+    const uint32_t sz = Le32(in, off + 4);
+    if (IdAt(in, off, "RIFF") && off + 12 <= n && IdAt(in, off + 8, "WAVE")) {
+      form = off;
+      break;
+    }
+    off += 8 + uint64_t{sz} + (sz & 1u);
+  }
+  if (!form) return {in, "mmioDescend failed on " + path};
+  const uint64_t r = *form;
+  const uint64_t end = r + 8 + Le32(in, r + 4);
+  auto walk = [&](bool stopAtAcid) {
+    uint64_t p = r + 12;
+    while (p < end && p + 8 <= n) {
+      if (stopAtAcid && IdAt(in, p, "acid")) return std::make_pair(p, true);
+      const uint32_t sz = Le32(in, p + 4);
+      p += 8 + uint64_t{sz} + (sz & 1u);
+    }
+    return std::make_pair(p, false);
+  };
+  auto [acid, found] = walk(true);
+  if (found) {
+    if (Le32(in, acid + 4) != 24) return {in, std::nullopt};
+    if (acid + 8 + 24 > n) return {in, "error!"};
+    if (!retagYes) return {in, std::nullopt};
+    Bytes out = in;
+    std::copy(body.begin(), body.end(), out.begin() + static_cast<long>(acid + 8));
+    return {out, std::nullopt};
+  }
+  const uint64_t p = walk(false).first;
+  if (p + 8 <= n) return {in, std::nullopt};
+  if (p > n + 1) return {in, "error!"};
+  Bytes out(in.begin(), in.begin() + static_cast<long>(std::min(p, n)));
+  if (p == n + 1) out.push_back(0);
+  const uint8_t header[8] = {'a', 'c', 'i', 'd', 24, 0, 0, 0};
+  out.insert(out.end(), header, header + 8);
+  out.insert(out.end(), body.begin(), body.end());
+  const uint64_t size = p + 24 - r;
+  for (int i = 0; i < 4; ++i)
+    out[r + 4 + static_cast<uint64_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+  return {out, std::nullopt};
+}
+
+Bytes ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void Fail(const char* what, const Bytes& in) {
+  std::fprintf(stderr, "acidize_fuzz: %s (input of %zu bytes)\n", what, in.size());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  auto host = std::make_unique<FuzzHost>();
+  gHost = host.get();
+  platform::InstallUiHost(std::move(host));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  static const int32_t kModes[] = {1, 20, 22, 25, 28, 30};
+  static const std::string path = "/tmp/quorvane-fuzz-" + std::to_string(::getpid()) + ".wav";
+  const Bytes in(data + 3, data + size);
+  {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
+  }
+  engine::clsAcidSettings settings;
+  settings.SetMode(kModes[data[0] % 6]);
+  settings.SetLoopBeats(data[2] + 1);
+  const bool retagYes = data[1] & 1;
+  gHost->answer = retagYes ? platform::kConfirmYes : platform::kConfirmNo;
+  gHost->shown.clear();
+  int32_t ro = 0, rt = 0;
+  engine::AcidizeFile(path, settings, ro, rt);
+
+  Expected expected = Model(in, settings.Contents(), retagYes, path);
+  if (ReadAll(path) != expected.bytes) Fail("file differs from the model", in);
+  if (expected.message) {
+    if (gHost->shown.size() != 1 || gHost->shown[0] != *expected.message) {
+      Fail("expected message missing", in);
+    }
+  } else if (!gHost->shown.empty()) {
+    Fail(("unexpected message: " + gHost->shown[0]).c_str(), in);
+  }
+  return 0;
+}
