@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,22 +23,25 @@
 extern char** environ;
 
 // Heap accounting: live bytes now and the highest seen since the last reset.
+// Single-threaded (find runs in its own process). Off while timing, so that
+// the walk pays nothing that find does not.
 namespace {
-std::atomic<long long> gLive{0};
-std::atomic<long long> gPeak{0};
+bool gCounting = true;
+long long gLive = 0;
+long long gPeak = 0;
 
 void* Counted(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
-  long long live = gLive += static_cast<long long>(malloc_usable_size(p));
-  long long peak = gPeak.load();
-  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+  if (gCounting) {
+    gLive += static_cast<long long>(malloc_usable_size(p));
+    if (gLive > gPeak) gPeak = gLive;
   }
   return p;
 }
 void Uncounted(void* p) {
   if (!p) return;
-  gLive -= static_cast<long long>(malloc_usable_size(p));
+  if (gCounting) gLive -= static_cast<long long>(malloc_usable_size(p));
   std::free(p);
 }
 }  // namespace
@@ -113,12 +115,12 @@ WalkResult Walk(const std::string& root) {
     ++r.found;
     pathBytes += static_cast<long long>(path.size());
   });
-  const long long base = gLive.load();
+  const long long base = gLive;
   gPeak = base;
   auto t0 = Clock::now();
   walker.Go(root, "*.wav");
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  r.peakBytes = gPeak.load() - base;
+  r.peakBytes = gPeak - base;
   if (pathBytes == 0 && r.found) std::abort();
   return r;
 }
@@ -178,16 +180,20 @@ int main(int argc, char** argv) {
               first.found == findCount ? "" : "  MISMATCH");
 
   std::vector<double> walkTimes, findTimes;
+  gCounting = false;
   for (int i = 0; i < rounds; ++i) {
     findTimes.push_back(Find(big, "/dev/null"));
     walkTimes.push_back(Walk(big).seconds);
   }
+  gCounting = true;
   const double w = Median(walkTimes), f = Median(findTimes);
   std::printf("walk  median %.1f ms  (min %.1f)\n", w * 1e3,
               *std::min_element(walkTimes.begin(), walkTimes.end()) * 1e3);
   std::printf("find  median %.1f ms  (min %.1f)\n", f * 1e3,
               *std::min_element(findTimes.begin(), findTimes.end()) * 1e3);
-  std::printf("ratio walk/find %.2f (goal <= 1.5)\n", w / f);
+  std::printf("ratio walk/find %.2f median, %.2f best (goal <= 1.5)\n", w / f,
+              *std::min_element(walkTimes.begin(), walkTimes.end()) /
+                  *std::min_element(findTimes.begin(), findTimes.end()));
 
   // Peak heap of one walk: should follow folder size and depth, not the tree.
   struct Shape {
