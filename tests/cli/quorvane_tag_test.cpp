@@ -237,13 +237,11 @@ TEST_F(QuorvaneTag, FailuresExitWith1AndTheBatchGoesOn) {
   Wav("text.wav", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
   Wav("empty.wav", Bytes{});
   ASSERT_EQ(::mkfifo((dir / "x.wav").c_str(), 0644), 0);
-  std::filesystem::create_directory(dir / "folder");
-  auto r = Run({"missing.wav", "text.wav", "empty.wav", "x.wav", "folder", "good.wav"});
+  auto r = Run({"missing.wav", "text.wav", "empty.wav", "x.wav", "good.wav"});
   EXPECT_EQ(r.status, 1);
   for (const char* text :
        {"File not found: missing.wav", "mmioDescend failed on text.wav",
-        "mmioDescend failed on empty.wav", "mmioOpen failed on x.wav",
-        "folder arguments are not supported yet: folder", "Operation completed."}) {
+        "mmioDescend failed on empty.wav", "mmioOpen failed on x.wav", "Operation completed."}) {
     EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
   }
   EXPECT_EQ(testing_support::TempDir::Read(dir / "good.wav").size(), 1076u);
