@@ -1,6 +1,7 @@
 // The splash window: its labels, its look, and the one tick that shows the
 // main window and unloads the splash.
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -12,6 +13,8 @@
 #include "platform/AppInfo.h"
 #include "platform/RunTimeError.h"
 #include "platform/trap.h"
+#include "support/TempDir.h"
+#include "windows/frmMain.h"
 #include "windows/frmSplash.h"
 
 using windows::frmSplash;
@@ -149,6 +152,29 @@ class SplashTest : public QObject {
     QVERIFY2(shownAfterMs >= 3000, qPrintable(QString::number(shownAfterMs)));
     QVERIFY(splashOnScreenMeanwhile);
     QVERIFY(mainWindow->isVisible());
+  }
+
+  void tickShowsTheProgramsMainWindow() {
+    // No apptrack.ini in this application folder: the start-up ping stays silent.
+    testing_support::TempDir folder;
+    platform::app::OverrideApplicationFolder(folder.Path());
+    QPointer<frmSplash> splash = new frmSplash();
+    splash->Show();
+    splash->Timer1_Timer();
+    platform::app::OverrideApplicationFolder("");
+
+    windows::frmMain* main = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* candidate = qobject_cast<windows::frmMain*>(widget)) main = candidate;
+    }
+    QVERIFY(main != nullptr);
+    QVERIFY(main->IsLoaded());
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Quorvane 2.3"));
+    QVERIFY(!splash->isVisible());
+    FlushDeferredDeletes();
+    QVERIFY(splash.isNull());
+    delete main;  // not closed: closing it ends the process
   }
 
   void tickDuringMainWindowLoadIsNotRunTwice() {
