@@ -1,0 +1,238 @@
+// The file list: drops of files and folders, the placeholder, the found-file
+// counter, item clicks, the pop-up menu, "&Clear" and "C&lear All".
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "WindowTestSupport.h"
+#include "support/TempDir.h"
+
+using namespace window_tests;
+using testing_support::TempDir;
+using windows::frmMain;
+
+class ListTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::shared_ptr<UiLog> ui_;
+  std::unique_ptr<frmMain> w_;
+  std::unique_ptr<TempDir> dir_;
+
+  QString File(const std::string& name) {
+    return QString::fromStdString(dir_->Write(name, Wave()));
+  }
+
+  // A point on the row's text (the column is twice as wide as the list).
+  QPoint RowPoint(int row) {
+    QCoreApplication::processEvents();  // the view lays its rows out lazily
+    const QRect rect = w_->lvwFiles->visualRect(w_->lvwFilesItems->index(row));
+    return {rect.left() + 30, rect.center().y()};
+  }
+  void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(w_->lvwFiles->viewport(), Qt::LeftButton, modifiers, RowPoint(row));
+  }
+
+  struct MenuSeen {
+    bool shown = false;
+    bool clearEnabled = false;
+    bool clearAllEnabled = false;
+  };
+  // Right-clicks the list; the pop-up menu, if one opens, is looked at and
+  // either closed or answered with `choose`.
+  MenuSeen RightClick(QAction* choose = nullptr) {
+    MenuSeen seen;
+    QTimer::singleShot(0, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      seen.shown = true;
+      seen.clearEnabled = w_->mnuFilesDelete->isEnabled();
+      seen.clearAllEnabled = w_->mnuFilesDeleteAll->isEnabled();
+      if (choose) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choose).center());
+      }
+      if (menu->isVisible()) menu->close();
+    });
+    QTest::mouseClick(w_->lvwFiles->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    return seen;
+  }
+
+ private slots:
+  void init() {
+    platform::trap::ResetForTests();
+    ui_ = RecordUi();
+    dir_ = std::make_unique<TempDir>();
+    w_ = LoadedWindow();
+    w_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+  }
+  void cleanup() {
+    w_.reset();
+    dir_.reset();
+    platform::InstallUiHost(nullptr);
+  }
+
+  void startsWithPlaceholder() {
+    QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
+    QCOMPARE(w_->lvwFilesItems->At(0).key, QString(frmMain::kPlaceholderKey));
+    QVERIFY(w_->lvwFilesItems->At(0).icon.isEmpty());
+    QCOMPARE(w_->lvwFilesItems->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Name"));
+    QCOMPARE(w_->lvwFiles->columnWidth(0), 2 * w_->lvwFiles->width());
+    QVERIFY(!w_->cmdPreview->isEnabled());
+    QVERIFY(!w_->cmdACIDize->isEnabled());
+    QVERIFY(w_->ImageList1.contains("folder") && w_->ImageList1.contains("wave"));
+  }
+
+  // Names dropped (relative to the temporary folder; "-" marks a folder),
+  // then the entries expected.
+  void drops_data() {
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("one file") << QStringList{"a.WAV"} << QStringList{"a.WAV"};
+    QTest::newRow("text file only")
+        << QStringList{"notes.txt"} << QStringList{frmMain::kPlaceholderText};
+    QTest::newRow("same file twice") << QStringList{"a.wav", "a.wav"} << QStringList{"a.wav"};
+    QTest::newRow("folder") << QStringList{"-Loops"}
+                            << QStringList{"Loops/kick.wav", "Loops/Hats/hat.WAV"};
+    QTest::newRow("several in order")
+        << QStringList{"b.wav", "-Loops", "a.wav", "notes.txt"}
+        << QStringList{"b.wav", "Loops/kick.wav", "Loops/Hats/hat.WAV", "a.wav"};
+    QTest::newRow("missing name skipped")
+        << QStringList{"gone.wav", "a.wav"} << QStringList{"a.wav"};
+  }
+  void drops() {
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, listed);
+    for (const char* name : {"a.WAV", "a.wav", "b.wav", "notes.txt", "Loops/kick.wav",
+                             "Loops/Hats/hat.WAV", "Loops/readme.txt"}) {
+      File(name);
+    }
+    const QString root = QString::fromStdString(dir_->Path()) + "/";
+    QStringList paths;
+    for (const QString& name : dropped)
+      paths.append(root + QString(name).remove(0, name.startsWith('-') ? 1 : 0));
+    Drop(*w_, paths);
+    const bool placeholder = listed == QStringList{frmMain::kPlaceholderText};
+    QStringList expected;
+    for (const QString& name : listed) expected.append(placeholder ? name : root + name);
+    QCOMPARE(Entries(*w_), expected);
+    QCOMPARE(w_->cmdACIDize->isEnabled(), !placeholder);
+    if (!placeholder) {
+      QCOMPARE(w_->lvwFilesItems->At(0).key, expected.front());
+      QCOMPARE(w_->lvwFilesItems->At(0).icon, QStringLiteral("wave"));
+    }
+    QVERIFY(ui_->messages.empty());
+  }
+
+  void dropOfNothingUsableKeepsTheList() {
+    Drop(*w_, {File("a.wav")});
+    Drop(*w_, {File("notes.txt")});
+    QCOMPARE(Entries(*w_).size(), 1);
+    QVERIFY(w_->cmdACIDize->isEnabled());
+  }
+
+  void walkYieldsEveryHundredFilesUnderHourglass() {
+    for (int i = 0; i < 150; ++i) File("many/f" + std::to_string(1000 + i) + ".wav");
+    QList<Qt::CursorShape> shapes;
+    ui_->onDoEvents = [&] { shapes.append(w_->cursor().shape()); };
+    const QString folder = QString::fromStdString(*dir_ / "many");
+    Drop(*w_, {folder});
+    QCOMPARE(w_->lvwFilesItems->Count(), 150);
+    QCOMPARE(w_->FoundFileCount(), 150);
+    QCOMPARE(shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(w_->cursor().shape(), Qt::ArrowCursor);
+    // The counter is never reset: refused duplicates count too.
+    Drop(*w_, {folder});
+    QCOMPARE(w_->lvwFilesItems->Count(), 150);
+    QCOMPARE(w_->FoundFileCount(), 300);
+    QCOMPARE(ui_->doEvents, 3);
+  }
+
+  void itemClickSetsPreview() {
+    Drop(*w_, {File("a.wav"), File("b.wav")});
+    ClickRow(0);
+    QVERIFY(w_->cmdPreview->isEnabled());
+    ClickRow(1, Qt::ControlModifier);
+    QCOMPARE(w_->lvwFiles->selectionModel()->selectedRows().size(), 2);
+    QVERIFY(!w_->cmdPreview->isEnabled());
+    ClickRow(1);
+    QVERIFY(w_->cmdPreview->isEnabled());
+  }
+
+  void placeholderCannotBePreviewed() {
+    ClickRow(0);
+    QVERIFY(!w_->cmdPreview->isEnabled());
+  }
+
+  // Files dropped, rows selected, then what the right button shows.
+  void menuEnabling_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("clearEnabled");
+    QTest::newRow("placeholder only") << 0 << QList<int>{} << false << false;
+    QTest::newRow("nothing selected") << 2 << QList<int>{} << true << false;
+    QTest::newRow("one selected") << 2 << QList<int>{1} << true << true;
+  }
+  void menuEnabling() {
+    QFETCH(int, files);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, shown);
+    QFETCH(bool, clearEnabled);
+    for (int i = 0; i < files; ++i) Drop(*w_, {File("f" + std::to_string(i) + ".wav")});
+    for (int row : selected) ClickRow(row);
+    const MenuSeen seen = RightClick();
+    QCOMPARE(seen.shown, shown);
+    if (shown) {
+      QCOMPARE(seen.clearEnabled, clearEnabled);
+      QVERIFY(seen.clearAllEnabled);
+    }
+    // The right button leaves the selection as it was.
+    QCOMPARE(w_->lvwFiles->selectionModel()->selectedRows().size(), selected.size());
+  }
+
+  void clearRemovesSelected() {
+    Drop(*w_, {File("a.wav"), File("b.wav"), File("c.wav")});
+    ClickRow(0);
+    ClickRow(2, Qt::ControlModifier);
+    RightClick(w_->mnuFilesDelete);
+    QCOMPARE(Entries(*w_), QStringList{QString::fromStdString(*dir_ / "b.wav")});
+    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(!w_->cmdPreview->isEnabled());
+
+    ClickRow(0);
+    QVERIFY(w_->cmdPreview->isEnabled());
+    RightClick(w_->mnuFilesDelete);
+    QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
+    QVERIFY(!w_->cmdPreview->isEnabled());
+    QVERIFY(!w_->cmdACIDize->isEnabled());
+  }
+
+  void clearWithNothingSelectedDoesNothing() {
+    Drop(*w_, {File("a.wav")});
+    w_->mnuFilesDelete_Click();
+    QCOMPARE(Entries(*w_).size(), 1);
+  }
+
+  void clearAllBringsBackThePlaceholder() {
+    Drop(*w_, {File("a.wav"), File("b.wav")});
+    ClickRow(1);
+    RightClick(w_->mnuFilesDeleteAll);
+    QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
+    QCOMPARE(w_->lvwFilesItems->columnCount(), 1);
+    QVERIFY(!w_->cmdPreview->isEnabled());
+    QVERIFY(!w_->cmdACIDize->isEnabled());
+    // The list works as before.
+    Drop(*w_, {File("a.wav")});
+    QCOMPARE(Entries(*w_).size(), 1);
+    QVERIFY(w_->cmdACIDize->isEnabled());
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
+  }
+};
+
+QTEST_MAIN(ListTest)
+#include "tst_list.moc"
