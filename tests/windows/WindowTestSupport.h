@@ -77,7 +77,10 @@ inline void PutLe(Bytes& b, uint32_t v, int width) {
 inline Bytes Wave(uint16_t channels = 1, uint32_t rate = 8000, uint16_t bits = 8,
                   uint32_t dataBytes = 16000) {
   Bytes b;
-  auto id = [&](const char* s) { b.insert(b.end(), s, s + 4); };
+  b.reserve(44 + dataBytes + 1);
+  auto id = [&](const char* s) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(s[i]));
+  };
   id("RIFF");
   PutLe(b, 4 + 8 + 16 + 8 + dataBytes + (dataBytes % 2), 4);
   id("WAVE");

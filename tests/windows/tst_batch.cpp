@@ -1,0 +1,265 @@
+// The batch: enabling rules, the progress window, the questions, the
+// messages, and every row of the panel-to-chunk mapping written to disk.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+
+#include "WindowTestSupport.h"
+#include "support/TempDir.h"
+#include "windows/UpDown.h"
+#include "windows/frmWorking.h"
+
+using namespace window_tests;
+using testing_support::TempDir;
+using windows::frmMain;
+
+namespace {
+void MakeReadOnly(const std::string& path) {
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+}  // namespace
+
+class BatchTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::shared_ptr<UiLog> ui_;
+  std::unique_ptr<frmMain> w_;
+  std::unique_ptr<TempDir> dir_;
+
+  // Writes `count` WAVE files and drops them onto the list.
+  std::vector<std::string> DropFiles(int count) {
+    std::vector<std::string> paths;
+    QStringList dropped;
+    for (int i = 0; i < count; ++i) {
+      paths.push_back(dir_->Write("f" + std::to_string(i) + ".wav", Wave()));
+      dropped.append(QString::fromStdString(paths.back()));
+    }
+    Drop(*w_, dropped);
+    return paths;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const Message& m : ui_->messages) texts.push_back(m.text);
+    return texts;
+  }
+
+ private slots:
+  void init() {
+    platform::trap::ResetForTests();
+    ui_ = RecordUi();
+    dir_ = std::make_unique<TempDir>();
+    w_ = LoadedWindow();
+    w_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
+  }
+  void cleanup() {
+    w_.reset();
+    dir_.reset();
+    platform::InstallUiHost(nullptr);
+  }
+
+  void emptyListShowsNoFilesMessage() {
+    w_->lvwFilesItems->Clear();
+    w_->RefreshForm();
+    QVERIFY(w_->cmdACIDize->isEnabled());  // an empty list counts as OK
+    w_->cmdACIDize->click();
+    QCOMPARE(Texts(), std::vector<std::string>{"No files were found in the specified directory."});
+    QCOMPARE(ui_->messages[0].icon, platform::MsgIcon::Information);
+    QCOMPARE(ui_->messages[0].caption, std::string("Quorvane"));
+    QVERIFY(!w_->Working());
+    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(w_->isEnabled());
+  }
+
+  void threeFilesCountedThenCompleted() {
+    const auto paths = DropFiles(3);
+    QList<int> values;
+    QList<bool> disabled;
+    ui_->onDoEvents = [&] {
+      QProgressBar* bar = w_->Working()->ProgressBar1;
+      QCOMPARE(bar->minimum(), 0);
+      QCOMPARE(bar->maximum(), 3);
+      QVERIFY(w_->Working()->isVisible());
+      values.append(bar->value());
+      disabled.append(!w_->isEnabled() && w_->Busy() && !w_->cmdACIDize->isEnabled());
+    };
+    w_->cmdACIDize->click();
+    QCOMPARE(values, (QList<int>{1, 2, 3}));
+    QCOMPARE(disabled, (QList<bool>{true, true, true}));
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(ui_->messages[0].icon, platform::MsgIcon::Information);
+    QCOMPARE(ui_->messages[0].caption, std::string("Quorvane"));
+    QVERIFY(!w_->Working()->isVisible());
+    QVERIFY(w_->isEnabled());
+    QVERIFY(!w_->Busy());
+    QVERIFY(w_->cmdACIDize->isEnabled());
+    for (const auto& path : paths) QVERIFY(ReadAcid(TempDir::Read(path)).found);
+
+    // The progress window is kept and reused by the next batch.
+    windows::frmWorking* first = w_->Working();
+    values.clear();
+    disabled.clear();
+    w_->cmdACIDize->click();
+    QCOMPARE(w_->Working(), first);
+    QCOMPARE(values, (QList<int>{1, 2, 3}));
+  }
+
+  void cancelAtSecondOfFive() {
+    const auto paths = DropFiles(5);
+    for (const auto& path : paths) MakeReadOnly(path);
+    std::vector<Bytes> before;
+    for (const auto& path : paths) before.push_back(TempDir::Read(path));
+    ui_->answers = {platform::kConfirmYes, platform::kConfirmCancel};
+    w_->cmdACIDize->click();
+    QCOMPARE(ui_->questions.size(), size_t{2});
+    QVERIFY(ReadAcid(TempDir::Read(paths[0])).found);
+    for (size_t i = 1; i < 5; ++i) QVERIFY(TempDir::Read(paths[i]) == before[i]);
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation cancelled."});
+    QVERIFY(!w_->Working()->isVisible());
+    QVERIFY(w_->isEnabled());
+    QVERIFY(w_->cmdACIDize->isEnabled());
+  }
+
+  void failingFileDoesNotStopTheBatch() {
+    const std::string good = dir_->Write("good.wav", Wave());
+    const std::string bad = dir_->Write("bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'});
+    Drop(*w_, {QString::fromStdString(bad), QString::fromStdString(good)});
+    w_->cmdACIDize->click();
+    QCOMPARE(ui_->messages.size(), size_t{2});
+    QCOMPARE(ui_->messages[0].icon, platform::MsgIcon::Critical);
+    QCOMPARE(ui_->messages[1].text, std::string("Operation completed."));
+    QVERIFY(ReadAcid(TempDir::Read(good)).found);
+  }
+
+  // Panel state, then the chunk written: every row of the mapping table.
+  void mapping_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("loopRoot");
+    QTest::addColumn<int>("beats");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("diskRoot");
+    QTest::addColumn<int>("tempo");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("midiBase");
+    QTest::addColumn<int>("loopBeats");
+    QTest::addColumn<double>("written");
+    // Two seconds of audio: a loop of 8 beats is 240 bpm, of 4 beats 120.
+    QTest::newRow("One-Shot") << 0 << 5 << 8 << true << 3 << 99500 << 1 << 0 << 4 << 120.0;
+    QTest::newRow("Loop, no root") << 1 << 0 << 8 << true << 3 << 99500 << 20 << 0 << 8 << 240.0;
+    QTest::newRow("Loop, C") << 1 << 1 << 8 << false << 0 << 120000 << 22 << 60 << 8 << 240.0;
+    QTest::newRow("Loop, B") << 1 << 12 << 4 << false << 0 << 120000 << 22 << 71 << 4 << 120.0;
+    QTest::newRow("Disk-Based, not ticked")
+        << 2 << 5 << 8 << false << 3 << 120500 << 25 << 60 << 4 << 120.5;
+    QTest::newRow("Disk-Based, ticked, no root")
+        << 2 << 5 << 8 << true << 0 << 99500 << 28 << 60 << 4 << 99.5;
+    QTest::newRow("Disk-Based, ticked, C")
+        << 2 << 0 << 8 << true << 1 << 120500 << 30 << 48 << 4 << 120.5;
+    QTest::newRow("Disk-Based, ticked, B")
+        << 2 << 0 << 8 << true << 12 << 60001 << 30 << 59 << 4 << 60.001;
+  }
+  void mapping() {
+    QFETCH(int, choice);
+    QFETCH(int, loopRoot);
+    QFETCH(int, beats);
+    QFETCH(bool, ticked);
+    QFETCH(int, diskRoot);
+    QFETCH(int, tempo);
+    QFETCH(int, mode);
+    QFETCH(int, midiBase);
+    QFETCH(int, loopBeats);
+    QFETCH(double, written);
+    const auto path = DropFiles(1).front();
+    w_->cboRoot[0]->setCurrentIndex(loopRoot);
+    w_->cboRoot[1]->setCurrentIndex(diskRoot);
+    w_->updBeats->SetValue(beats);
+    w_->updTempo->SetValue(tempo);
+    w_->optAcidProp[2]->setChecked(true);
+    w_->chkTempo->setChecked(ticked);
+    w_->optAcidProp[static_cast<size_t>(choice)]->setChecked(true);
+    w_->cmdACIDize->click();
+    const AcidFields acid = ReadAcid(TempDir::Read(path));
+    QVERIFY(acid.found);
+    QCOMPARE(acid.mode, mode);
+    QCOMPARE(acid.midiBase, midiBase);
+    QCOMPARE(acid.loopBeats, loopBeats);
+    QCOMPARE(acid.tempo, static_cast<float>(written));
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+  }
+
+  void typedTempoIsCommittedByTheButton() {
+    const auto path = DropFiles(1).front();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    w_->optAcidProp[2]->setChecked(true);
+    w_->txtTempo->setFocus();
+    w_->txtTempo->selectAll();
+    QTest::keyClicks(w_->txtTempo, "99.5");
+    QTest::keyClick(w_.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(ReadAcid(TempDir::Read(path)).tempo, 99.5f);
+  }
+
+  void yesToAllLastsOneBatch() {
+    const auto paths = DropFiles(2);
+    for (const auto& path : paths) MakeReadOnly(path);
+    ui_->answers = {platform::kConfirmYesToAll};
+    w_->cmdACIDize->click();
+    QCOMPARE(ui_->questions.size(), size_t{1});
+    for (const auto& path : paths) {
+      QVERIFY(ReadAcid(TempDir::Read(path)).found);
+      MakeReadOnly(path);
+    }
+    // Next batch: both files are asked about again (read-only and re-tag).
+    ui_->questions.clear();
+    ui_->answers = {platform::kConfirmNo, platform::kConfirmNo};
+    w_->cmdACIDize->click();
+    QCOMPARE(ui_->questions.size(), size_t{2});
+  }
+
+  void windowTakesNoInputDuringBatch() {
+    DropFiles(2);
+    bool checked = false;
+    ui_->onDoEvents = [&] {
+      if (checked) return;
+      checked = true;
+      QTest::mouseClick(w_->cmdClose, Qt::LeftButton);
+      Drop(*w_, {QString::fromStdString(dir_->Write("late.wav", Wave()))});
+      w_->close();
+      QVERIFY(w_->isVisible());
+      QCOMPARE(w_->lvwFilesItems->Count(), 2);
+    };
+    int closes = 0;
+    w_->SetEndProgram([&] { ++closes; });
+    w_->cmdACIDize->click();
+    QVERIFY(checked);
+    QCOMPARE(closes, 0);
+    QCOMPARE(w_->lvwFilesItems->Count(), 2);
+  }
+
+  void unexpectedErrorLeavesWindowUsable() {
+    DropFiles(2);
+    ui_->onMessage = [](const Message& m) {
+      if (m.text == "Operation completed.") throw std::runtime_error("message box failed");
+    };
+    w_->cmdACIDize->click();
+    QCOMPARE(platform::trap::ErrorCount(), 1u);
+    QCOMPARE(platform::trap::LastError().procedure, std::string("Sub cmdACIDize_Click"));
+    QVERIFY(!w_->Busy());
+    QVERIFY(w_->isEnabled());
+    QVERIFY(!w_->Working()->isVisible());
+    QVERIFY(w_->cmdACIDize->isEnabled());
+    QCOMPARE(platform::trap::CallDepth(), 0u);
+  }
+};
+
+QTEST_MAIN(BatchTest)
+#include "tst_batch.moc"
