@@ -1,0 +1,396 @@
+// The main window as a whole: start-up order, preview, help and close; the
+// confirmation dialog and the message boxes of the Qt host.
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+
+#include "WindowTestSupport.h"
+#include "engine/acidize.h"
+#include "platform/RunTimeError.h"
+#include "platform/Shell.h"
+#include "platform/Sound.h"
+#include "support/TempDir.h"
+#include "windows/QtUiHost.h"
+#include "windows/Twips.h"
+#include "windows/frmConfirmReadOnly.h"
+
+using namespace window_tests;
+using testing_support::TempDir;
+using windows::frmConfirmReadOnly;
+using windows::frmMain;
+
+namespace {
+
+constexpr const char* kChildVariable = "QUORVANE_WINDOW_TEST_CHILD";
+
+struct Played {
+  std::vector<std::string> paths;
+  bool result = false;
+};
+class FakePlayer final : public platform::SoundPlayer {
+ public:
+  explicit FakePlayer(std::shared_ptr<Played> log) : log_(std::move(log)) {}
+  bool PlayAsync(const std::string& path) override {
+    log_->paths.push_back(path);
+    return log_->result;
+  }
+
+ private:
+  std::shared_ptr<Played> log_;
+};
+
+struct Opened {
+  std::vector<std::vector<std::string>> calls;
+};
+class FakeShell final : public platform::Shell {
+ public:
+  explicit FakeShell(std::shared_ptr<Opened> log) : log_(std::move(log)) {}
+  void Execute(const std::string& verb, const std::string& file, const std::string& parameters,
+               const std::string& folder) override {
+    log_->calls.push_back({verb, file, parameters, folder});
+  }
+
+ private:
+  std::shared_ptr<Opened> log_;
+};
+
+// A window that reports if its own closing steps ever run.
+class OtherWindow : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    std::puts("other window closed");
+    std::fflush(stdout);
+    QWidget::closeEvent(event);
+  }
+};
+
+// The child process of closeEndsTheProcess: a main window with its real end,
+// another window loaded, then "C&lose" or the close box.
+int ChildMain(int argc, char** argv, const QString& how) {
+  QApplication app(argc, argv);
+  frmMain w;
+  w.SetUsagePing([] {});
+  w.Show();
+  OtherWindow other;
+  other.show();
+  QCoreApplication::processEvents();
+  if (how == QLatin1String("button")) {
+    w.cmdClose->click();
+  } else {
+    w.close();
+  }
+  std::puts("still running");
+  return 3;
+}
+
+// Answers modal windows as they come: the confirmation dialog by `answer`,
+// message boxes by OK (recording their texts).
+class ModalAnswerer : public QObject {
+ public:
+  explicit ModalAnswerer(std::function<void(frmConfirmReadOnly&)> answer)
+      : answer_(std::move(answer)) {
+    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start(5);
+  }
+  QStringList messages;
+  QStringList captions;
+  QList<QMessageBox::Icon> icons;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<frmConfirmReadOnly*>(modal)) {
+      if (dialog->isVisible() && answer_) answer_(*dialog);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      messages.append(box->text());
+      captions.append(box->windowTitle());
+      icons.append(box->icon());
+      box->button(QMessageBox::Ok)->click();
+    }
+  }
+  std::function<void(frmConfirmReadOnly&)> answer_;
+  QTimer timer_;
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::shared_ptr<UiLog> ui_;
+  std::shared_ptr<Played> played_;
+  std::shared_ptr<Opened> opened_;
+  std::unique_ptr<TempDir> dir_;
+
+ private slots:
+  void init() {
+    platform::trap::ResetForTests();
+    ui_ = RecordUi();
+    played_ = std::make_shared<Played>();
+    opened_ = std::make_shared<Opened>();
+    platform::InstallSoundPlayer(std::make_unique<FakePlayer>(played_));
+    platform::InstallShell(std::make_unique<FakeShell>(opened_));
+    dir_ = std::make_unique<TempDir>();
+  }
+  void cleanup() {
+    platform::InstallUiHost(nullptr);
+    platform::InstallSoundPlayer(nullptr);
+    platform::InstallShell(nullptr);
+    platform::app::OverrideApplicationFolder("");
+    dir_.reset();
+  }
+
+  void startUpRunsInOrderBeforeShowing() {
+    frmMain w;
+    int pings = 0;
+    w.SetUsagePing([&] {
+      ++pings;
+      // The ping is the last step: everything before it is done, and the
+      // window is not shown yet.
+      QVERIFY(!w.isVisible());
+      QCOMPARE(w.windowTitle(), QStringLiteral("Quorvane 2.3"));
+      QVERIFY(w.optAcidProp[0]->isChecked());
+      QVERIFY(!w.chkTempo->isEnabled());
+      QCOMPARE(Entries(w), QStringList{frmMain::kPlaceholderText});
+      QVERIFY(!w.cmdACIDize->isEnabled());
+      QVERIFY(!w.cmdPreview->isEnabled());
+    });
+    QVERIFY(!w.IsLoaded());
+    w.Show();
+    QVERIFY(w.IsLoaded());
+    QVERIFY(w.isVisible());
+    QCOMPARE(pings, 1);
+    w.hide();
+    w.Show();
+    QCOMPARE(pings, 1);
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
+    QVERIFY(ui_->messages.empty());
+  }
+
+  void failingPingEndsStartUpQuietly() {
+    frmMain w;
+    w.SetUsagePing([] {
+      throw platform::RunTimeError(platform::kErrPathNotFound, "modAppTrack", "no network");
+    });
+    w.Show();
+    QVERIFY(w.isVisible());
+    QCOMPARE(platform::trap::ErrorCount(), 1u);
+    QCOMPARE(platform::trap::LastError().module, std::string("main"));
+    QCOMPARE(platform::trap::LastError().procedure, std::string("Sub Form_Load"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quorvane 2.3"));
+    QVERIFY(ui_->messages.empty());
+  }
+
+  void windowIsFixedSizeWithCloseBoxOnly() {
+    auto w = LoadedWindow();
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    const Qt::WindowFlags flags = w->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    for (QPushButton* b : {w->cmdACIDize, w->cmdHelp, w->cmdClose, w->cmdPreview}) {
+      QVERIFY(!b->isDefault());
+    }
+  }
+
+  void preview_data() {
+    QTest::addColumn<bool>("playable");
+    QTest::newRow("cannot be played") << false;
+    QTest::newRow("plays") << true;
+  }
+  void preview() {
+    QFETCH(bool, playable);
+    played_->result = playable;
+    auto w = LoadedWindow();
+    w->Show();
+    const std::string path = dir_->Write("a.wav", Wave());
+    Drop(*w, {QString::fromStdString(dir_->Write("b.wav", Wave())), QString::fromStdString(path)});
+    QCoreApplication::processEvents();
+    const QRect row = w->lvwFiles->visualRect(w->lvwFilesItems->index(1));
+    QTest::mouseClick(w->lvwFiles->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() + 30, row.center().y()));
+    QVERIFY(w->cmdPreview->isEnabled());
+    QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+    QCOMPARE(played_->paths, std::vector<std::string>{path});
+    if (playable) {
+      QVERIFY(ui_->messages.empty());
+    } else {
+      QCOMPARE(ui_->messages.size(), size_t{1});
+      QCOMPARE(ui_->messages[0].text,
+               "Quorvane experienced an unknown error playing file " + path + ".");
+      QCOMPARE(ui_->messages[0].icon, platform::MsgIcon::Information);
+      QCOMPARE(ui_->messages[0].caption, std::string("Quorvane"));
+    }
+  }
+
+  void previewWithNothingSelectedDoesNothing() {
+    auto w = LoadedWindow();
+    Drop(*w, {QString::fromStdString(dir_->Write("a.wav", Wave()))});
+    w->cmdPreview_Click();
+    QVERIFY(played_->paths.empty());
+    QVERIFY(ui_->messages.empty());
+  }
+
+  void helpOpensThePageBesideTheProgram() {
+    platform::app::OverrideApplicationFolder(dir_->Path());
+    auto w = LoadedWindow();
+    w->Show();
+    QTest::mouseClick(w->cmdHelp, Qt::LeftButton);
+    const std::string folder = dir_->Path();
+    QCOMPARE(opened_->calls.size(), size_t{1});
+    QCOMPARE(opened_->calls[0],
+             (std::vector<std::string>{"Open", folder + "/help.htm", "", folder}));
+    // No help.htm there: the program says nothing.
+    QVERIFY(ui_->messages.empty());
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
+  }
+
+  void closeEndsTheProgram_data() {
+    QTest::addColumn<bool>("button");
+    QTest::newRow("C&lose") << true;
+    QTest::newRow("close box") << false;
+  }
+  void closeEndsTheProgram() {
+    QFETCH(bool, button);
+    int ends = 0;
+    auto w = LoadedWindow(&ends);
+    w->Show();
+    OtherWindow other;
+    other.show();
+    if (button) {
+      QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+    } else {
+      w->close();
+    }
+    QCOMPARE(ends, 1);
+  }
+
+  void closeEndsTheProcess_data() { closeEndsTheProgram_data(); }
+  void closeEndsTheProcess() {
+    QFETCH(bool, button);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildVariable, button ? "button" : "box");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(!out.contains("still running"), out.constData());
+    QVERIFY2(!out.contains("other window closed"), out.constData());
+  }
+
+  // How the question is answered, then the code returned.
+  void confirmation_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("code");
+    QTest::newRow("Enter") << "enter" << 1;
+    QTest::newRow("Esc") << "escape" << -1;
+    QTest::newRow("&Yes") << "0" << 1;
+    QTest::newRow("Yes to &All") << "1" << 3;
+    QTest::newRow("&No") << "2" << 2;
+    QTest::newRow("Cancel") << "3" << -1;
+    QTest::newRow("window frame") << "frame" << 2;
+  }
+  void confirmation() {
+    QFETCH(QString, how);
+    QFETCH(int, code);
+    windows::InstallQtUiHost();
+    QString title;
+    QString message;
+    QStringList captions;
+    ModalAnswerer answerer([&](frmConfirmReadOnly& dialog) {
+      title = dialog.windowTitle();
+      message = dialog.lblMessage->text();
+      for (QPushButton* b : dialog.cmdConfirm) captions.append(b->text());
+      QVERIFY(dialog.cmdConfirm[0]->isDefault());
+      if (how == "enter") {
+        QTest::keyClick(&dialog, Qt::Key_Return);
+      } else if (how == "escape") {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+      } else if (how == "frame") {
+        dialog.close();
+      } else {
+        dialog.cmdConfirm[static_cast<size_t>(how.toInt())]->click();
+      }
+    });
+    // Each question starts from no answer.
+    for (int question = 0; question < 2; ++question) {
+      QCOMPARE(engine::GetConfirmReadOnly("Confirm Acidizing", "Re-tag 'x.wav'?"), code);
+    }
+    QCOMPARE(title, QStringLiteral("Confirm Acidizing"));
+    QCOMPARE(message, QStringLiteral("Re-tag 'x.wav'?"));
+    QCOMPARE(captions.mid(0, 4), (QStringList{"&Yes", "Yes to &All", "&No", "Cancel"}));
+    QVERIFY(QApplication::topLevelWidgets().size() < 10);
+  }
+
+  // Message length, then whether the dialog keeps the buttons' width.
+  void confirmationWidth_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("short message") << 10;
+    QTest::newRow("long message") << 45;
+  }
+  void confirmationWidth() {
+    QFETCH(int, length);
+    windows::InstallQtUiHost();
+    QRect frame;
+    QRect label;
+    ModalAnswerer answerer([&](frmConfirmReadOnly& dialog) {
+      frame = dialog.frameGeometry();
+      label = dialog.lblMessage->geometry();
+      dialog.cmdConfirm[2]->click();
+    });
+    QCOMPARE(engine::GetConfirmReadOnly("Confirm Acidizing", std::string(length, 'W')), 2);
+    using namespace windows::twips;
+    const int buttons = ToPixelsX(7005);
+    const bool wide = label.right() + 1 >= buttons;
+    QCOMPARE(wide, length > 20);
+    const int expected = wide ? label.right() + 1 + 20 : buttons;
+    QCOMPARE(frame.width(), expected);
+    QCOMPARE(frame.x(), (QGuiApplication::primaryScreen()->geometry().width() - expected) / 2);
+  }
+
+  void batchAsksThroughTheDialog() {
+    windows::InstallQtUiHost();
+    auto w = LoadedWindow();
+    w->Show();
+    const std::string path = dir_->Write("ro.wav", Wave());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    Drop(*w, {QString::fromStdString(path)});
+    QString asked;
+    ModalAnswerer answerer([&](frmConfirmReadOnly& dialog) {
+      asked = dialog.lblMessage->text();
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    w->cmdACIDize->click();
+    QCOMPARE(asked, "Are you sure you want to Acidize the read-only file '" +
+                        QString::fromStdString(path) + "'?");
+    QCOMPARE(answerer.messages, QStringList{"Operation cancelled."});
+    QCOMPARE(answerer.captions, QStringList{"Quorvane"});
+    QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QVERIFY(!ReadAcid(TempDir::Read(path)).found);
+    QVERIFY(w->isEnabled());
+  }
+};
+
+int main(int argc, char** argv) {
+  if (const char* how = std::getenv(kChildVariable)) {
+    return ChildMain(argc, argv, QString::fromLatin1(how));
+  }
+  QApplication app(argc, argv);
+  WindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_window.moc"
