@@ -16,12 +16,22 @@ FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 bool FileListModel::Add(const QString& key, const QString& text, const QString& icon) {
   if (keys_.contains(key)) return false;
-  const int row = Count();
-  beginInsertRows({}, row, row);
   entries_.push_back({key, text, icon});
   keys_.insert(key);
-  endInsertRows();
+  if (!deferred_) Flush();
   return true;
+}
+
+void FileListModel::SetDeferred(bool deferred) {
+  deferred_ = deferred;
+  if (!deferred_) Flush();
+}
+
+void FileListModel::Flush() {
+  if (shown_ == Count()) return;
+  beginInsertRows({}, shown_, Count() - 1);
+  shown_ = Count();
+  endInsertRows();
 }
 
 bool FileListModel::Remove(const QString& key) {
@@ -36,6 +46,7 @@ bool FileListModel::Remove(const QString& key) {
 }
 
 void FileListModel::RemoveRows(QList<int> rows) {
+  Flush();
   std::sort(rows.begin(), rows.end(), std::greater<>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   for (int row : rows) {
@@ -43,6 +54,7 @@ void FileListModel::RemoveRows(QList<int> rows) {
     beginRemoveRows({}, row, row);
     keys_.remove(entries_[static_cast<size_t>(row)].key);
     entries_.erase(entries_.begin() + row);
+    --shown_;
     endRemoveRows();
   }
 }
@@ -51,6 +63,7 @@ void FileListModel::Clear() {
   beginResetModel();
   entries_.clear();
   keys_.clear();
+  shown_ = 0;
   endResetModel();
 }
 
@@ -61,7 +74,7 @@ void FileListModel::AddColumn(const QString& title) {
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : Count();
+  return parent.isValid() ? 0 : shown_;
 }
 
 int FileListModel::columnCount(const QModelIndex& parent) const {
@@ -69,7 +82,7 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= Count()) return {};
+  if (!index.isValid() || index.row() >= shown_) return {};
   const FileEntry& entry = At(index.row());
   switch (role) {
     case Qt::DisplayRole:
@@ -90,7 +103,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::ItemIsDropEnabled;
+  if (!index.isValid() || index.row() >= shown_) return Qt::ItemIsDropEnabled;
   // Only files can be selected: the placeholder is no file to preview.
   if (At(index.row()).icon.isEmpty()) return Qt::ItemIsEnabled;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -36,6 +36,15 @@ class FileListModel : public QAbstractListModel {
   void RemoveRows(QList<int> rows);
   void Clear();
 
+  // While deferred, added entries are in the list at once but are announced
+  // to the views only by Flush(): a view lays out all its rows on every
+  // announcement, which a walk that yields every 100 files would repeat
+  // thousands of times. Ending the deferral flushes.
+  void SetDeferred(bool deferred);
+  void Flush();
+  [[nodiscard]] int Pending() const { return Count() - shown_; }
+  [[nodiscard]] int Shown() const { return shown_; }
+
   [[nodiscard]] bool Contains(const QString& key) const { return keys_.contains(key); }
   [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] const FileEntry& At(int row) const { return entries_[static_cast<size_t>(row)]; }
@@ -57,6 +66,8 @@ class FileListModel : public QAbstractListModel {
  private:
   std::vector<FileEntry> entries_;
   QSet<QString> keys_;
+  int shown_ = 0;  // entries announced to the views
+  bool deferred_ = false;
   QString column_;
   QHash<QString, QIcon> images_;
 };

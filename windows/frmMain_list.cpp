@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "files/EnumFolders.h"
 #include "platform/FileAttributes.h"
@@ -60,6 +61,11 @@ void frmMain::AddFileEntry(const QString& path) {
 void frmMain::lvwFiles_OLEDragDrop(const QMimeData* data) {
   platform::trap::Registered(kModule, "Sub lvwFiles_OLEDragDrop", [&] {
     const int before = lvwFilesItems->Count();
+    struct Deferral {
+      FileListModel* list;
+      ~Deferral() { list->SetDeferred(false); }
+    } deferral{lvwFilesItems};
+    lvwFilesItems->SetDeferred(true);
     const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
     for (const QUrl& url : urls) {
       if (!url.isLocalFile()) continue;
@@ -99,7 +105,14 @@ void frmMain::ShowFiles_File(const std::string& path) {
   platform::trap::Registered(kModule, "Sub ShowFiles_File", [&] {
     AddFileEntry(QFile::decodeName(QByteArray::fromStdString(path)));
     ++foundFiles_;
-    if (foundFiles_ % kFilesBetweenEvents == 0) platform::Ui().DoEvents();
+    if (foundFiles_ % kFilesBetweenEvents == 0) {
+      // Show what was found once it grows the visible list by a quarter:
+      // the view's layout then costs a constant share of the walk.
+      if (lvwFilesItems->Pending() >= std::max(kFilesBetweenEvents, lvwFilesItems->Shown() / 4)) {
+        lvwFilesItems->Flush();
+      }
+      platform::Ui().DoEvents();
+    }
   });
 }
 

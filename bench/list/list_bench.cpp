@@ -1,0 +1,104 @@
+// Drops 100,000 WAVE files onto the main window's list, offscreen, and
+// reports the time and the memory it takes:
+//   1. 100,000 file paths in one drop (the placeholder goes, RefreshForm runs)
+//   2. the same drop again: every path is refused as a duplicate
+//   3. "C&lear All", then the folder that holds them: the walk's path
+// Usage: list_bench [COUNT]   (default 100000; goal: under 1 s, under 100 MB)
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/UiHost.h"
+#include "windows/QtUiHost.h"
+#include "windows/frmMain.h"
+
+namespace {
+
+// Resident and peak resident memory of this process, in MiB.
+double StatusMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+  }
+  return 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double TimedDrop(windows::frmMain& w, const QMimeData& data) {
+  QWidget* target = w.lvwFiles->viewport();
+  const QPointF at(10, 10);
+  const auto start = std::chrono::steady_clock::now();
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  QCoreApplication::processEvents();  // the view catches up and paints
+  return Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  windows::InstallQtUiHost();
+  if (std::getenv("LIST_BENCH_NO_EVENTS")) platform::InstallUiHost(nullptr);
+
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("quorvane-list-bench-" + std::to_string(::getpid()));
+  QList<QUrl> urls;
+  urls.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    const auto folder = root / ("d" + std::to_string(i / 1000));
+    if (i % 1000 == 0) std::filesystem::create_directories(folder);
+    const auto file = folder / ("loop" + std::to_string(i) + ".wav");
+    std::ofstream(file).put('\0');
+    urls.append(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  }
+  QMimeData files;
+  files.setUrls(urls);
+  urls.clear();
+  QMimeData folder;
+  folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(root.string()))});
+
+  windows::frmMain w;
+  w.SetUsagePing([] {});
+  w.Show();
+  QCoreApplication::processEvents();
+  const double baseline = StatusMiB("VmRSS:");
+
+  const double first = TimedDrop(w, files);
+  const int listed = w.lvwFilesItems->Count();
+  const double again = TimedDrop(w, files);
+  const int listedAgain = w.lvwFilesItems->Count();
+  const double afterFiles = StatusMiB("VmRSS:");
+
+  w.mnuFilesDeleteAll_Click();
+  const double walk = TimedDrop(w, folder);
+  const int walked = w.lvwFilesItems->Count();
+  const double peak = StatusMiB("VmHWM:");
+
+  std::printf("entries                      %d\n", count);
+  std::printf("drop of %d files           %.3f s, %d listed\n", count, first, listed);
+  std::printf("same drop again (refused)    %.3f s, %d listed\n", again, listedAgain);
+  std::printf("drop of their folder (walk)  %.3f s, %d listed\n", walk, walked);
+  std::printf("memory: before %.1f MiB, after the drops %.1f MiB (+%.1f), peak %.1f MiB\n",
+              baseline, afterFiles, afterFiles - baseline, peak);
+
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  const bool ok = listed == count && listedAgain == count && walked == count;
+  return ok ? 0 : 1;
+}
