@@ -1,5 +1,6 @@
 #include "windows/Twips.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -36,6 +37,23 @@ int FromPixelsX(int pixels) {
 
 QRect Rect(int left, int top, int width, int height) {
   return {ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height)};
+}
+
+QFont DesignFont() {
+  static const QFont font = [] {
+    const QStringList installed = QFontDatabase::families();
+    QFont f = QGuiApplication::font();
+    for (const char* family : {"Microsoft Sans Serif", "MS Sans Serif", "Liberation Sans", "Arial",
+                               "DejaVu Sans Condensed"}) {
+      if (installed.contains(QString::fromLatin1(family))) {
+        f = QFont(QString::fromLatin1(family));
+        break;
+      }
+    }
+    f.setPointSizeF(8.25);
+    return f;
+  }();
+  return font;
 }
 
 }  // namespace windows::twips

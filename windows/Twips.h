@@ -2,6 +2,7 @@
 // Places and sizes are designed in twips (1/1440 inch) and shown in pixels
 // at the screen's logical DPI (15 twips per pixel at 96 DPI).
 
+#include <QFont>
 #include <QRect>
 
 namespace windows::twips {
@@ -15,5 +16,10 @@ namespace windows::twips {
 
 // A rectangle given as left, top, width, height in twips.
 [[nodiscard]] QRect Rect(int left, int top, int width, int height);
+
+// The font the twips layout was designed for: an 8-point sans serif narrow
+// enough that every caption fits its control (a condensed face where only
+// wide ones are installed).
+[[nodiscard]] QFont DesignFont();
 
 }  // namespace windows::twips

@@ -25,6 +25,7 @@ frmConfirmReadOnly::frmConfirmReadOnly(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       lblMessage(new QLabel(this)) {
   setObjectName(QStringLiteral("frmConfirmReadOnly"));
+  setFont(twips::DesignFont());
   setModal(true);
   setFixedSize(twips::ToPixelsX(6195), twips::ToPixelsY(1605));
 

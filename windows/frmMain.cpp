@@ -47,6 +47,7 @@ frmMain::frmMain(QWidget* parent)
       usagePing_([] { services::SendUsagePing(); }),
       endProgram_([] { EndProcess(); }) {
   setObjectName(QStringLiteral("frmMain"));
+  setFont(twips::DesignFont());
   setWindowTitle(QString::fromLatin1(platform::app::kTitle));
   setFixedSize(twips::ToPixelsX(7455), twips::ToPixelsY(7335));
   CreateControls();

@@ -14,6 +14,7 @@ frmWorking::frmWorking(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       ProgressBar1(new QProgressBar(this)) {
   setObjectName(QStringLiteral("frmWorking"));
+  setFont(twips::DesignFont());
   setWindowTitle(QStringLiteral("Working..."));
   setFixedSize(twips::ToPixelsX(4995), twips::ToPixelsY(585));
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
