@@ -102,6 +102,8 @@ class ModalAnswerer : public QObject {
   QStringList messages;
   QStringList captions;
   QList<QMessageBox::Icon> icons;
+  QStringList disabledBoxes;
+  QList<bool> endsProgram;  // would closing the box quit the application
 
  private:
   void Poll() {
@@ -109,10 +111,17 @@ class ModalAnswerer : public QObject {
     if (auto* dialog = qobject_cast<frmConfirmReadOnly*>(modal)) {
       if (dialog->isVisible() && answer_) answer_(*dialog);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (!box->isEnabled()) {
+        disabledBoxes.append(box->text());
+        box->done(0);
+        return;
+      }
       messages.append(box->text());
+      endsProgram.append(box->testAttribute(Qt::WA_QuitOnClose));
       captions.append(box->windowTitle());
       icons.append(box->icon());
-      box->button(QMessageBox::Ok)->click();
+      // A real click: a box that cannot take input would hang the program.
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     }
   }
   std::function<void(frmConfirmReadOnly&)> answer_;
@@ -360,14 +369,30 @@ class WindowTest : public QObject {
     QCOMPARE(frame.x(), (QGuiApplication::primaryScreen()->geometry().width() - expected) / 2);
   }
 
+  void messageBoxTakesInputOverDisabledWindow() {
+    windows::InstallQtUiHost();
+    auto w = LoadedWindow();
+    w->Show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->SetBusy(true);
+    ModalAnswerer answerer(nullptr);
+    platform::MsgBox("error!");
+    QCOMPARE(answerer.disabledBoxes, QStringList());
+    QCOMPARE(answerer.messages, QStringList{"error!"});
+    QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::NoIcon});
+    QCOMPARE(answerer.endsProgram, QList<bool>{false});
+  }
+
   void batchAsksThroughTheDialog() {
     windows::InstallQtUiHost();
     auto w = LoadedWindow();
     w->Show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     const std::string path = dir_->Write("ro.wav", Wave());
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    Drop(*w, {QString::fromStdString(path)});
+    const std::string bad = dir_->Write("bad.wav", Bytes(12, 0));
+    Drop(*w, {QString::fromStdString(bad), QString::fromStdString(path)});
     QString asked;
     ModalAnswerer answerer([&](frmConfirmReadOnly& dialog) {
       asked = dialog.lblMessage->text();
@@ -376,9 +401,13 @@ class WindowTest : public QObject {
     w->cmdACIDize->click();
     QCOMPARE(asked, "Are you sure you want to Acidize the read-only file '" +
                         QString::fromStdString(path) + "'?");
-    QCOMPARE(answerer.messages, QStringList{"Operation cancelled."});
-    QCOMPARE(answerer.captions, QStringList{"Quorvane"});
-    QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    // The failing file's message comes while the main window is disabled.
+    QCOMPARE(answerer.disabledBoxes, QStringList());
+    QCOMPARE(answerer.messages.size(), 2);
+    QCOMPARE(answerer.messages[1], QStringLiteral("Operation cancelled."));
+    QCOMPARE(answerer.captions, (QStringList{"Error", "Quorvane"}));
+    QCOMPARE(answerer.icons,
+             (QList<QMessageBox::Icon>{QMessageBox::Critical, QMessageBox::Information}));
     QVERIFY(!ReadAcid(TempDir::Read(path)).found);
     QVERIFY(w->isEnabled());
   }
