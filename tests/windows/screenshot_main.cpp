@@ -1,6 +1,6 @@
-// Pictures of the program for people who want to look at it: the main window
-// at start-up and with a few files listed, the progress window and the
-// confirmation dialog. Run by tools/screenshot under a virtual X display.
+// Pictures of the program for people who want to look at it: the splash
+// window, the main window at start-up and with a few files listed, the
+// progress window and the confirmation dialog. Run by tools/screenshot under a virtual X display.
 //   quorvane_screenshot OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +17,7 @@
 #include "windows/QtUiHost.h"
 #include "windows/UpDown.h"
 #include "windows/frmConfirmReadOnly.h"
+#include "windows/frmSplash.h"
 #include "windows/frmWorking.h"
 
 namespace {
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
   }
   dropped << QString::fromStdString(samples / "Drums") << QString::fromStdString(samples / "Loops")
           << QString::fromStdString(samples / "Pads/warm-pad-C.wav");
+
+  {
+    windows::frmSplash::Seams seams;
+    seams.showMainWindow = [] {};  // the main window is pictured below
+    windows::frmSplash splash(seams);
+    splash.Show();
+    ok &= Save(splash, folder, "splash.png");
+  }
 
   windows::frmMain w;
   w.SetUsagePing([] {});
