@@ -138,12 +138,18 @@ class ListTest : public QObject {
   void walkYieldsEveryHundredFilesUnderHourglass() {
     for (int i = 0; i < 150; ++i) File("many/f" + std::to_string(1000 + i) + ".wav");
     QList<Qt::CursorShape> shapes;
-    ui_->onDoEvents = [&] { shapes.append(w_->cursor().shape()); };
+    QList<int> shown;
+    ui_->onDoEvents = [&] {
+      shapes.append(w_->cursor().shape());
+      // What was found so far is in the view while the window yields.
+      shown.append(w_->lvwFilesItems->rowCount());
+    };
     const QString folder = QString::fromStdString(*dir_ / "many");
     Drop(*w_, {folder});
     QCOMPARE(w_->lvwFilesItems->Count(), 150);
     QCOMPARE(w_->FoundFileCount(), 150);
     QCOMPARE(shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(shown, QList<int>{101});  // the placeholder and 100 files
     QCOMPARE(w_->cursor().shape(), Qt::ArrowCursor);
     // The counter is never reset: refused duplicates count too.
     Drop(*w_, {folder});
