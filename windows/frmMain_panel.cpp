@@ -47,6 +47,7 @@ void frmMain::CreatePanel() {
     connect(opt, &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) optAcidProp_Click(i);
     });
+    opt->installEventFilter(this);
     optAcidProp[static_cast<size_t>(i)] = opt;
   }
 
@@ -180,6 +181,14 @@ void frmMain::ShowTempo() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  // "&Loop" shares its access key with "C&lose": Qt then only moves the
+  // focus between the two, and a choice reached by its access key is selected.
+  if (event->type() == QEvent::FocusIn &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::ShortcutFocusReason) {
+    for (QRadioButton* opt : optAcidProp) {
+      if (watched == opt && !opt->isChecked()) opt->setChecked(true);
+    }
+  }
   if (event->type() == QEvent::FocusOut && (watched == txtBeats || watched == txtTempo)) {
     // Switching to another program or opening a pop-up is no focus-leave.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -142,6 +142,19 @@ class PanelTest : public QObject {
     // An access key presses its button the way a click animates: on a timer.
     QTRY_VERIFY(w_->optAcidProp[2]->isChecked());
     QVERIFY(w_->txtTempo->isEnabled());
+    // Alt+L belongs to "&Loop" and to "C&lose": each press moves the focus
+    // to the next of the two; reaching Loop selects it, reaching Close does
+    // not press it.
+    int closes = 0;
+    w_->SetEndProgram([&] { ++closes; });
+    QTest::keyClick(w_.get(), Qt::Key_L, Qt::AltModifier);
+    QWidget* first = QApplication::focusWidget();
+    QTest::keyClick(w_.get(), Qt::Key_L, Qt::AltModifier);
+    QWidget* second = QApplication::focusWidget();
+    QCOMPARE(QSet<QWidget*>({first, second}), QSet<QWidget*>({w_->optAcidProp[1], w_->cmdClose}));
+    QVERIFY(w_->optAcidProp[1]->isChecked());
+    QVERIFY(w_->txtBeats->isEnabled());
+    QCOMPARE(closes, 0);
   }
 
   // Choice, tick, then enabled state of: beats, loop root, check box, tempo,
