@@ -299,6 +299,17 @@ class PanelTest : public QObject {
     QCOMPARE((tempo ? w_->txtTempo : w_->txtBeats)->text(), shown);
   }
 
+  void arrowCommitsTypingFirst() {
+    ShowActive();
+    Choose(1);
+    w_->txtBeats->setFocus();
+    w_->txtBeats->selectAll();
+    QTest::keyClicks(w_->txtBeats, "7");
+    QTest::mouseClick(w_->updBeats->UpButton(), Qt::LeftButton);
+    QCOMPARE(w_->updBeats->Value(), 8);
+    QCOMPARE(w_->txtBeats->text(), QStringLiteral("8"));
+  }
+
   void leadingNumber_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
