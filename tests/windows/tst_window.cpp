@@ -19,6 +19,7 @@
 #include "support/TempDir.h"
 #include "windows/QtUiHost.h"
 #include "windows/Twips.h"
+#include "windows/UpDown.h"
 #include "windows/frmConfirmReadOnly.h"
 
 using namespace window_tests;
@@ -196,6 +197,73 @@ class WindowTest : public QObject {
     QCOMPARE(platform::trap::LastError().procedure, std::string("Sub Form_Load"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Quorvane 2.3"));
     QVERIFY(ui_->messages.empty());
+  }
+
+  void proceduresAreTracedByTheirNames() {
+    platform::app::OverrideApplicationFolder(dir_->Path());
+    dir_->Write("FSCLIENT.INI", {'T', 'r', 'a', 'c', 'e', 'C', 'a', 'l', 'l', 's', '=', '1'});
+    platform::trap::ResetForTests();
+    auto w = LoadedWindow();
+    w->Show();
+    Drop(*w, {QString::fromStdString(dir_->Write("a.wav", Wave()))});
+    w->lvwFiles_ItemClick(w->lvwFilesItems->index(0));
+    w->lvwFiles_MouseDown(Qt::LeftButton, {}, {});
+    w->txtBeats_LostFocus();
+    w->txtTempo_LostFocus();
+    w->updTempo->SetValue(120001);
+    w->cmdPreview->click();
+    w->cmdHelp->click();
+    w->cmdACIDize->click();
+    w->mnuFilesDelete_Click();
+    w->mnuFilesDeleteAll_Click();
+    w->cmdClose->click();
+    frmConfirmReadOnly dialog;
+    dialog.Form_Activate();
+    dialog.cmdConfirm_Click(2);
+    QCOMPARE(dialog.Result(), 2);
+    const Bytes log = TempDir::Read(dir_->Path() + "/fsclient-trace.log");
+    const QString trace = QString::fromUtf8(reinterpret_cast<const char*>(log.data()),
+                                            static_cast<qsizetype>(log.size()));
+    for (const char* name : {"main.Sub Form_Load",
+                             "main.Sub optAcidProp_Click",
+                             "main.Sub ListviewReset",
+                             "main.Sub RefreshForm",
+                             "main.Property (Get) Busy",
+                             "main.Function ListOK",
+                             "main.Sub lvwFiles_OLEDragDrop",
+                             "main.Sub lvwFiles_ItemClick",
+                             "main.Sub lvwFiles_MouseDown",
+                             "main.Sub txtBeats_LostFocus",
+                             "main.Sub txtTempo_LostFocus",
+                             "main.Sub updTempo_Change",
+                             "main.Sub cmdPreview_Click",
+                             "main.Sub PlaySound",
+                             "main.Sub cmdHelp_Click",
+                             "main.Sub cmdACIDize_Click",
+                             "main.Sub Acidize",
+                             "main.Property (Let) Busy",
+                             "main.Sub mnuFilesDelete_Click",
+                             "main.Sub mnuFilesDeleteAll_Click",
+                             "main.Sub cmdClose_Click",
+                             "main.Sub Form_Unload",
+                             "CRO.Sub Form_Activate",
+                             "CRO.Sub cmdConfirm_Click",
+                             "CRO.Property (Get) Result"}) {
+      QVERIFY2(trace.contains(QStringLiteral("enter ") + name), name);
+    }
+    QCOMPARE(platform::trap::CallDepth(), 0u);
+  }
+
+  void foundFilesAreTraced() {
+    platform::app::OverrideApplicationFolder(dir_->Path());
+    dir_->Write("FSCLIENT.INI", {'T', 'r', 'a', 'c', 'e', 'C', 'a', 'l', 'l', 's', '=', '1'});
+    platform::trap::ResetForTests();
+    auto w = LoadedWindow();
+    dir_->Write("d/x.wav", Wave());
+    Drop(*w, {QString::fromStdString(*dir_ / "d")});
+    const Bytes log = TempDir::Read(dir_->Path() + "/fsclient-trace.log");
+    QVERIFY(std::string(log.begin(), log.end()).find("enter main.Sub ShowFiles_File") !=
+            std::string::npos);
   }
 
   void windowIsFixedSizeWithCloseBoxOnly() {
