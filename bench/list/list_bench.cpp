@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   windows::InstallQtUiHost();
   if (std::getenv("LIST_BENCH_NO_EVENTS")) platform::InstallUiHost(nullptr);
 
+  const double atStart = StatusMiB("VmRSS:");
   const auto root = std::filesystem::temp_directory_path() /
                     ("quorvane-list-bench-" + std::to_string(::getpid()));
   QList<QUrl> urls;
@@ -94,8 +95,10 @@ int main(int argc, char** argv) {
   std::printf("drop of %d files           %.3f s, %d listed\n", count, first, listed);
   std::printf("same drop again (refused)    %.3f s, %d listed\n", again, listedAgain);
   std::printf("drop of their folder (walk)  %.3f s, %d listed\n", walk, walked);
-  std::printf("memory: before %.1f MiB, after the drops %.1f MiB (+%.1f), peak %.1f MiB\n",
-              baseline, afterFiles, afterFiles - baseline, peak);
+  std::printf(
+      "memory: at start %.1f MiB; with the window and the drop data %.1f MiB;\n"
+      "        after the drops %.1f MiB (list +%.1f MiB); peak %.1f MiB\n",
+      atStart, baseline, afterFiles, afterFiles - baseline, peak);
 
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
