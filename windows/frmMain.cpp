@@ -41,8 +41,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 }
 }  // namespace
 
+// A plain top-level window, not a tool window: the program's only window
+// must keep its entry in the task bar and the window switcher.
 frmMain::frmMain(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       usagePing_([] { services::SendUsagePing(); }),
       endProgram_([] { EndProcess(); }) {
