@@ -69,7 +69,10 @@ class Wave {
   }
 
  private:
-  void Id(const char* id) { b_.insert(b_.end(), id, id + 4); }
+  // Byte by byte: GCC 12 warns falsely about vector::insert of short ranges.
+  void Id(const char* id) {
+    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(id[i]));
+  }
   Bytes b_;
   Bytes extra_;
   std::optional<uint32_t> formSize_;
@@ -84,7 +87,7 @@ inline Bytes Plain1044() {
 template <class Body>
 Bytes AcidChunk(const Body& body) {
   Bytes b = {'a', 'c', 'i', 'd', 24, 0, 0, 0};
-  b.insert(b.end(), body.begin(), body.end());
+  for (uint8_t v : body) b.push_back(v);
   return b;
 }
 
