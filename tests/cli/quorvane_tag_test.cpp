@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../engine/WaveFixtures.h"
 #include "cli/TagCommand.h"
 #include "support/TempDir.h"
+#include "support/WaveFixtures.h"
 
 namespace {
 

@@ -6,18 +6,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "WaveFixtures.h"
 #include "engine/acidize.h"
+#include "support/RecordingUiHost.h"
 #include "support/TempDir.h"
+#include "support/WaveFixtures.h"
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto h = std::make_unique<fixtures::RecordingHost>();
-    host = h.get();
-    previous_ = platform::InstallUiHost(std::move(h));
-  }
-  void TearDown() override { platform::InstallUiHost(std::move(previous_)); }
+  void SetUp() override { host = testing_support::RecordUi(); }
+  void TearDown() override { platform::InstallUiHost(nullptr); }
 
   // Tags `path` once with `settings` and the two states.
   void Tag(const std::string& path, engine::clsAcidSettings& settings) {
@@ -35,17 +32,10 @@ class EngineTest : public ::testing::Test {
   static fixtures::Bytes Read(const std::string& path) {
     return testing_support::TempDir::Read(path);
   }
-  [[nodiscard]] std::vector<std::string> Texts() const {
-    std::vector<std::string> t;
-    for (const auto& s : host->shown) t.push_back(s.text);
-    return t;
-  }
+  [[nodiscard]] std::vector<std::string> Texts() const { return host->Texts(); }
 
   testing_support::TempDir dir;
-  fixtures::RecordingHost* host = nullptr;
+  std::shared_ptr<testing_support::UiLog> host;
   int32_t readOnlyState = 0;
   int32_t retagState = 0;
-
- private:
-  std::unique_ptr<platform::UiHost> previous_;
 };

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "WaveFixtures.h"
 #include "platform/mmio/MmioFile.h"
 #include "support/TempDir.h"
+#include "support/WaveFixtures.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/UiHost.h"
 #include "platform/network/Connection.h"
 #include "platform/network/RequestComponents.h"
+#include "support/RecordingUiHost.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -123,26 +124,12 @@ class FakeComponents final : public net::RequestComponents {
   World& w_;
 };
 
-class RecordingUi final : public platform::UiHost {
- public:
-  explicit RecordingUi(int& shown) : shown_(shown) {}
-  void MsgBox(const std::string&, platform::MsgIcon, const std::string&) override { ++shown_; }
-  int32_t Confirm(const std::string&, const std::string&) override {
-    ++shown_;
-    return platform::kConfirmNone;
-  }
-  void DoEvents() override {}
-
- private:
-  int& shown_;
-};
-
 class UsagePing : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::app::OverrideApplicationFolder(dir.Path());
     net::SetRequestTimeout(kTimeout);
-    platform::InstallUiHost(std::make_unique<RecordingUi>(shown));
+    ui = testing_support::RecordUi();
     world.components = {
         {"Microsoft.XMLHTTP", {}}, {"MSXML2.XMLHTTP.3.0", {}}, {"MSXML2.XMLHTTP.4.0", {}}};
   }
@@ -177,7 +164,7 @@ class UsagePing : public ::testing::Test {
 
   testing_support::TempDir dir;
   World world;
-  int shown = 0;
+  std::shared_ptr<testing_support::UiLog> ui;
 };
 
 TEST_F(UsagePing, ChecksRunInOrderAndTheFirstThatPassesEndsTheTest) {
@@ -235,7 +222,7 @@ TEST_F(UsagePing, ChecksRunInOrderAndTheFirstThatPassesEndsTheTest) {
     }
     EXPECT_EQ(world.calls, expected) << c.what;
   }
-  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(ui->Quiet());
 }
 
 TEST_F(UsagePing, ErrorsOfTheChecksReachTheCallerAndNothingIsSent) {
@@ -255,7 +242,7 @@ TEST_F(UsagePing, ErrorsOfTheChecksReachTheCallerAndNothingIsSent) {
     EXPECT_THROW(services::SendUsagePing(), platform::RunTimeError);
     EXPECT_EQ(world.calls, c.calls);
   }
-  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(ui->Quiet());
 }
 
 TEST_F(UsagePing, TheFirstCreatableComponentIsTheOnlyOneTried) {
@@ -309,7 +296,7 @@ TEST_F(UsagePing, TheFirstCreatableComponentIsTheOnlyOneTried) {
     expected.insert(expected.end(), c.after_check.begin(), c.after_check.end());
     EXPECT_EQ(world.calls, expected) << c.what;
   }
-  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(ui->Quiet());
 }
 
 TEST_F(UsagePing, WithoutAHostNothingIsCheckedAndNothingTravels) {
@@ -336,7 +323,7 @@ TEST_F(UsagePing, WithoutAHostNothingIsCheckedAndNothingTravels) {
   services::SendUsagePing();
   EXPECT_TRUE(world.calls.empty());
   EXPECT_EQ(server.Connections(), 0);
-  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(ui->Quiet());
 }
 
 TEST_F(UsagePing, TheRequestLineReachesTheServer) {
@@ -349,7 +336,7 @@ TEST_F(UsagePing, TheRequestLineReachesTheServer) {
   EXPECT_EQ(server.RequestLines(),
             std::vector<std::string>{"GET /apptrack/?app=" + platform::app::ExecutableName() +
                                      "&version=2.3.7 HTTP/1.1"});
-  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(ui->Quiet());
 }
 
 TEST_F(UsagePing, TestSiteCheckPassesOnlyAgainstALiveServer) {
@@ -387,7 +374,7 @@ TEST_F(UsagePing, ReturnsWithinTheBoundedTimeWhenTheNetworkIsDownAndShowsNothing
   EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeout + kSlack);
   EXPECT_TRUE(swallowing.WaitForRequests(1, kSlack));
   EXPECT_EQ(tracker.Connections(), 0);
-  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(ui->Quiet());
 }
 
 // Runs a copy of the ping probe named `name` from a folder of its own.

@@ -1,5 +1,5 @@
 #pragma once
-// What the window suites share: a recording user-interface host, tiny WAVE
+// What the window suites share: the recording user-interface host, tiny WAVE
 // files, drops of real paths and a reader for the acid chunk on disk.
 
 #include <QApplication>
@@ -8,94 +8,28 @@
 #include <QUrl>
 #include <cstdint>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/UiHost.h"
 #include "platform/trap.h"
+#include "support/RecordingUiHost.h"
+#include "support/WaveFixtures.h"
 #include "windows/frmMain.h"
 
 namespace window_tests {
 
-struct Message {
-  std::string text;
-  platform::MsgIcon icon;
-  std::string caption;
-};
+using testing_support::RecordUi;
+using testing_support::Shown;
+using testing_support::UiLog;
 
-// What the recording host saw; the test keeps it, the host writes to it.
-struct UiLog {
-  std::vector<Message> messages;
-  std::vector<std::string> questions;
-  std::deque<int32_t> answers;  // answered in order; No once they run out
-  int doEvents = 0;
-  std::function<void()> onDoEvents;
-  std::function<void(const Message&)> onMessage;
-};
-
-class RecordingUiHost final : public platform::UiHost {
- public:
-  explicit RecordingUiHost(std::shared_ptr<UiLog> log) : log_(std::move(log)) {}
-  void MsgBox(const std::string& text, platform::MsgIcon icon,
-              const std::string& caption) override {
-    log_->messages.push_back({text, icon, caption});
-    if (log_->onMessage) log_->onMessage(log_->messages.back());
-  }
-  int32_t Confirm(const std::string& title, const std::string& message) override {
-    log_->questions.push_back(title + ": " + message);
-    if (log_->answers.empty()) return platform::kConfirmNo;
-    const int32_t answer = log_->answers.front();
-    log_->answers.pop_front();
-    return answer;
-  }
-  void DoEvents() override {
-    ++log_->doEvents;
-    if (log_->onDoEvents) log_->onDoEvents();
-  }
-
- private:
-  std::shared_ptr<UiLog> log_;
-};
-
-// Installs a fresh recording host and returns its log.
-inline std::shared_ptr<UiLog> RecordUi() {
-  auto log = std::make_shared<UiLog>();
-  platform::InstallUiHost(std::make_unique<RecordingUiHost>(log));
-  return log;
-}
-
-using Bytes = std::vector<uint8_t>;
-
-inline void PutLe(Bytes& b, uint32_t v, int width) {
-  for (int i = 0; i < width; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using fixtures::Bytes;
 
 // A plain PCM WAVE file: "fmt " (16 bytes) and "data" of `dataBytes` bytes.
 inline Bytes Wave(uint16_t channels = 1, uint32_t rate = 8000, uint16_t bits = 8,
                   uint32_t dataBytes = 16000) {
-  Bytes b;
-  b.reserve(44 + dataBytes + 1);
-  auto id = [&](const char* s) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(s[i]));
-  };
-  id("RIFF");
-  PutLe(b, 4 + 8 + 16 + 8 + dataBytes + (dataBytes % 2), 4);
-  id("WAVE");
-  id("fmt ");
-  PutLe(b, 16, 4);
-  PutLe(b, 1, 2);
-  PutLe(b, channels, 2);
-  PutLe(b, rate, 4);
-  PutLe(b, rate * channels * bits / 8, 4);
-  PutLe(b, channels * bits / 8, 2);
-  PutLe(b, bits, 2);
-  id("data");
-  PutLe(b, dataBytes, 4);
-  b.insert(b.end(), dataBytes + (dataBytes % 2), 0x80);
-  return b;
+  return fixtures::Wave().Fmt(channels, rate, bits).Data(dataBytes, 0x80).Get();
 }
 
 struct AcidFields {

@@ -47,11 +47,7 @@ class BatchTest : public QObject {
     Drop(*w_, dropped);
     return paths;
   }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const Message& m : ui_->messages) texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<std::string> Texts() const { return ui_->Texts(); }
 
  private slots:
   void init() {
@@ -74,8 +70,8 @@ class BatchTest : public QObject {
     QVERIFY(w_->cmdACIDize->isEnabled());  // an empty list counts as OK
     w_->cmdACIDize->click();
     QCOMPARE(Texts(), std::vector<std::string>{"No files were found in the specified directory."});
-    QCOMPARE(ui_->messages[0].icon, platform::MsgIcon::Information);
-    QCOMPARE(ui_->messages[0].caption, std::string("Quorvane"));
+    QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
+    QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
     QVERIFY(!w_->Working());
     QVERIFY(w_->cmdACIDize->isEnabled());
     QVERIFY(w_->isEnabled());
@@ -97,8 +93,8 @@ class BatchTest : public QObject {
     QCOMPARE(values, (QList<int>{1, 2, 3}));
     QCOMPARE(disabled, (QList<bool>{true, true, true}));
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
-    QCOMPARE(ui_->messages[0].icon, platform::MsgIcon::Information);
-    QCOMPARE(ui_->messages[0].caption, std::string("Quorvane"));
+    QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
+    QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
     QVERIFY(!w_->Working()->isVisible());
     QVERIFY(w_->isEnabled());
     QVERIFY(!w_->Busy());
@@ -121,7 +117,7 @@ class BatchTest : public QObject {
     for (const auto& path : paths) before.push_back(TempDir::Read(path));
     ui_->answers = {platform::kConfirmYes, platform::kConfirmCancel};
     w_->cmdACIDize->click();
-    QCOMPARE(ui_->questions.size(), size_t{2});
+    QCOMPARE(ui_->asked.size(), size_t{2});
     QVERIFY(ReadAcid(TempDir::Read(paths[0])).found);
     for (size_t i = 1; i < 5; ++i) QVERIFY(TempDir::Read(paths[i]) == before[i]);
     QCOMPARE(Texts(), std::vector<std::string>{"Operation cancelled."});
@@ -135,9 +131,9 @@ class BatchTest : public QObject {
     const std::string bad = dir_->Write("bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'});
     Drop(*w_, {QString::fromStdString(bad), QString::fromStdString(good)});
     w_->cmdACIDize->click();
-    QCOMPARE(ui_->messages.size(), size_t{2});
-    QCOMPARE(ui_->messages[0].icon, platform::MsgIcon::Critical);
-    QCOMPARE(ui_->messages[1].text, std::string("Operation completed."));
+    QCOMPARE(ui_->shown.size(), size_t{2});
+    QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Critical);
+    QCOMPARE(ui_->shown[1].text, std::string("Operation completed."));
     QVERIFY(ReadAcid(TempDir::Read(good)).found);
   }
 
@@ -213,16 +209,16 @@ class BatchTest : public QObject {
     for (const auto& path : paths) MakeReadOnly(path);
     ui_->answers = {platform::kConfirmYesToAll};
     w_->cmdACIDize->click();
-    QCOMPARE(ui_->questions.size(), size_t{1});
+    QCOMPARE(ui_->asked.size(), size_t{1});
     for (const auto& path : paths) {
       QVERIFY(ReadAcid(TempDir::Read(path)).found);
       MakeReadOnly(path);
     }
     // Next batch: both files are asked about again (read-only and re-tag).
-    ui_->questions.clear();
+    ui_->asked.clear();
     ui_->answers = {platform::kConfirmNo, platform::kConfirmNo};
     w_->cmdACIDize->click();
-    QCOMPARE(ui_->questions.size(), size_t{2});
+    QCOMPARE(ui_->asked.size(), size_t{2});
   }
 
   void windowTakesNoInputDuringBatch() {
@@ -247,7 +243,7 @@ class BatchTest : public QObject {
 
   void unexpectedErrorLeavesWindowUsable() {
     DropFiles(2);
-    ui_->onMessage = [](const Message& m) {
+    ui_->onMessage = [](const Shown& m) {
       if (m.text == "Operation completed.") throw std::runtime_error("message box failed");
     };
     w_->cmdACIDize->click();

@@ -125,7 +125,7 @@ class ListTest : public QObject {
       QCOMPARE(w_->lvwFilesItems->At(0).key, expected.front());
       QCOMPARE(w_->lvwFilesItems->At(0).icon, QStringLiteral("wave"));
     }
-    QVERIFY(ui_->messages.empty());
+    QVERIFY(ui_->shown.empty());
   }
 
   void dropOfNothingUsableKeepsTheList() {

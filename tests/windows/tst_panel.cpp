@@ -235,7 +235,7 @@ class PanelTest : public QObject {
     QCOMPARE(platform::trap::ErrorCount(), trapped ? 1u : 0u);
     if (trapped)
       QCOMPARE(platform::trap::LastError().procedure, std::string("Sub txtBeats_LostFocus"));
-    QVERIFY(ui_->messages.empty());
+    QVERIFY(ui_->shown.empty());
   }
 
   void tempoCommit_data() {
@@ -264,7 +264,7 @@ class PanelTest : public QObject {
     QCOMPARE(w_->updTempo->Value(), value);
     QCOMPARE(w_->txtTempo->text(), shown);
     QCOMPARE(platform::trap::ErrorCount(), trapped ? 1u : 0u);
-    QVERIFY(ui_->messages.empty());
+    QVERIFY(ui_->shown.empty());
   }
 
   // Up-down, start value, arrow, presses, value after, box after.

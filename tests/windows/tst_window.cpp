@@ -182,7 +182,7 @@ class WindowTest : public QObject {
     w.Show();
     QCOMPARE(pings, 1);
     QCOMPARE(platform::trap::ErrorCount(), 0u);
-    QVERIFY(ui_->messages.empty());
+    QVERIFY(ui_->shown.empty());
   }
 
   void failingPingEndsStartUpQuietly() {
@@ -196,7 +196,7 @@ class WindowTest : public QObject {
     QCOMPARE(platform::trap::LastError().module, std::string("main"));
     QCOMPARE(platform::trap::LastError().procedure, std::string("Sub Form_Load"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Quorvane 2.3"));
-    QVERIFY(ui_->messages.empty());
+    QVERIFY(ui_->shown.empty());
   }
 
   void proceduresAreTracedByTheirNames() {
@@ -298,13 +298,13 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
     QCOMPARE(played_->paths, std::vector<std::string>{path});
     if (playable) {
-      QVERIFY(ui_->messages.empty());
+      QVERIFY(ui_->shown.empty());
     } else {
-      QCOMPARE(ui_->messages.size(), size_t{1});
-      QCOMPARE(ui_->messages[0].text,
+      QCOMPARE(ui_->shown.size(), size_t{1});
+      QCOMPARE(ui_->shown[0].text,
                "Quorvane experienced an unknown error playing file " + path + ".");
-      QCOMPARE(ui_->messages[0].icon, platform::MsgIcon::Information);
-      QCOMPARE(ui_->messages[0].caption, std::string("Quorvane"));
+      QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
+      QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
     }
   }
 
@@ -313,7 +313,7 @@ class WindowTest : public QObject {
     Drop(*w, {QString::fromStdString(dir_->Write("a.wav", Wave()))});
     w->cmdPreview_Click();
     QVERIFY(played_->paths.empty());
-    QVERIFY(ui_->messages.empty());
+    QVERIFY(ui_->shown.empty());
   }
 
   void helpOpensThePageBesideTheProgram() {
@@ -326,7 +326,7 @@ class WindowTest : public QObject {
     QCOMPARE(opened_->calls[0],
              (std::vector<std::string>{"Open", folder + "/help.htm", "", folder}));
     // No help.htm there: the program says nothing.
-    QVERIFY(ui_->messages.empty());
+    QVERIFY(ui_->shown.empty());
     QCOMPARE(platform::trap::ErrorCount(), 0u);
   }
 

@@ -1,13 +1,9 @@
 #pragma once
-// Small hand-made WAVE files and a user-interface host that records.
+// Small hand-made WAVE files.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
-#include <string>
 #include <vector>
-
-#include "platform/UiHost.h"
 
 namespace fixtures {
 
@@ -90,35 +86,5 @@ Bytes AcidChunk(const Body& body) {
   for (uint8_t v : body) b.push_back(v);
   return b;
 }
-
-struct Shown {
-  std::string text;
-  platform::MsgIcon icon;
-  std::string caption;
-};
-struct Asked {
-  std::string title;
-  std::string message;
-};
-
-class RecordingHost final : public platform::UiHost {
- public:
-  void MsgBox(const std::string& text, platform::MsgIcon icon,
-              const std::string& caption) override {
-    shown.push_back({text, icon, caption});
-  }
-  int32_t Confirm(const std::string& title, const std::string& message) override {
-    asked.push_back({title, message});
-    if (answers.empty()) return platform::kConfirmNone;
-    int32_t a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  void DoEvents() override {}
-
-  std::deque<int32_t> answers;
-  std::vector<Shown> shown;
-  std::vector<Asked> asked;
-};
 
 }  // namespace fixtures
