@@ -1,6 +1,7 @@
 #include "cli/TagCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -31,8 +32,9 @@ std::string Describe(const engine::AcidChunkInfo& info) {
   }
   const auto& s = info.settings;
   const int32_t mode = s.Mode();
-  // Mode bits: 1 one-shot, 2 root note set, 8 disk-based.
-  const char* kind = (mode & 1) ? "one-shot" : (mode & 8) ? "disk-based" : "loop";
+  // Mode bits: 1 one-shot, 2 root note set, 8 disk-based. A disk-based
+  // track may carry the one-shot bit too (25), so that bit is looked at last.
+  const char* kind = (mode & 8) ? "disk-based" : (mode & 1) ? "one-shot" : "loop";
   std::string root = "none";
   if (mode & 2) {
     const int midi = s.MidiBase();

@@ -270,6 +270,19 @@ TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
             "loop.wav: mode 22 (loop), root note C (MIDI 60), beats 8, tempo 84672.000\n");
   EXPECT_EQ(testing_support::TempDir::Read(dir / "plain.wav"), fixtures::Plain1044());
   EXPECT_EQ(testing_support::TempDir::Read(dir / "loop.wav"), tagged);
+
+  // Every mode the tagger writes is named by its kind.
+  for (const char* name : {"one.wav", "disk.wav", "tempo.wav", "diskroot.wav"}) Wav(name);
+  ASSERT_EQ(Run({"--yes", "one.wav"}).status, 0);
+  ASSERT_EQ(Run({"--disk-based", "disk.wav"}).status, 0);
+  ASSERT_EQ(Run({"--disk-based", "--tempo", "90", "tempo.wav"}).status, 0);
+  ASSERT_EQ(Run({"--disk-based", "--tempo", "99.5", "--root", "a", "diskroot.wav"}).status, 0);
+  EXPECT_EQ(Run({"--show", "one.wav", "disk.wav", "tempo.wav", "diskroot.wav"}).out,
+            "one.wav: mode 1 (one-shot), root note none, beats 4, tempo 120.000\n"
+            "disk.wav: mode 25 (disk-based), root note none, beats 4, tempo 120.000\n"
+            "tempo.wav: mode 28 (disk-based), root note none, beats 4, tempo 90.000\n"
+            "diskroot.wav: mode 30 (disk-based), root note A (MIDI 57), beats 4, tempo 99.500\n");
+
   Wav("bad.wav", Bytes{1, 2, 3});
   auto bad = Run({"--show", "bad.wav"});
   EXPECT_EQ(bad.status, 1);
