@@ -9,7 +9,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "WindowTestSupport.h"
+#include "ShownWindow.h"
 #include "support/TempDir.h"
 #include "windows/UpDown.h"
 #include "windows/frmWorking.h"
@@ -28,14 +28,10 @@ void MakeReadOnly(const std::string& path) {
 }
 }  // namespace
 
-class BatchTest : public QObject {
+class BatchTest : public QObject, private ShownWindow {
   Q_OBJECT
 
  private:
-  std::shared_ptr<UiLog> ui_;
-  std::unique_ptr<frmMain> w_;
-  std::unique_ptr<TempDir> dir_;
-
   // Writes `count` WAVE files and drops them onto the list.
   std::vector<std::string> DropFiles(int count) {
     std::vector<std::string> paths;
@@ -50,19 +46,8 @@ class BatchTest : public QObject {
   std::vector<std::string> Texts() const { return ui_->Texts(); }
 
  private slots:
-  void init() {
-    platform::trap::ResetForTests();
-    ui_ = RecordUi();
-    dir_ = std::make_unique<TempDir>();
-    w_ = LoadedWindow();
-    w_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-  }
-  void cleanup() {
-    w_.reset();
-    dir_.reset();
-    platform::InstallUiHost(nullptr);
-  }
+  void init() { QVERIFY(Open()); }
+  void cleanup() { Close(); }
 
   void emptyListShowsNoFilesMessage() {
     w_->lvwFilesItems->Clear();

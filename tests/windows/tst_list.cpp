@@ -6,21 +6,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include "WindowTestSupport.h"
+#include "ShownWindow.h"
 #include "support/TempDir.h"
 
 using namespace window_tests;
 using testing_support::TempDir;
 using windows::frmMain;
 
-class ListTest : public QObject {
+class ListTest : public QObject, private ShownWindow {
   Q_OBJECT
 
  private:
-  std::shared_ptr<UiLog> ui_;
-  std::unique_ptr<frmMain> w_;
-  std::unique_ptr<TempDir> dir_;
-
   QString File(const std::string& name) {
     return QString::fromStdString(dir_->Write(name, Wave()));
   }
@@ -61,19 +57,8 @@ class ListTest : public QObject {
   }
 
  private slots:
-  void init() {
-    platform::trap::ResetForTests();
-    ui_ = RecordUi();
-    dir_ = std::make_unique<TempDir>();
-    w_ = LoadedWindow();
-    w_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_.get()));
-  }
-  void cleanup() {
-    w_.reset();
-    dir_.reset();
-    platform::InstallUiHost(nullptr);
-  }
+  void init() { QVERIFY(Open()); }
+  void cleanup() { Close(); }
 
   void startsWithPlaceholder() {
     QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});

@@ -1,0 +1,34 @@
+#pragma once
+// The window the batch and list suites work on.
+
+#include <QTest>
+#include <memory>
+
+#include "WindowTestSupport.h"
+#include "support/TempDir.h"
+
+namespace window_tests {
+
+// A shown main window with a fresh recording host and a temporary folder,
+// opened before each test and closed after it.
+struct ShownWindow {
+  std::shared_ptr<UiLog> ui_;
+  std::unique_ptr<windows::frmMain> w_;
+  std::unique_ptr<testing_support::TempDir> dir_;
+
+  [[nodiscard]] bool Open() {
+    platform::trap::ResetForTests();
+    ui_ = RecordUi();
+    dir_ = std::make_unique<testing_support::TempDir>();
+    w_ = LoadedWindow();
+    w_->Show();
+    return QTest::qWaitForWindowExposed(w_.get());
+  }
+  void Close() {
+    w_.reset();
+    dir_.reset();
+    platform::InstallUiHost(nullptr);
+  }
+};
+
+}  // namespace window_tests
