@@ -7,11 +7,20 @@ class AppTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void withoutDisplaySaysSoAndExits() {
+  // Without a display, or with one left over from a session that has ended,
+  // the program says so and exits with 1 instead of crashing.
+  void withoutReachableDisplaySaysSoAndExits_data() {
+    QTest::addColumn<QString>("display");
+    QTest::newRow("no display set") << QString();
+    QTest::newRow("unreachable display") << QStringLiteral(":93");
+  }
+  void withoutReachableDisplaySaysSoAndExits() {
+    QFETCH(QString, display);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
       env.remove(QString::fromLatin1(name));
     }
+    if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(QUORVANE_PROGRAM), {});
@@ -19,25 +28,10 @@ class AppTest : public QObject {
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(app.readAllStandardError());
-    QVERIFY2(err.startsWith(QStringLiteral("Quorvane needs a graphical display (X11 or Wayland)")),
-             qPrintable(err));
+    const QString message = QStringLiteral("Quorvane needs a graphical display (X11 or Wayland)");
+    // Qt itself reports an unreachable display before the program does.
+    QVERIFY2(display.isEmpty() ? err.startsWith(message) : err.contains(message), qPrintable(err));
     QVERIFY(app.readAllStandardOutput().isEmpty());
-  }
-
-  void unreachableDisplaySaysSoAndExits() {
-    // A DISPLAY left over from a session that has ended.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":93"));
-    QProcess app;
-    app.setProcessEnvironment(env);
-    app.start(QStringLiteral(QUORVANE_PROGRAM), {});
-    QVERIFY(app.waitForFinished(20000));
-    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.exitCode(), 1);
-    QVERIFY(QString::fromLocal8Bit(app.readAllStandardError())
-                .contains(QStringLiteral("Quorvane needs a graphical display (X11 or Wayland)")));
   }
 };
 
