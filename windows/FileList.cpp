@@ -133,13 +133,9 @@ bool HasLocalFiles(const QMimeData* data) {
 }
 }  // namespace
 
+// Entering and moving over the list answer alike: only local files are taken.
 void FileListView::dragEnterEvent(QDragEnterEvent* event) {
-  if (HasLocalFiles(event->mimeData())) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  dragMoveEvent(event);
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event) {
