@@ -17,29 +17,30 @@ std::string BaseName(const std::string& path) {
 }
 }  // namespace
 
-bool IsHiddenName(const std::string& name) {
+bool IsHiddenName(std::string_view name) {
   return name.size() > 1 && name[0] == '.' && name != "..";
+}
+
+uint32_t KindAttributes(unsigned int mode) {
+  if (S_ISDIR(mode)) return kAttrDirectory;
+  if (S_ISREG(mode)) return kAttrArchive;
+  return kAttrSystem;
 }
 
 uint32_t GetAttr(const std::string& path) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) throw ErrnoError(path.empty() ? ENOENT : errno, path);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    throw ErrnoError(path.empty() ? ENOENT : errno, path);
   uint32_t attributes = 0;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
   if (IsHiddenName(BaseName(path))) attributes |= kAttrHidden;
-  if (S_ISDIR(st.st_mode)) {
-    attributes |= kAttrDirectory;
-  } else if (S_ISREG(st.st_mode)) {
-    attributes |= kAttrArchive;
-  } else {
-    attributes |= kAttrSystem;
-  }
-  return attributes;
+  return attributes | KindAttributes(st.st_mode);
 }
 
 void SetAttr(const std::string& path, uint32_t attributes) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) throw ErrnoError(path.empty() ? ENOENT : errno, path);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    throw ErrnoError(path.empty() ? ENOENT : errno, path);
   mode_t mode = st.st_mode & 07777;
   mode_t wanted = (attributes & kAttrReadOnly) ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
   if (wanted != mode && ::chmod(path.c_str(), wanted) != 0) throw ErrnoError(errno, path);

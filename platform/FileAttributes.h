@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -26,7 +27,11 @@ inline constexpr uint32_t kAttrArchive = 32;
 // Raises a RunTimeError on failure.
 void SetAttr(const std::string& path, uint32_t attributes);
 
+// The kind bits of a file mode: directory, archive for a regular file, and
+// system for anything else.
+[[nodiscard]] uint32_t KindAttributes(unsigned int mode);
+
 // True for a name that the listing treats as hidden.
-[[nodiscard]] bool IsHiddenName(const std::string& name);
+[[nodiscard]] bool IsHiddenName(std::string_view name);
 
 }  // namespace platform

@@ -42,13 +42,6 @@ bool WildMatch(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-// Kind bits of a stat result: directory, system, or none for a plain file.
-uint32_t KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return kAttrDirectory;
-  if (S_ISREG(mode)) return 0;
-  return kAttrSystem;
-}
-
 // errno values after which there is simply nothing to list.
 bool MeansNothingThere(int err) {
   return err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG;
@@ -78,7 +71,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
       throw ErrnoError(errno, pattern);
     }
     std::string name(namePattern);
-    uint32_t carried = KindOf(st.st_mode) | (IsHiddenName(name) ? kAttrHidden : 0);
+    uint32_t carried = KindAttributes(st.st_mode) | (IsHiddenName(name) ? kAttrHidden : 0);
     if ((carried & kKeepingOut & ~mask) == 0)
       out.push_back({std::move(name), (carried & kAttrDirectory) != 0});
     return out;
@@ -100,9 +93,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
     }
     std::string_view name = e->d_name;
     if (!everything && !WildMatch(name, namePattern)) continue;
-    // Same rule as IsHiddenName, without building a string per entry.
-    const bool hidden = name.size() > 1 && name[0] == '.' && name != "..";
-    uint32_t carried = hidden ? kAttrHidden : 0;
+    uint32_t carried = IsHiddenName(name) ? kAttrHidden : 0;
     if (carried & ~mask) continue;
     switch (e->d_type) {
       case DT_REG:
@@ -119,7 +110,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
       default: {  // a link or a file system that does not say: ask, following links
         struct stat st {};
         if (::fstatat(fd, e->d_name, &st, 0) != 0) continue;
-        carried |= KindOf(st.st_mode);
+        carried |= KindAttributes(st.st_mode);
       }
     }
     if ((carried & kKeepingOut & ~mask) == 0)
