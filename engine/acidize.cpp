@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/ByteOrder.h"
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
 #include "platform/UiHost.h"
@@ -38,13 +39,6 @@ bool GoOn(int32_t& state, const std::string& message) {
     default:
       return false;
   }
-}
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 // An I/O error while looking must not be mistaken for "not there": that
@@ -153,8 +147,8 @@ class Tagging {
   // old size back and cut off what was added after the old end of the file.
   void Undo(uint64_t formStart, uint32_t oldSize, uint64_t chunkStart, uint64_t length) {
     hmmio_.ClearErrors();
-    uint8_t bytes[4] = {static_cast<uint8_t>(oldSize), static_cast<uint8_t>(oldSize >> 8),
-                        static_cast<uint8_t>(oldSize >> 16), static_cast<uint8_t>(oldSize >> 24)};
+    uint8_t bytes[4];
+    platform::StoreLe32(bytes, oldSize);
     hmmio_.Seek(static_cast<int64_t>(formStart + 4), platform::kSeekSet);
     hmmio_.Write(bytes, 4);
     (void)hmmio_.Flush();
@@ -198,9 +192,9 @@ int32_t ReadFormatChunk(MmioFile& hmmio, const ChunkInfo& form, FormatFields& fo
   if (!ok) return -1;
   // fmt body: 0 format tag, 2 channels, 4 sample rate, 8 byte rate,
   // 12 block align, 14 bits per sample
-  format.channels = Le16(bytes + 2);
-  format.sampleRate = Le32(bytes + 4);
-  format.bitsPerSample = Le16(bytes + 14);
+  format.channels = platform::LoadLe16(bytes + 2);
+  format.sampleRate = platform::LoadLe32(bytes + 4);
+  format.bitsPerSample = platform::LoadLe16(bytes + 14);
   return 0;
 }
 

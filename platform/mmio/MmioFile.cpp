@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
+
 namespace platform {
 
 namespace {
@@ -58,14 +60,6 @@ bool SysSync(int fd) {
     return false;
   }
   return ::fdatasync(fd) == 0;
-}
-
-uint32_t LoadLe32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void StoreLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 const FOURCC kRiff = StringToFOURCC("RIFF");

@@ -4,34 +4,31 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/ByteOrder.h"
+
 namespace platform::qt {
 
 namespace {
 
+using platform::LoadLe16;
+using platform::LoadLe32;
+
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
-
-uint16_t U16(const unsigned char* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // 'fmt ' body, first 16 bytes (plus the sub-format for the extensible tag):
 //   0 format tag  2 channels  4 sample rate  8 byte rate  12 block align
 //   14 bits per sample  ... 24 sub-format GUID (first 2 bytes = format tag)
 bool FormatPlayable(const unsigned char* fmt, uint32_t size) {
   if (size < 16) return false;
-  uint16_t tag = U16(fmt);
-  const uint16_t channels = U16(fmt + 2);
-  const uint32_t rate = U32(fmt + 4);
-  const uint16_t bits = U16(fmt + 14);
+  uint16_t tag = LoadLe16(fmt);
+  const uint16_t channels = LoadLe16(fmt + 2);
+  const uint32_t rate = LoadLe32(fmt + 4);
+  const uint16_t bits = LoadLe16(fmt + 14);
   if (tag == kFormatExtensible) {
     if (size < 26) return false;
-    tag = U16(fmt + 24);
+    tag = LoadLe16(fmt + 24);
   }
   if (channels == 0 || rate == 0) return false;
   if (tag == kFormatPcm) return bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -52,7 +49,7 @@ bool IsPlayableWave(const std::string& path) {
   unsigned char chunk[8];
   // Walk the form's chunks; the data chunk must come after a usable format.
   while (in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) {
-    const uint32_t size = U32(chunk + 4);
+    const uint32_t size = LoadLe32(chunk + 4);
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       unsigned char fmt[40] = {};
       const uint32_t want = size < sizeof fmt ? size : static_cast<uint32_t>(sizeof fmt);
