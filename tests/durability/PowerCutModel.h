@@ -133,10 +133,11 @@ inline std::vector<DiskState> PossibleStates(const PowerLog& log, const FileLog&
         const bool survives = i < durable || (kept >> (i - durable) & 1);
         const FileOp& op = file.ops[i];
         if (survives) Apply(state.bytes, op);
-        state.how += std::string(i < durable ? " synced " : survives ? " kept " : " lost ") +
+        state.how += std::string(i < durable ? " synced "
+                                 : survives  ? " kept "
+                                             : " lost ") +
                      (op.truncate ? "truncate to " : "write at ") + std::to_string(op.offset) +
-                     (op.truncate ? "" : " (" + std::to_string(op.bytes.size()) + " bytes)") +
-                     ";";
+                     (op.truncate ? "" : " (" + std::to_string(op.bytes.size()) + " bytes)") + ";";
       }
       if (seen.insert(state.bytes).second) states.push_back(std::move(state));
     }

@@ -25,8 +25,8 @@ struct SweepSet {
   std::vector<std::string> samples;
 };
 
-const std::vector<std::string> kKinds = {"pread",     "pwrite", "read",      "write", "fdatasync",
-                                         "fsync",     "syncfs", "ftruncate", "close"};
+const std::vector<std::string> kKinds = {"pread", "pwrite", "read",      "write", "fdatasync",
+                                         "fsync", "syncfs", "ftruncate", "close"};
 // Calls whose failure means bytes may not have reached the disk.
 const std::set<std::string> kLosingKinds = {"pwrite", "write", "fdatasync", "fsync", "syncfs"};
 
@@ -138,8 +138,7 @@ TEST_P(FaultSweep, NothingUntaggedPassesAndACleanRunFinishesEveryFile) {
   std::cout << "[ sweep    ] " << GetParam().name << ":" << calls << "; " << cases
             << " faulted runs, " << problems_.size() << " problems\n";
   EXPECT_TRUE(problems_.empty()) << problems_.size() << " problems in " << cases
-                                 << " faulted runs; the first:\n  "
-                                 << [&] {
+                                 << " faulted runs; the first:\n  " << [&] {
                                       std::string text;
                                       for (std::size_t i = 0; i < problems_.size() && i < 12; ++i)
                                         text += problems_[i] + "\n  ";
@@ -154,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepSet{"InterruptedWhole", {"interrupted-whole"}},
                       SweepSet{"InterruptedCut", {"interrupted-cut"}},
                       SweepSet{"ThreeFiles", {"untagged", "retag", "interrupted-whole"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

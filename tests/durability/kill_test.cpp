@@ -25,7 +25,8 @@ constexpr int kFiles = 300;
 constexpr int kKills = 5;
 
 uint64_t Seed() {
-  if (const char* fixed = std::getenv("QUORVANE_KILL_SEED")) return std::strtoull(fixed, nullptr, 10);
+  if (const char* fixed = std::getenv("QUORVANE_KILL_SEED"))
+    return std::strtoull(fixed, nullptr, 10);
   return std::random_device{}();
 }
 

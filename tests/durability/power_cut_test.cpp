@@ -40,12 +40,12 @@ TEST(PowerCutModel, SyncedWritesStayAndLaterOnesMayEachBeLost) {
     states.push_back(s.bytes);
   }
   const std::vector<Bytes> expected = {
-      {1, 2, 3, 4, 5, 6},                    // nothing yet
-      {1, 2, 3, 4, 0x0a, 6},                 // first write only
-      {1, 2, 3, 4, 5, 6, 0x0b, 0x0c},        // second only
-      {1, 2, 3, 4, 0x0a, 6, 0x0b, 0x0c},     // both (also once synced)
+      {1, 2, 3, 4, 5, 6},                             // nothing yet
+      {1, 2, 3, 4, 0x0a, 6},                          // first write only
+      {1, 2, 3, 4, 5, 6, 0x0b, 0x0c},                 // second only
+      {1, 2, 3, 4, 0x0a, 6, 0x0b, 0x0c},              // both (also once synced)
       {1, 2, 3, 4, 0x0a, 6, 0x0b, 0x0c, 0, 0, 0xff},  // a write past the end
-      {1, 2, 3, 4, 0x0a},                    // the truncate, with or without it
+      {1, 2, 3, 4, 0x0a},                             // the truncate, with or without it
   };
   EXPECT_EQ(states, expected);
   EXPECT_TRUE(durability::Unsynced(log, log.files.at(7)).empty());

@@ -37,9 +37,20 @@
 
 namespace {
 
-enum Kind { kPread, kPwrite, kRead, kWrite, kFdatasync, kFsync, kSyncfs, kFtruncate, kClose, kKinds };
-constexpr const char* kKindNames[kKinds] = {"pread",  "pwrite", "read",      "write", "fdatasync",
-                                            "fsync",  "syncfs", "ftruncate", "close"};
+enum Kind {
+  kPread,
+  kPwrite,
+  kRead,
+  kWrite,
+  kFdatasync,
+  kFsync,
+  kSyncfs,
+  kFtruncate,
+  kClose,
+  kKinds
+};
+constexpr const char* kKindNames[kKinds] = {"pread", "pwrite", "read",      "write", "fdatasync",
+                                            "fsync", "syncfs", "ftruncate", "close"};
 
 enum class FaultType { kNone, kEio, kEnospc, kShort };
 
