@@ -31,15 +31,25 @@ const std::vector<std::string> kKinds = {"pread", "pwrite", "read",      "write"
 const std::set<std::string> kLosingKinds = {"pwrite", "write", "fdatasync", "fsync", "syncfs"};
 
 // What can go wrong with each kind of call, kept to the cases that lead the
-// program down different paths.
+// program down different paths. A sanitizer build runs the first two of each
+// only: there every run costs ten times as much.
 std::vector<std::string> FaultTypes(const std::string& kind) {
-  if (kind == "pread" || kind == "read") return {"eio", "eio:sticky", "short", "short:sticky"};
-  if (kind == "pwrite" || kind == "write") {
-    return {"eio", "enospc", "eio:sticky", "eio:trunc", "short", "short:sticky"};
+  std::vector<std::string> types;
+  if (kind == "pread" || kind == "read") {
+    types = {"eio", "short", "eio:sticky", "short:sticky"};
+  } else if (kind == "pwrite" || kind == "write") {
+    types = {"eio:trunc", "short", "eio", "enospc", "eio:sticky", "short:sticky"};
+  } else if (kind == "ftruncate") {
+    types = {"eio", "eio:sticky"};
+  } else if (kind == "close") {
+    types = {"eio", "eio:trunc"};
+  } else {
+    types = {"eio:trunc", "eio:sticky", "eio", "enospc"};  // the syncs
   }
-  if (kind == "ftruncate") return {"eio", "eio:sticky"};
-  if (kind == "close") return {"eio", "eio:trunc"};
-  return {"eio", "enospc", "eio:sticky", "eio:trunc"};  // the syncs
+#ifdef QUORVANE_SANITIZER_RUNTIME
+  types.resize(2);
+#endif
+  return types;
 }
 
 bool Named(const std::string& err, const std::string& path) {

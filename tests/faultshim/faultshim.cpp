@@ -94,6 +94,7 @@ struct State {
   pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   char dir[4096] = {};
   size_t dirLength = 0;
+  dev_t dirDevice = 0;
   int outFd = -1;
   int logFd = -1;
   long logLines = 0;
@@ -174,7 +175,11 @@ bool ParseFault(const char* spec, Fault& fault) {
 __attribute__((constructor)) void Start() {
   Resolve();
   const char* dir = std::getenv("QV_SHIM_DIR");
-  if (dir && ::realpath(dir, g.dir)) g.dirLength = std::strlen(g.dir);
+  struct stat st {};
+  if (dir && ::realpath(dir, g.dir) && ::stat(g.dir, &st) == 0) {
+    g.dirLength = std::strlen(g.dir);
+    g.dirDevice = st.st_dev;
+  }
   if (const char* out = std::getenv("QV_SHIM_OUT")) {
     g.outFd = realOpen(out, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   }
@@ -297,7 +302,8 @@ void LogSync(int fd, long since, bool all) {
   pthread_mutex_lock(&g.lock);
   char line[64];
   int length = all ? std::snprintf(line, sizeof line, "G %ld\n", since)
-                   : std::snprintf(line, sizeof line, "S %lu %ld\n", g.fds[fd].inode, since);
+                   : std::snprintf(line, sizeof line, "S %lu %ld\n",
+                                   Watching(fd) ? g.fds[fd].inode : 0, since);
   LogLine(line, static_cast<size_t>(length));
   pthread_mutex_unlock(&g.lock);
 }
@@ -328,9 +334,15 @@ ssize_t DoPwrite(int fd, const void* buffer, size_t count, off_t offset) {
   return n;
 }
 
+// syncfs on any descriptor of the folder's file system covers the folder.
+bool SameFileSystem(int fd) {
+  struct stat st {};
+  return g.dirLength > 0 && ::fstat(fd, &st) == 0 && st.st_dev == g.dirDevice;
+}
+
 int DoSync(Kind kind, FdFn real, int fd) {
   Resolve();
-  if (!Watching(fd)) return real(fd);
+  if (!Watching(fd) && !(kind == kSyncfs && SameFileSystem(fd))) return real(fd);
   FaultType fault = Decide(kind, fd);
   if (fault != FaultType::kNone) return Fail(fault);
   const long since = SequenceNow();
