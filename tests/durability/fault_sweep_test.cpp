@@ -3,7 +3,9 @@
 // run afterwards must leave every file as a clean tagging does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ struct SweepSet {
   const char* name;
   std::vector<std::string> samples;
 };
+void PrintTo(const SweepSet& set, std::ostream* os) {
+  *os << set.name;
+}
 
 const std::vector<std::string> kKinds = {"pread", "pwrite", "read",      "write", "fdatasync",
                                          "fsync", "syncfs", "ftruncate", "close"};
@@ -145,8 +150,21 @@ TEST_P(FaultSweep, NothingUntaggedPassesAndACleanRunFinishesEveryFile) {
       }
     }
   }
+  std::map<std::string, int> kinds;
+  for (const auto& p : problems_) {
+    for (const char* k : {"yet not reported", "ended in exit 0", "is not reported for it",
+                          "after one clean run", "died"}) {
+      if (p.find(k) != std::string::npos) ++kinds[k];
+    }
+  }
   std::cout << "[ sweep    ] " << GetParam().name << ":" << calls << "; " << cases
-            << " faulted runs, " << problems_.size() << " problems\n";
+            << " faulted runs, " << problems_.size() << " problems";
+  for (const auto& [k, n] : kinds) std::cout << "; " << k << ": " << n;
+  std::cout << "\n";
+  // Files a clean run cannot finish first: they are the lost ones.
+  std::stable_partition(problems_.begin(), problems_.end(), [](const std::string& p) {
+    return p.find("after one clean run") != std::string::npos;
+  });
   EXPECT_TRUE(problems_.empty()) << problems_.size() << " problems in " << cases
                                  << " faulted runs; the first:\n  " << [&] {
                                       std::string text;
