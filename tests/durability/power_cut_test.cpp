@@ -52,13 +52,18 @@ TEST(PowerCutModel, SyncedWritesStayAndLaterOnesMayEachBeLost) {
   ASSERT_EQ(durability::Unsynced(log, log.files.at(8)).size(), 1u);
 }
 
-class PowerCut : public ::testing::Test {
+// One recorded batch holding every sample `GetParam()` times: a handful of
+// files, and more than a group of a batched pipeline would take.
+class PowerCut : public ::testing::TestWithParam<int> {
  protected:
-  // One recorded batch over every sample.
   void SetUp() override {
     samples_ = durability::AllSamples();
     auto args = durability::TagArgs();
-    for (const auto& s : samples_) args.push_back(work_.Write(s.name + ".wav", s.bytes));
+    for (int k = 0; k < GetParam(); ++k) {
+      for (const auto& s : samples_) {
+        args.push_back(work_.Write(std::to_string(k) + "_" + s.name + ".wav", s.bytes));
+      }
+    }
     const auto r = durability::TagProcess(scratch_.Path())
                        .Run(args, {work_.Path(), "", "", scratch_ / "writes.log"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -68,7 +73,8 @@ class PowerCut : public ::testing::Test {
   }
 
   const durability::Sample* SampleOf(const durability::FileLog& file) const {
-    const std::string name = std::filesystem::path(file.path).stem().string();
+    const std::string stem = std::filesystem::path(file.path).stem().string();
+    const std::string name = stem.substr(stem.find('_') + 1);
     for (const auto& s : samples_) {
       if (s.name == name) return &s;
     }
@@ -80,19 +86,22 @@ class PowerCut : public ::testing::Test {
   durability::PowerLog log_;
 };
 
-TEST_F(PowerCut, EveryWriteIsSyncedBeforeTheProgramEnds) {
+TEST_P(PowerCut, EveryWriteIsSyncedBeforeTheProgramEnds) {
   std::string unsynced;
+  int count = 0;
   for (const auto& [inode, file] : log_.files) {
     for (const auto& op : durability::Unsynced(log_, file)) {
+      if (++count > 8) continue;
       unsynced += "\n  " + file.path + ": " + (op.truncate ? "truncate to " : "write at ") +
                   std::to_string(op.offset) +
                   (op.truncate ? "" : " (" + std::to_string(op.bytes.size()) + " bytes)");
     }
   }
-  EXPECT_TRUE(unsynced.empty()) << "not covered by any sync when the program ended:" << unsynced;
+  EXPECT_EQ(count, 0) << "writes not covered by any sync when the program ended, the first:"
+                      << unsynced;
 }
 
-TEST_F(PowerCut, EveryStateACutCanLeaveIsFinishedByOneCleanRun) {
+TEST_P(PowerCut, EveryStateACutCanLeaveIsFinishedByOneCleanRun) {
   struct Case {
     const durability::Sample* sample;
     std::string path;
@@ -105,7 +114,7 @@ TEST_F(PowerCut, EveryStateACutCanLeaveIsFinishedByOneCleanRun) {
     if (!sample) continue;  // not a file of the batch
     bool tooMany = false;
     for (auto& state : durability::PossibleStates(log_, file, sample->bytes, tooMany)) {
-      const std::string name = sample->name + "-" + std::to_string(cases.size()) + ".wav";
+      const std::string name = std::to_string(cases.size()) + "_" + sample->name + ".wav";
       cases.push_back({sample, states.Write(name, state.bytes), state.how});
     }
     EXPECT_FALSE(tooMany) << file.path << ": too many unsynced writes at once to enumerate";
@@ -127,5 +136,9 @@ TEST_F(PowerCut, EveryStateACutCanLeaveIsFinishedByOneCleanRun) {
   EXPECT_EQ(failures, 0) << "states a clean run does not finish (exit " << rerun.status
                          << "):" << unfinished << "\nclean run: " << rerun.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, PowerCut, ::testing::Values(1, 206), [](const auto& param) {
+  return std::to_string(param.param * 5) + "Files";
+});
 
 }  // namespace
