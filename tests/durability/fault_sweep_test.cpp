@@ -36,9 +36,9 @@ const std::vector<std::string> kKinds = {"pread", "pwrite", "read",      "write"
 const std::set<std::string> kLosingKinds = {"pwrite", "write", "fdatasync", "fsync", "syncfs"};
 
 // What can go wrong with each kind of call, kept to the cases that lead the
-// program down different paths. A sanitizer build runs the first two of each
-// only: there every run costs ten times as much.
-std::vector<std::string> FaultTypes(const std::string& kind) {
+// program down different paths. A sanitizer build, where every run costs ten
+// times as much, runs the first two of each for one file and the first for more.
+std::vector<std::string> FaultTypes(const std::string& kind, std::size_t files) {
   std::vector<std::string> types;
   if (kind == "pread" || kind == "read") {
     types = {"eio", "short", "eio:sticky", "short:sticky"};
@@ -52,7 +52,9 @@ std::vector<std::string> FaultTypes(const std::string& kind) {
     types = {"eio:trunc", "eio:sticky", "eio", "enospc"};  // the syncs
   }
 #ifdef QUORVANE_SANITIZER_RUNTIME
-  types.resize(2);
+  types.resize(files == 1 ? 2 : 1);
+#else
+  (void)files;
 #endif
   return types;
 }
@@ -144,7 +146,7 @@ TEST_P(FaultSweep, NothingUntaggedPassesAndACleanRunFinishesEveryFile) {
     const long n = counts.counts.at(kind);
     if (n > 0) calls += " " + kind + " " + std::to_string(n);
     for (long index = 1; index <= n; ++index) {
-      for (const auto& type : FaultTypes(kind)) {
+      for (const auto& type : FaultTypes(kind, samples_.size())) {
         RunCase(kind + ":" + std::to_string(index) + ":" + type);
         ++cases;
       }
