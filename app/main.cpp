@@ -10,6 +10,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
+#include "platform/StandardStreams.h"
 #include "platform/qt/QtShell.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "windows/QtUiHost.h"
@@ -49,6 +50,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
+  if (!platform::OpenStandardStreams()) return 1;
   if (!DisplayConfigured()) {
     std::fputs(kNoDisplay, stderr);
     return 1;

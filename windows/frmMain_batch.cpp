@@ -12,6 +12,7 @@
 #include "engine/acidize.h"
 #include "platform/UiHost.h"
 #include "platform/trap.h"
+#include "windows/QtUiHost.h"
 #include "windows/UpDown.h"
 #include "windows/frmMain.h"
 #include "windows/frmWorking.h"
@@ -20,6 +21,16 @@ namespace windows {
 
 namespace {
 constexpr const char* kModule = "main";
+
+// The message box a file's outcome calls for, as the window always showed it.
+void ShowOutcome(const engine::Outcome& outcome) {
+  if (!outcome.message) return;
+  if (outcome.message->critical) {
+    platform::MsgBox(outcome.message->text, platform::MsgIcon::Critical, "Error");
+  } else {
+    platform::MsgBox(outcome.message->text);
+  }
+}
 }  // namespace
 
 void frmMain::cmdACIDize_Click() {
@@ -66,6 +77,7 @@ void frmMain::Acidize() {
           panel.tempoThousandths = updTempo->Value();
         }
         engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
+        DialogPrompter prompter;
         int32_t ReadOnlyState = engine::kStateAsk;
         int32_t RetagState = engine::kStateAsk;
         int32_t counter = 0;
@@ -82,7 +94,7 @@ void frmMain::Acidize() {
           bar->setValue(counter);
           bar->repaint();
           const std::string path = QFile::encodeName(lvwFilesItems->At(row).text).toStdString();
-          engine::AcidizeFile(path, settings, ReadOnlyState, RetagState);
+          ShowOutcome(engine::AcidizeFile(path, settings, ReadOnlyState, RetagState, prompter));
           if (ReadOnlyState == engine::kStateCancelled || RetagState == engine::kStateCancelled) {
             break;
           }
