@@ -28,6 +28,7 @@ struct ShimSettings {
   std::string out;
   std::string fault;
   std::string log;
+  bool skipSync = false;  // syncs succeed without reaching the disk
 };
 
 // The LD_PRELOAD value for the shim. In a sanitizer build the sanitizer
@@ -60,6 +61,7 @@ class TagProcess {
       if (!shim.out.empty()) env.push_back("QV_SHIM_OUT=" + shim.out);
       if (!shim.fault.empty()) env.push_back("QV_SHIM_FAULT=" + shim.fault);
       if (!shim.log.empty()) env.push_back("QV_SHIM_LOG=" + shim.log);
+      if (shim.skipSync) env.push_back("QV_SHIM_SKIP_SYNC=1");
     }
     std::vector<char*> argv{const_cast<char*>(QUORVANE_TAG_EXE)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

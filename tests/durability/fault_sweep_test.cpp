@@ -83,8 +83,10 @@ class FaultSweep : public ::testing::TestWithParam<SweepSet> {
     return args;
   }
 
+  // Durability is the power-cut test's business: here syncs only need to
+  // succeed or fail, not to wait for the disk.
   ShimSettings Shim(const std::string& fault = "") const {
-    return {work_.Path(), scratch_ / "shim.out", fault, ""};
+    return {work_.Path(), scratch_ / "shim.out", fault, "", true};
   }
 
   // The checks of one faulted run; what went wrong is added to `problems_`.
@@ -111,7 +113,7 @@ class FaultSweep : public ::testing::TestWithParam<SweepSet> {
         problem("a failed " + fired.kind + " on " + fired.path + " is not reported for it");
       }
     }
-    const TagResult clean = tag_.Run(args);
+    const TagResult clean = tag_.Run(args, Shim());
     for (std::size_t i = 0; i < samples_.size(); ++i) {
       const Bytes after = TempDir::Read(paths_[i]);
       if (after != tagged_[i]) {

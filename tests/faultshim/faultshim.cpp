@@ -10,6 +10,8 @@
 //                  bytes, at least one; other kinds fail with EIO); sticky: every
 //                  later call of KIND fails too; trunc: every ftruncate after
 //                  the fault fails with EIO.
+//   QV_SHIM_SKIP_SYNC=1  syncs on the folder succeed without reaching the disk
+//                  (for runs that test behaviour, not durability)
 //   QV_SHIM_LOG    file that receives, in order, what reached the files:
 //                    O INODE PATH           a watched file was opened
 //                    W INODE OFFSET HEX     bytes written (only those written)
@@ -100,6 +102,7 @@ struct State {
   long logLines = 0;
   long counts[kKinds] = {};
   bool fired = false;
+  bool skipSync = false;
   Fault fault;
   Watched fds[kMaxFd];
 };
@@ -186,6 +189,7 @@ __attribute__((constructor)) void Start() {
   if (const char* log = std::getenv("QV_SHIM_LOG")) {
     g.logFd = realOpen(log, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   }
+  if (const char* skip = std::getenv("QV_SHIM_SKIP_SYNC")) g.skipSync = std::strcmp(skip, "1") == 0;
   if (const char* spec = std::getenv("QV_SHIM_FAULT")) {
     if (!ParseFault(spec, g.fault)) {
       std::fprintf(stderr, "faultshim: bad QV_SHIM_FAULT '%s'\n", spec);
@@ -345,6 +349,7 @@ int DoSync(Kind kind, FdFn real, int fd) {
   if (!Watching(fd) && !(kind == kSyncfs && SameFileSystem(fd))) return real(fd);
   FaultType fault = Decide(kind, fd);
   if (fault != FaultType::kNone) return Fail(fault);
+  if (g.skipSync) return 0;
   const long since = SequenceNow();
   int result = real(fd);
   if (result == 0) LogSync(fd, since, kind == kSyncfs);
