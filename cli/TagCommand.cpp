@@ -9,6 +9,7 @@
 #include "cli/RunReport.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
+#include "engine/TagBatch.h"
 #include "engine/acidize.h"
 
 namespace cli {
@@ -53,16 +54,20 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
 // Tags every file in order with its own record; a Cancel answer ends the run.
 bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
               engine::Prompter& prompter, RunReport& report) {
-  int32_t readOnlyState = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
-  int32_t retagState = readOnlyState;
+  const int32_t state = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
+  engine::TagBatch batch(
+      prompter,
+      [&](std::size_t, const std::string& path, const engine::Outcome& outcome) {
+        report.File(path, outcome);
+      },
+      state, state);
   for (const auto& file : files) {
+    if (batch.Cancelled()) break;
     engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(options.panel);
-    report.File(file, engine::AcidizeFile(file, settings, readOnlyState, retagState, prompter));
-    if (readOnlyState == engine::kStateCancelled || retagState == engine::kStateCancelled) {
-      return true;
-    }
+    batch.Add(file, settings);
   }
-  return false;
+  batch.Finish();
+  return batch.Cancelled();
 }
 
 }  // namespace

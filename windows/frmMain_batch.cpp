@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "engine/PanelValues.h"
+#include "engine/TagBatch.h"
 #include "engine/acidize.h"
 #include "platform/UiHost.h"
 #include "platform/trap.h"
@@ -78,8 +79,11 @@ void frmMain::Acidize() {
         }
         engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
         DialogPrompter prompter;
-        int32_t ReadOnlyState = engine::kStateAsk;
-        int32_t RetagState = engine::kStateAsk;
+        // Each file's message box as soon as its outcome is known.
+        engine::TagBatch batch(prompter,
+                               [](std::size_t, const std::string&, const engine::Outcome& outcome) {
+                                 ShowOutcome(outcome);
+                               });
         int32_t counter = 0;
 
         if (!working_) working_ = std::make_unique<frmWorking>();
@@ -94,15 +98,14 @@ void frmMain::Acidize() {
           bar->setValue(counter);
           bar->repaint();
           const std::string path = QFile::encodeName(lvwFilesItems->At(row).text).toStdString();
-          ShowOutcome(engine::AcidizeFile(path, settings, ReadOnlyState, RetagState, prompter));
-          if (ReadOnlyState == engine::kStateCancelled || RetagState == engine::kStateCancelled) {
-            break;
-          }
+          batch.Add(path, settings);
+          if (batch.Cancelled()) break;
           platform::Ui().DoEvents();
         }
+        // "Operation completed." means on disk.
+        batch.Finish();
         working_->hide();
-        const bool cancelled =
-            ReadOnlyState == engine::kStateCancelled || RetagState == engine::kStateCancelled;
+        const bool cancelled = batch.Cancelled();
         platform::MsgBox(cancelled ? "Operation cancelled." : "Operation completed.",
                          platform::MsgIcon::Information);
       }
