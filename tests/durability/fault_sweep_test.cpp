@@ -32,8 +32,10 @@ void PrintTo(const SweepSet& set, std::ostream* os) {
 
 const std::vector<std::string> kKinds = {"pread", "pwrite", "read",      "write", "fdatasync",
                                          "fsync", "syncfs", "ftruncate", "close"};
-// Calls whose failure means bytes may not have reached the disk.
-const std::set<std::string> kLosingKinds = {"pwrite", "write", "fdatasync", "fsync", "syncfs"};
+// Calls whose failure means bytes may not have reached the disk. A failed
+// syncfs is not among them: the program may sync each file on its own after
+// it, and those syncs then speak for the files (the "allsync" faults fail them).
+const std::set<std::string> kLosingKinds = {"pwrite", "write", "fdatasync", "fsync"};
 
 // What can go wrong with each kind of call, kept to the cases that lead the
 // program down different paths. A sanitizer build, where every run costs ten
@@ -49,7 +51,7 @@ std::vector<std::string> FaultTypes(const std::string& kind, std::size_t files) 
   } else if (kind == "close") {
     types = {"eio", "eio:trunc"};
   } else {
-    types = {"eio:trunc", "eio:sticky", "eio", "enospc"};  // the syncs
+    types = {"eio:allsync", "eio:trunc", "eio:sticky", "eio", "enospc"};  // the syncs
   }
 #ifdef QUORVANE_SANITIZER_RUNTIME
   types.resize(files == 1 ? 2 : 1);
@@ -105,8 +107,9 @@ class FaultSweep : public ::testing::TestWithParam<SweepSet> {
         problem(samples_[i].name + " was not tagged, yet not reported");
       }
     }
+    const bool allSyncsFail = fault.find("allsync") != std::string::npos;
     if (!report.fired.empty() && fault.find("short") == std::string::npos &&
-        kLosingKinds.count(report.fired.front().kind)) {
+        (kLosingKinds.count(report.fired.front().kind) || allSyncsFail)) {
       const auto& fired = report.fired.front();
       if (r.status == 0) problem("a failed " + fired.kind + " ended in exit 0");
       if (fired.kind != "syncfs" && !Named(r.err, fired.path)) {

@@ -9,7 +9,8 @@
 //                  TYPE eio, enospc, or short (reads and writes move half the
 //                  bytes, at least one; other kinds fail with EIO); sticky: every
 //                  later call of KIND fails too; trunc: every ftruncate after
-//                  the fault fails with EIO.
+//                  the fault fails with EIO; allsync: every fdatasync, fsync
+//                  and syncfs after it fails too, as after a lost write-back.
 //   QV_SHIM_SKIP_SYNC=1  syncs on the folder succeed without reaching the disk
 //                  (for runs that test behaviour, not durability)
 //   QV_SHIM_LOG    file that receives, in order, what reached the files:
@@ -62,6 +63,7 @@ struct Fault {
   FaultType type = FaultType::kNone;
   bool sticky = false;
   bool failTruncateAfter = false;
+  bool failSyncsAfter = false;
 };
 
 constexpr int kMaxFd = 4096;
@@ -171,6 +173,7 @@ bool ParseFault(const char* spec, Fault& fault) {
   for (char* flag; (flag = ::strtok_r(nullptr, ":", &save));) {
     if (std::strcmp(flag, "sticky") == 0) fault.sticky = true;
     if (std::strcmp(flag, "trunc") == 0) fault.failTruncateAfter = true;
+    if (std::strcmp(flag, "allsync") == 0) fault.failSyncsAfter = true;
   }
   return fault.kind >= 0 && fault.index > 0 && fault.type != FaultType::kNone;
 }
@@ -236,8 +239,11 @@ FaultType Decide(Kind kind, int fd) {
   pthread_mutex_lock(&g.lock);
   const long index = ++g.counts[kind];
   FaultType type = FaultType::kNone;
+  const bool isSync = kind == kFdatasync || kind == kFsync || kind == kSyncfs;
   if (kind == kFtruncate && g.fired && g.fault.failTruncateAfter) {
     type = FaultType::kEio;
+  } else if (isSync && g.fired && g.fault.failSyncsAfter) {
+    type = g.fault.type;
   } else if (g.fault.kind == kind &&
              (index == g.fault.index || (g.fault.sticky && index > g.fault.index))) {
     type = g.fault.type;
