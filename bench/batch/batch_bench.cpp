@@ -72,6 +72,15 @@ class Corpus {
           ::ftruncate(fd, static_cast<off_t>(kHeader + audio_)) != 0) {
         Die(f);
       }
+      // The last block holds real audio, so that the chunk lands in an
+      // allocated block in a large file as it does in a small one.
+      const uint64_t end = kHeader + audio_;
+      const uint64_t tail = std::min<uint64_t>(audio_, 4096);
+      const std::vector<uint8_t> sound(tail, 0x5A);
+      if (::pwrite(fd, sound.data(), tail, static_cast<off_t>(end - tail)) !=
+          static_cast<ssize_t>(tail)) {
+        Die(f);
+      }
       if (i == 0) (void)::syncfs(fd);  // the reset is on disk before the clock starts
       ::close(fd);
     }
@@ -218,20 +227,25 @@ int main(int argc, char** argv) {
   }
   {
     Corpus kib(work, "kib", bigFiles, 1024 - kHeader);
-    Corpus gib(work, "gib", bigFiles, (uint64_t{1} << 30) - kHeader);
+    // Both end inside a block, as most audio files do.
+    Corpus gib(work, "gib", bigFiles, (uint64_t{1} << 30) - 2048 - kHeader);
     std::vector<double> kibSeconds, gibSeconds;
     for (int r = 0; r < rounds + 1; ++r) {
       kib.Reset();
       gib.Reset();
-      double k = RunSeconds({tag, "--yes", "--loop", "4", kib.Dir()});
-      double g = RunSeconds({tag, "--yes", "--loop", "4", gib.Dir()});
+      double k = 0, g = 0;
+      if (r % 2) k = RunSeconds({tag, "--yes", "--loop", "4", kib.Dir()});
+      g = RunSeconds({tag, "--yes", "--loop", "4", gib.Dir()});
+      if (r % 2 == 0) k = RunSeconds({tag, "--yes", "--loop", "4", kib.Dir()});
       if (r == 0) continue;  // warm-up
       kibSeconds.push_back(k);
       gibSeconds.push_back(g);
     }
     const double k = Median(kibSeconds), g = Median(gibSeconds);
-    std::printf("%d files of 1 GiB (sparse) against %d of 1 KiB, quorvane-tag, median of %d:\n",
-                bigFiles, bigFiles, rounds);
+    std::printf(
+        "%d files of 1 GiB (sparse but the last block) against %d of 1 KiB, quorvane-tag, median "
+        "of %d:\n",
+        bigFiles, bigFiles, rounds);
     std::printf("  1 KiB %.3f s, 1 GiB %.3f s: %.2fx  (goal: the same cost, within 1.2x)  %s\n", k,
                 g, g / k, g / k <= 1.2 ? "met" : "MISSED");
   }
