@@ -92,8 +92,8 @@ inline void Apply(Bytes& file, const FileOp& op) {
 // How many of the file's ops the syncs completed by line `at` cover.
 inline std::size_t CoveredBy(const PowerLog& log, const FileLog& file, long at) {
   long since = 0;
-  for (const auto& syncs : {file.syncs, log.globalSyncs}) {
-    for (const auto& [line, covers] : syncs) {
+  for (const auto* syncs : {&file.syncs, &log.globalSyncs}) {
+    for (const auto& [line, covers] : *syncs) {
       if (line <= at) since = std::max(since, covers);
     }
   }
@@ -112,9 +112,15 @@ struct DiskState {
 inline std::vector<DiskState> PossibleStates(const PowerLog& log, const FileLog& file,
                                              const Bytes& original, bool& tooMany,
                                              std::size_t maxPending = 14) {
+  // The file's picture changes only at its own ops and at syncs.
+  std::set<long> moments = {-1, log.lines};
+  for (const auto& op : file.ops) moments.insert(op.line);
+  for (const auto* syncs : {&file.syncs, &log.globalSyncs}) {
+    for (const auto& sync : *syncs) moments.insert(sync.first);
+  }
   std::set<std::pair<std::size_t, std::size_t>> windows;  // (durable, happened)
   std::size_t happened = 0;
-  for (long at = -1; at < log.lines; ++at) {
+  for (long at : moments) {
     while (happened < file.ops.size() && file.ops[happened].line <= at) ++happened;
     windows.emplace(CoveredBy(log, file, at), happened);
   }

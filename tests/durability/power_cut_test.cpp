@@ -65,7 +65,7 @@ class PowerCut : public ::testing::TestWithParam<int> {
       }
     }
     const auto r = durability::TagProcess(scratch_.Path())
-                       .Run(args, {work_.Path(), "", "", scratch_ / "writes.log"});
+                       .Run(args, {work_.Path(), "", "", scratch_ / "writes.log", true});
     ASSERT_EQ(r.status, 0) << r.err;
     log_ = durability::ParsePowerLog(scratch_ / "writes.log");
     ASSERT_TRUE(log_.unmodelled.empty()) << "calls the log cannot model: " << log_.unmodelled[0];
@@ -122,7 +122,8 @@ TEST_P(PowerCut, EveryStateACutCanLeaveIsFinishedByOneCleanRun) {
   ASSERT_FALSE(cases.empty());
   auto args = durability::TagArgs();
   for (const auto& c : cases) args.push_back(c.path);
-  const auto rerun = durability::TagProcess(scratch_.Path()).Run(args);
+  const auto rerun =
+      durability::TagProcess(scratch_.Path()).Run(args, {states.Path(), "", "", "", true});
 
   std::string unfinished;
   int failures = 0;

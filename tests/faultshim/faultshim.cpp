@@ -11,8 +11,9 @@
 //                  later call of KIND fails too; trunc: every ftruncate after
 //                  the fault fails with EIO; allsync: every fdatasync, fsync
 //                  and syncfs after it fails too, as after a lost write-back.
-//   QV_SHIM_SKIP_SYNC=1  syncs on the folder succeed without reaching the disk
-//                  (for runs that test behaviour, not durability)
+//   QV_SHIM_SKIP_SYNC=1  syncs on the folder succeed (and are logged) without
+//                  reaching the disk: the tests judge the order of calls, and a
+//                  real sync on a busy disk costs milliseconds
 //   QV_SHIM_LOG    file that receives, in order, what reached the files:
 //                    O INODE PATH           a watched file was opened
 //                    W INODE OFFSET HEX     bytes written (only those written)
@@ -355,9 +356,8 @@ int DoSync(Kind kind, FdFn real, int fd) {
   if (!Watching(fd) && !(kind == kSyncfs && SameFileSystem(fd))) return real(fd);
   FaultType fault = Decide(kind, fd);
   if (fault != FaultType::kNone) return Fail(fault);
-  if (g.skipSync) return 0;
   const long since = SequenceNow();
-  int result = real(fd);
+  int result = g.skipSync ? 0 : real(fd);
   if (result == 0) LogSync(fd, since, kind == kSyncfs);
   return result;
 }
