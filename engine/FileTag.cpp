@@ -239,6 +239,13 @@ void FileTag::SyncSize() {
   unsynced_ = false;
 }
 
+void FileTag::BarrierFailed(int err) {
+  if (failed_) return;
+  Fail(sizeStarted_ ? "cannot make the form's size durable (file system sync)"
+                    : "cannot make the acid chunk durable (file system sync)",
+       err);
+}
+
 Outcome FileTag::Close() {
   const int err = file_->CloseNow();
   if (failed_) return failure_;

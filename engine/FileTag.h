@@ -67,7 +67,9 @@ class FileTag {
   // A barrier made what was written durable (syncfs), so the file's own
   // sync can be skipped.
   void MarkDurable() { unsynced_ = false; }
-  // The failure of a barrier lands on each of its files through its own sync.
+  // A barrier covering the file failed with `err`: the file fails as if its
+  // own sync had (its writes are taken back).
+  void BarrierFailed(int err);
   [[nodiscard]] bool Unsynced() const { return unsynced_; }
   [[nodiscard]] const platform::MmioFile& File() const { return *file_; }
   [[nodiscard]] const std::string& Path() const { return path_; }

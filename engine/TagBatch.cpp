@@ -92,33 +92,35 @@ void TagBatch::Finish() {
   Commit();
 }
 
-void TagBatch::Barrier(void (FileTag::*ownSync)()) {
-  // One syncfs per file system; a file on one that failed syncs itself.
-  std::map<dev_t, bool> synced;
+void TagBatch::Barrier() {
+  // One syncfs per file system. When it fails, the system says some write
+  // there may be lost, so every file of the group on it fails and is put
+  // back: nothing is reported tagged on the strength of a failed sync.
+  std::map<dev_t, int> errors;
   for (auto& p : pending_) {
     if (p.tag->HasFailed() || !p.tag->Unsynced()) continue;
     const dev_t device = p.tag->File().Device();
-    auto it = synced.find(device);
-    if (it == synced.end()) {
+    auto it = errors.find(device);
+    if (it == errors.end()) {
       int rc;
       do {
         rc = io_.Syncfs(p.tag->File().Descriptor());
       } while (rc != 0 && errno == EINTR);
-      it = synced.emplace(device, rc == 0).first;
+      it = errors.emplace(device, rc == 0 ? 0 : errno).first;
     }
-    if (it->second) {
+    if (it->second == 0) {
       p.tag->MarkDurable();
     } else {
-      ((*p.tag).*ownSync)();
+      p.tag->BarrierFailed(it->second);
     }
   }
 }
 
 void TagBatch::Commit() {
   if (pending_.empty()) return;
-  Barrier(&FileTag::SyncChunk);
+  Barrier();
   for (auto& p : pending_) p.tag->WriteSize();
-  Barrier(&FileTag::SyncSize);
+  Barrier();
   std::vector<Pending> done;
   done.swap(pending_);
   pendingFiles_.clear();

@@ -72,9 +72,8 @@ class TagBatch {
   };
 
   void Commit();
-  // Makes everything written to the pending files durable; a file whose
-  // barrier failed is synced on its own, so that a failure lands on it.
-  void Barrier(void (FileTag::*ownSync)());
+  // Makes everything written to the pending files durable.
+  void Barrier();
   void Settle(std::size_t index, std::string path, Outcome outcome);
 
   std::unique_ptr<CommittingPrompter> prompter_;

@@ -134,19 +134,23 @@ TEST_F(Batch, ACrashBeforeTheGroupCommitsLeavesTagsTheNextRunFinishes) {
   }
 }
 
-TEST_F(Batch, ABarrierThatFailsLandsOnEachFileThroughItsOwnSync) {
+TEST_F(Batch, AFailedBarrierFailsEveryFileOfItsGroupAndPutsThemBack) {
   const auto a = Write("a.wav", fixtures::Plain1044());
   const auto b = Write("b.wav", fixtures::Plain1044());
-  // The first barrier fails: each file makes its chunk durable by itself.
-  FaultyFileIo io({testing_support::Call::Syncfs, 1});
-  auto batch = Make(io);
-  Add(*batch, a);
-  Add(*batch, b);
-  batch->Finish();
-  ASSERT_EQ(reported.size(), 2u);
-  EXPECT_EQ(reported[0].result, Result::Appended);
-  EXPECT_EQ(reported[1].result, Result::Appended);
-  EXPECT_EQ(io.Count(testing_support::Call::Fdatasync), 2);
+  for (int barrier : {1, 2}) {
+    SCOPED_TRACE(barrier);
+    for (const auto& p : {a, b}) Write(std::filesystem::path(p).filename(), fixtures::Plain1044());
+    reported.clear();
+    FaultyFileIo io({testing_support::Call::Syncfs, barrier});
+    auto batch = Make(io);
+    Add(*batch, a);
+    Add(*batch, b);
+    batch->Finish();
+    ASSERT_EQ(reported.size(), 2u);
+    for (const auto& r : reported) EXPECT_EQ(r.result, Result::Failed);
+    EXPECT_EQ(Read(a), fixtures::Plain1044());
+    EXPECT_EQ(Read(b), fixtures::Plain1044());
+  }
 }
 
 TEST_F(Batch, GroupsAreBoundedByTheDescriptorLimit) {
