@@ -15,6 +15,7 @@
 // says what was left; later steps then do nothing.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct TagContext {
   platform::FileIo& io;
   int32_t& ReadOnlyState;
   int32_t& RetagState;
+  // Called with the file's device and inode just before it is opened.
+  std::function<void(uint64_t device, uint64_t inode)> beforeOpen = {};
 };
 
 class FileTag {

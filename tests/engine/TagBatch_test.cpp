@@ -2,6 +2,10 @@
 // the same file twice, and what a crash before a group commits leaves.
 #include "engine/TagBatch.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "EngineTest.h"
@@ -153,9 +157,36 @@ TEST_F(Batch, AFailedBarrierFailsEveryFileOfItsGroupAndPutsThemBack) {
   }
 }
 
-TEST_F(Batch, GroupsAreBoundedByTheDescriptorLimit) {
+TEST_F(Batch, GroupsFollowTheDescriptorLimitAndShareTheirBarriers) {
   EXPECT_GE(engine::TagBatch::GroupLimit(), 1u);
-  EXPECT_LE(engine::TagBatch::GroupLimit(), 512u);
+  EXPECT_LE(engine::TagBatch::GroupLimit(), 1024u);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 10; ++i) {
+    paths.push_back(Write("g" + std::to_string(i) + ".wav", fixtures::Plain1044()));
+  }
+  // In a child, with 16 descriptors: groups of 4, so 10 files make three
+  // groups and four barriers (each one finishes a group and starts the next).
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    rlimit limit{16, 16};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || engine::TagBatch::GroupLimit() != 4) _exit(10);
+    FaultyFileIo io;
+    {
+      auto batch = Make(io);
+      for (const auto& p : paths) Add(*batch, p);
+      batch->Finish();
+    }
+    if (io.Count(testing_support::Call::Syncfs) != 4) _exit(11);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (reported[i].index != i || reported[i].result != Result::Appended) _exit(12);
+      if (Read(paths[i]) != Read(paths[0]) || Read(paths[i]).size() != 1076u) _exit(13);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
