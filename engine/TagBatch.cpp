@@ -20,11 +20,12 @@ namespace engine {
 // flushes other programs' data on the same file system; the groups keep that
 // cost to a few barriers per batch.
 std::size_t TagBatch::GroupLimit() {
-  constexpr std::size_t kMaxGroup = 512;
+  constexpr std::size_t kMaxGroup = 1024;
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxGroup;
-  // Half the descriptors at most: the program has others open.
-  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 2, 1, kMaxGroup);
+  // Two groups are open at a time, and half the descriptors stay free for
+  // the rest of the program.
+  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 4, 1, kMaxGroup);
 }
 
 // Commits the pending files before passing a question on.
@@ -47,7 +48,8 @@ TagBatch::TagBatch(Prompter& prompter, Report report, int32_t readOnlyState, int
       report_(std::move(report)),
       io_(io),
       readOnlyState_(readOnlyState),
-      retagState_(retagState) {}
+      retagState_(retagState),
+      groupLimit_(GroupLimit()) {}
 
 TagBatch::~TagBatch() {
   try {
@@ -64,13 +66,11 @@ bool TagBatch::Cancelled() const {
 void TagBatch::Add(const std::string& path, clsAcidSettings& settings) {
   const std::size_t index = added_++;
   waiting_.emplace_back();
-  // The same file reached again: its group is committed before it is opened.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 &&
-      pendingFiles_.count({static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)})) {
-    Commit();
-  }
   TagContext context{*prompter_, io_, readOnlyState_, retagState_};
+  // The same file reached again: its group is committed before it is opened.
+  context.beforeOpen = [this](uint64_t device, uint64_t inode) {
+    if (pendingFiles_.count({device, inode})) Commit();
+  };
   auto prepared = FileTag::Prepare(path, settings, context);
   if (auto* outcome = std::get_if<Outcome>(&prepared)) {
     Settle(index, path, std::move(*outcome));
@@ -84,48 +84,57 @@ void TagBatch::Add(const std::string& path, clsAcidSettings& settings) {
   }
   pendingFiles_.insert(
       {static_cast<uint64_t>(tag->File().Device()), static_cast<uint64_t>(tag->File().Inode())});
-  pending_.push_back({index, std::move(tag)});
-  if (pending_.size() >= GroupLimit()) Commit();
+  chunked_.push_back({index, std::move(tag)});
+  if (chunked_.size() >= groupLimit_) Advance();
 }
 
 void TagBatch::Finish() {
   Commit();
 }
 
-void TagBatch::Barrier(void (FileTag::*ownSync)()) {
-  // One syncfs per file system; a file on one that failed syncs itself.
-  std::map<dev_t, bool> synced;
-  for (auto& p : pending_) {
-    if (p.tag->HasFailed() || !p.tag->Unsynced()) continue;
-    const dev_t device = p.tag->File().Device();
-    auto it = synced.find(device);
-    if (it == synced.end()) {
-      int rc;
-      do {
-        rc = io_.Syncfs(p.tag->File().Descriptor());
-      } while (rc != 0 && errno == EINTR);
-      it = synced.emplace(device, rc == 0).first;
-    }
-    if (it->second) {
-      p.tag->MarkDurable();
-    } else {
-      ((*p.tag).*ownSync)();
+void TagBatch::Barrier() {
+  // One syncfs per file system. When it fails, the system says some write
+  // there may be lost, so every file it covers fails and is put back:
+  // nothing is reported tagged on the strength of a failed sync.
+  std::map<dev_t, int> errors;
+  for (auto* group : {&sized_, &chunked_}) {
+    for (auto& p : *group) {
+      if (p.tag->HasFailed() || !p.tag->Unsynced()) continue;
+      const dev_t device = p.tag->File().Device();
+      auto it = errors.find(device);
+      if (it == errors.end()) {
+        int rc;
+        do {
+          rc = io_.Syncfs(p.tag->File().Descriptor());
+        } while (rc != 0 && errno == EINTR);
+        it = errors.emplace(device, rc == 0 ? 0 : errno).first;
+      }
+      if (it->second == 0) {
+        p.tag->MarkDurable();
+      } else {
+        p.tag->BarrierFailed(it->second);
+      }
     }
   }
 }
 
-void TagBatch::Commit() {
-  if (pending_.empty()) return;
-  Barrier(&FileTag::SyncChunk);
-  for (auto& p : pending_) p.tag->WriteSize();
-  Barrier(&FileTag::SyncSize);
+void TagBatch::Advance() {
+  // One barrier makes the older group's sizes and this group's chunks durable.
+  Barrier();
   std::vector<Pending> done;
-  done.swap(pending_);
-  pendingFiles_.clear();
+  done.swap(sized_);
+  for (auto& p : chunked_) p.tag->WriteSize();
+  sized_.swap(chunked_);
   for (auto& p : done) {
+    pendingFiles_.erase({static_cast<uint64_t>(p.tag->File().Device()),
+                         static_cast<uint64_t>(p.tag->File().Inode())});
     std::string path = p.tag->Path();
     Settle(p.index, std::move(path), p.tag->Close());
   }
+}
+
+void TagBatch::Commit() {
+  while (!chunked_.empty() || !sized_.empty()) Advance();
 }
 
 void TagBatch::Settle(std::size_t index, std::string path, Outcome outcome) {

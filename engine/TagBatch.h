@@ -4,15 +4,16 @@
 // counts it, and every size is durable before Finish returns.
 //
 // A file's chunk (or re-tag body) is written when it is added; its size waits
-// for the group's first barrier, and the group is done at its second:
+// for the barrier after its group, and the group is done at the next one.
+// One barrier serves two groups:
 //
-//   add: ask, read, write chunk  (x up to kMaxGroup files)
-//   barrier: every chunk durable
-//   write every size
-//   barrier: every size durable; close; report
+//   add: ask, read, write chunk       (group k, up to GroupLimit files)
+//   barrier: chunks of k and sizes of k-1 durable; close and report k-1
+//   write the sizes of group k
+//   add the files of group k+1 ...
 //
-// A power cut before the second barrier leaves each file of the group as it
-// was, tagged, or with an unfinished tag that the next run finishes.
+// A power cut before a group is done leaves each of its files as it was,
+// tagged, or with an unfinished tag that the next run finishes.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,7 @@ class TagBatch {
   [[nodiscard]] int32_t ReadOnlyState() const { return readOnlyState_; }
   [[nodiscard]] int32_t RetagState() const { return retagState_; }
 
-  // Files written but not committed, at most.
+  // Files in one group, at most (two groups are pending at a time).
   [[nodiscard]] static std::size_t GroupLimit();
 
  private:
@@ -71,10 +72,12 @@ class TagBatch {
     std::unique_ptr<FileTag> tag;
   };
 
+  // Commits every pending group.
   void Commit();
-  // Makes everything written to the pending files durable; a file whose
-  // barrier failed is synced on its own, so that a failure lands on it.
-  void Barrier(void (FileTag::*ownSync)());
+  // One barrier: the sized group is done, the chunked group gets its sizes.
+  void Advance();
+  // Makes everything written to the pending files durable.
+  void Barrier();
   void Settle(std::size_t index, std::string path, Outcome outcome);
 
   std::unique_ptr<CommittingPrompter> prompter_;
@@ -82,8 +85,10 @@ class TagBatch {
   platform::FileIo& io_;
   int32_t readOnlyState_;
   int32_t retagState_;
+  std::size_t groupLimit_;
   std::size_t added_ = 0;
-  std::vector<Pending> pending_;
+  std::vector<Pending> chunked_;  // chunk written, not yet durable
+  std::vector<Pending> sized_;    // chunk durable, size written, not yet durable
   std::set<std::pair<uint64_t, uint64_t>> pendingFiles_;  // (device, inode)
   // Outcomes wait here until every earlier file's is known: reports keep
   // the file order.

@@ -2,6 +2,10 @@
 // the same file twice, and what a crash before a group commits leaves.
 #include "engine/TagBatch.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "EngineTest.h"
@@ -134,24 +138,55 @@ TEST_F(Batch, ACrashBeforeTheGroupCommitsLeavesTagsTheNextRunFinishes) {
   }
 }
 
-TEST_F(Batch, ABarrierThatFailsLandsOnEachFileThroughItsOwnSync) {
+TEST_F(Batch, AFailedBarrierFailsEveryFileOfItsGroupAndPutsThemBack) {
   const auto a = Write("a.wav", fixtures::Plain1044());
   const auto b = Write("b.wav", fixtures::Plain1044());
-  // The first barrier fails: each file makes its chunk durable by itself.
-  FaultyFileIo io({testing_support::Call::Syncfs, 1});
-  auto batch = Make(io);
-  Add(*batch, a);
-  Add(*batch, b);
-  batch->Finish();
-  ASSERT_EQ(reported.size(), 2u);
-  EXPECT_EQ(reported[0].result, Result::Appended);
-  EXPECT_EQ(reported[1].result, Result::Appended);
-  EXPECT_EQ(io.Count(testing_support::Call::Fdatasync), 2);
+  for (int barrier : {1, 2}) {
+    SCOPED_TRACE(barrier);
+    for (const auto& p : {a, b}) Write(std::filesystem::path(p).filename(), fixtures::Plain1044());
+    reported.clear();
+    FaultyFileIo io({testing_support::Call::Syncfs, barrier});
+    auto batch = Make(io);
+    Add(*batch, a);
+    Add(*batch, b);
+    batch->Finish();
+    ASSERT_EQ(reported.size(), 2u);
+    for (const auto& r : reported) EXPECT_EQ(r.result, Result::Failed);
+    EXPECT_EQ(Read(a), fixtures::Plain1044());
+    EXPECT_EQ(Read(b), fixtures::Plain1044());
+  }
 }
 
-TEST_F(Batch, GroupsAreBoundedByTheDescriptorLimit) {
+TEST_F(Batch, GroupsFollowTheDescriptorLimitAndShareTheirBarriers) {
   EXPECT_GE(engine::TagBatch::GroupLimit(), 1u);
-  EXPECT_LE(engine::TagBatch::GroupLimit(), 512u);
+  EXPECT_LE(engine::TagBatch::GroupLimit(), 1024u);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 10; ++i) {
+    paths.push_back(Write("g" + std::to_string(i) + ".wav", fixtures::Plain1044()));
+  }
+  // In a child, with 16 descriptors: groups of 4, so 10 files make three
+  // groups and four barriers (each one finishes a group and starts the next).
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    rlimit limit{16, 16};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || engine::TagBatch::GroupLimit() != 4) _exit(10);
+    FaultyFileIo io;
+    {
+      auto batch = Make(io);
+      for (const auto& p : paths) Add(*batch, p);
+      batch->Finish();
+    }
+    if (io.Count(testing_support::Call::Syncfs) != 4) _exit(11);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (reported[i].index != i || reported[i].result != Result::Appended) _exit(12);
+      if (Read(paths[i]) != Read(paths[0]) || Read(paths[i]).size() != 1076u) _exit(13);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
