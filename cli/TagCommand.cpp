@@ -12,6 +12,7 @@
 #include "cli/GatherPaths.h"
 #include "cli/TerminalUiHost.h"
 #include "engine/acidize.h"
+#include "platform/AppInfo.h"
 #include "platform/RunTimeError.h"
 
 namespace cli {
@@ -97,7 +98,7 @@ std::optional<int64_t> TempoThousandths(const std::string& bpm) {
 int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
                   bool interactive) {
   CLI::App app{"Tags WAVE files in place with an acid chunk.", "quorvane-tag"};
-  app.set_version_flag("--version", "quorvane-tag 2.3.7");
+  app.set_version_flag("--version", std::string("quorvane-tag ") + platform::app::kRelease);
   int32_t beats = 0;
   std::string root, tempo;
   std::vector<std::string> paths;
