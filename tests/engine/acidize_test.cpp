@@ -396,7 +396,9 @@ TEST_F(Acidize, FolderAndFifoAreNeverOpened) {
 
 TEST_F(Acidize, UnreadableFileFailsToOpen) {
   auto path = Write("secret.wav", fixtures::Plain1044());
-  ::chmod(path.c_str(), 0600);
+  // Writable but not readable, even by its owner: not a read-only file, and
+  // no one but root can open it (the child is never root).
+  ::chmod(path.c_str(), 0200);
   int rc = testing_support::RunUnprivileged([&] {
     clsAcidSettings s;
     int32_t ro = 0, rt = 0;
@@ -404,6 +406,7 @@ TEST_F(Acidize, UnreadableFileFailsToOpen) {
     return host->shown.size() == 1 && host->shown[0].text == "mmioOpen failed on " + path ? 0 : 1;
   });
   EXPECT_EQ(rc, 0);
+  ::chmod(path.c_str(), 0600);
   EXPECT_EQ(Read(path), fixtures::Plain1044());
 }
 

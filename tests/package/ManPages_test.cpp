@@ -27,11 +27,15 @@ std::string Output(const std::string& command) {
   return text;
 }
 
-// The page's source with roff's escaped hyphens and font changes undone.
-std::string ManPage(const std::string& name) {
+std::string Source(const std::string& name) {
   std::ifstream in(std::string(QUORVANE_MAN_DIR) + "/" + name);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The page's text with roff's escaped hyphens, font changes and requests
+// taken out.
+std::string ManPage(const std::string& name) {
+  std::string text = std::regex_replace(Source(name), std::regex(R"(\\-)"), "-");
   text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
   return std::regex_replace(text, std::regex(R"(\n\.[A-Z]+ *)"), "\n");
 }
@@ -69,10 +73,12 @@ TEST(QuorvaneTagManPage, NamesEveryOptionOfTheHelp) {
 }
 
 TEST(QuorvaneTagManPage, HasExitStatusExamplesFilesAndTheVersion) {
-  const std::string page = ManPage("quorvane-tag.1");
+  const std::string source = Source("quorvane-tag.1");
   for (const char* section : {"EXIT STATUS", "EXAMPLES", "FILES"}) {
-    EXPECT_NE(page.find(std::string(".SH ") + section), std::string::npos) << section;
+    EXPECT_TRUE(std::regex_search(source, std::regex(std::string("\\n\\.SH \"?") + section)))
+        << section;
   }
+  const std::string page = ManPage("quorvane-tag.1");
   EXPECT_NE(page.find(platform::app::kRelease), std::string::npos);
   for (const char* fact : kFacts) {
     if (std::string(fact).find(".log") != std::string::npos) continue;
@@ -84,9 +90,9 @@ TEST(QuorvaneTagManPage, HasExitStatusExamplesFilesAndTheVersion) {
 TEST(QuorvaneManPage, NamesTheSettingsFilesFoldersLogsAndVersion) {
   const std::string page = ManPage("Quorvane.1");
   for (const char* fact : kFacts) EXPECT_NE(page.find(fact), std::string::npos) << fact;
-  for (const std::string fact : {std::string(services::kAppTrackIniName), std::string("help.htm"),
-                                 std::string("Quorvane ") + platform::app::kRelease,
-                                 std::string("&version=") + platform::app::kRelease}) {
+  for (const std::string& fact : {std::string(services::kAppTrackIniName), std::string("help.htm"),
+                                  std::string("Quorvane ") + platform::app::kRelease,
+                                  std::string("&version=") + platform::app::kRelease}) {
     EXPECT_NE(page.find(fact), std::string::npos) << fact;
   }
 }
