@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnchangedCase{"RiffThatIsNotWave",
                       Wave("AVI ").Chunk("avih", Bytes(8, 0)).Get(),
                       {"mmioDescend failed on PATH"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Acidize, OneToSevenBytesBeyondTheFormAreWrittenOver) {
   for (std::size_t extra : {1u, 7u}) {
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TempoCase{"TenThousandBeatsAt48000", 2, 48000, 16, 192000, 10000, 600000.0f},
                       TempoCase{"BitsNotAMultipleOf8", 1, 44100, 12, 1000, 4, 120.0f},
                       TempoCase{"NoChannels", 0, 44100, 16, 1000, 4, 120.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Acidize, TempoFallsBackTo120WhenTheFormatCannotBeUsed) {
   const std::vector<Bytes> files = {
@@ -300,7 +300,7 @@ TEST_P(ReadOnlyQuestion, FollowsTheProtocol) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, ReadOnlyQuestion, ::testing::ValuesIn(kQuestionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class RetagQuestion : public Acidize, public ::testing::WithParamInterface<QuestionCase> {};
 
@@ -324,7 +324,7 @@ TEST_P(RetagQuestion, FollowsTheProtocol) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, RetagQuestion, ::testing::ValuesIn(kQuestionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Acidize, ReadOnlyYesThenRetagNoLeavesContentButNotTheAttribute) {
   auto path = Write("t.wav", fixtures::Plain1044());
