@@ -7,9 +7,9 @@ set(QUORVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
 execute_process(COMMAND date -u -R -d ${QUORVANE_RELEASE_DATE}
   OUTPUT_VARIABLE QUORVANE_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in
+configure_file(${CMAKE_SOURCE_DIR}/resources/package/copyright.in
   ${CMAKE_BINARY_DIR}/package/copyright @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in
+configure_file(${CMAKE_SOURCE_DIR}/resources/package/changelog.in
   ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
   COMMAND gzip -9nf --keep ${CMAKE_BINARY_DIR}/package/changelog
@@ -24,7 +24,7 @@ set(CPACK_PACKAGE_VERSION ${QUORVANE_RELEASE})
 set(CPACK_PACKAGE_VENDOR ${QUORVANE_COMPANY_NAME})
 set(CPACK_PACKAGE_CONTACT ${QUORVANE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tag WAVE files with acid loop information")
-set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_SOURCE_DIR}/packaging/description.txt)
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_SOURCE_DIR}/resources/package/description.txt)
 set(CPACK_PACKAGE_HOMEPAGE_URL ${QUORVANE_HOMEPAGE_URL})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
