@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "cli/TagCommand.h"
+#include "platform/AppInfo.h"
 
 namespace cli {
 
@@ -73,7 +74,7 @@ std::optional<int64_t> TempoThousandths(const std::string& bpm) {
 std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostream& out,
                                               std::ostream& err) {
   CLI::App app{"Tags WAVE files in place with an acid chunk.", "quorvane-tag"};
-  app.set_version_flag("--version", "quorvane-tag 2.3.7");
+  app.set_version_flag("--version", std::string("quorvane-tag ") + platform::app::kRelease);
   app.footer(kFooter);
   // Values stay text: CLI11 would read "010" as octal and "0x10" as hex.
   std::string beats, root, tempo;

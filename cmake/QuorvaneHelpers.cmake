@@ -1,11 +1,3 @@
-# Adds a sub-folder only once it holds a CMakeLists.txt, so parts of the
-# tree can grow independently.
-function(quorvane_optional_subdirectory dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
 # One GoogleTest executable per unit:
 #   quorvane_add_gtest(NAME engine_tests SOURCES a.cpp b.cpp LIBS quorvane_engine)
 function(quorvane_add_gtest)

@@ -2,10 +2,6 @@
 
 #include <filesystem>
 
-#ifndef QUORVANE_COMPANY_NAME
-#define QUORVANE_COMPANY_NAME ""
-#endif
-
 namespace platform::app {
 
 namespace {
@@ -21,15 +17,21 @@ std::filesystem::path ExecutablePath() {
 }
 }  // namespace
 
-std::string CompanyName() { return QUORVANE_COMPANY_NAME; }
+std::string CompanyName() {
+  return version::kCompanyName;
+}
 
 std::string ApplicationFolder() {
   if (!FolderOverride().empty()) return FolderOverride();
   return ExecutablePath().parent_path().string();
 }
 
-std::string ExecutableName() { return ExecutablePath().stem().string(); }
+std::string ExecutableName() {
+  return ExecutablePath().stem().string();
+}
 
-void OverrideApplicationFolder(const std::string& folder) { FolderOverride() = folder; }
+void OverrideApplicationFolder(const std::string& folder) {
+  FolderOverride() = folder;
+}
 
 }  // namespace platform::app

@@ -3,15 +3,19 @@
 
 #include <string>
 
+#include "platform/Version.h"
+
 namespace platform::app {
 
 inline constexpr const char* kTitle = "Quorvane";
-inline constexpr int kMajor = 2;
-inline constexpr int kMinor = 3;
-inline constexpr int kRevision = 7;
+inline constexpr int kMajor = version::kMajor;
+inline constexpr int kMinor = version::kMinor;
+inline constexpr int kRevision = version::kRevision;
 // The version record writes the file version as "2.03.0007"; its third
 // number (0) is never shown or sent.
-inline constexpr const char* kFileVersion = "2.3.0.7";
+inline constexpr const char* kFileVersion = version::kFileVersion;
+// "major.minor.revision", as --version prints it and the ping sends it.
+inline constexpr const char* kRelease = version::kRelease;
 
 // Company name field of the version record (a build setting).
 [[nodiscard]] std::string CompanyName();

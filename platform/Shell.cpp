@@ -13,7 +13,9 @@ class NoShell final : public Shell {
 using Current = Installed<Shell, NoShell>;
 }  // namespace
 
-Shell& TheShell() { return Current::Get(); }
+Shell& TheShell() {
+  return Current::Get();
+}
 
 std::unique_ptr<Shell> InstallShell(std::unique_ptr<Shell> shell) {
   return Current::Install(std::move(shell));

@@ -12,7 +12,9 @@ class Silent final : public SoundPlayer {
 using Player = Installed<SoundPlayer, Silent>;
 }  // namespace
 
-SoundPlayer& Sound() { return Player::Get(); }
+SoundPlayer& Sound() {
+  return Player::Get();
+}
 
 std::unique_ptr<SoundPlayer> InstallSoundPlayer(std::unique_ptr<SoundPlayer> player) {
   return Player::Install(std::move(player));

@@ -19,7 +19,9 @@ class StderrHost final : public UiHost {
 using Host = Installed<UiHost, StderrHost>;
 }  // namespace
 
-UiHost& Ui() { return Host::Get(); }
+UiHost& Ui() {
+  return Host::Get();
+}
 
 std::unique_ptr<UiHost> InstallUiHost(std::unique_ptr<UiHost> host) {
   return Host::Install(std::move(host));

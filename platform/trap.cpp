@@ -1,11 +1,13 @@
 #include "platform/trap.h"
 
-#include <cctype>
+#include <exception>
 #include <fstream>
+#include <optional>
 #include <vector>
 
-#include "platform/AppInfo.h"
+#include "platform/IniFile.h"
 #include "platform/RunTimeError.h"
+#include "platform/SettingsPlaces.h"
 
 namespace platform::trap {
 
@@ -23,6 +25,7 @@ struct Kit {
   std::size_t depth = 0;           // true depth, also beyond the cap
   std::size_t errors = 0;
   ErrorRecord last;
+  std::string logFolder;  // made on the first log line
 };
 
 Kit& TheKit() {
@@ -30,45 +33,39 @@ Kit& TheKit() {
   return kit;
 }
 
-std::string Trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  auto e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
+std::optional<std::string> Setting(const IniFile& ini, const char* key) {
+  // Keys are read from the [fsclient] section, or from before any section.
+  if (auto value = ini.Value("fsclient", key)) return value;
+  return ini.Value("", key);
 }
-
-bool Truthy(const std::string& v) { return v == "1" || v == "yes" || v == "true" || v == "on"; }
 
 void ReadSettings(Settings& s) {
   s = Settings{};
   s.read = true;
-  std::ifstream ini(app::ApplicationFolder() + "/FSCLIENT.INI");
-  std::string line;
-  while (std::getline(ini, line)) {
-    line = Trim(line);
-    auto eq = line.find('=');
-    if (line.empty() || line[0] == ';' || line[0] == '[' || eq == std::string::npos) continue;
-    std::string key = Trim(line.substr(0, eq));
-    std::string value = Trim(line.substr(eq + 1));
-    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (auto& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (key == "logerrors") s.logErrors = Truthy(value);
-    if (key == "tracecalls") s.traceCalls = Truthy(value);
-  }
+  const std::string path = places::FindSettingsFile(kSettingsFileName);
+  if (path.empty()) return;
+  const IniFile ini = IniFile::Read(path);
+  s.logErrors = IsTrueSetting(Setting(ini, "LogErrors").value_or(""));
+  s.traceCalls = IsTrueSetting(Setting(ini, "TraceCalls").value_or(""));
 }
 
 // Logging must never disturb the program: a log that cannot be written is
 // simply not written.
-void Append(const char* file, const std::string& text) {
-  std::ofstream log(app::ApplicationFolder() + "/" + file, std::ios::app);
+void Append(Kit& kit, const char* file, const std::string& text) {
+  if (kit.logFolder.empty()) {
+    try {
+      kit.logFolder = places::CreateLogFolder();
+    } catch (const std::exception&) {
+      return;
+    }
+  }
+  std::ofstream log(kit.logFolder + "/" + file, std::ios::app);
   if (log) log << text << '\n';
 }
 
-void Trace(const Kit& kit, const char* what, const std::string& module,
-           const std::string& procedure) {
+void Trace(Kit& kit, const char* what, const std::string& module, const std::string& procedure) {
   if (!kit.settings.traceCalls) return;
-  Append("fsclient-trace.log",
-         std::string(kit.depth, ' ') + what + " " + module + "." + procedure);
+  Append(kit, kTraceLogName, std::string(kit.depth, ' ') + what + " " + module + "." + procedure);
 }
 
 }  // namespace
@@ -108,14 +105,22 @@ Action fsERROR(const std::string& module, const std::string& procedure,
     std::string report = "error " + std::to_string(record.number) + " in " + module + "." +
                          procedure + ": " + record.description + "\n  call stack:";
     for (auto it = kit.stack.rbegin(); it != kit.stack.rend(); ++it) report += "\n    " + *it;
-    Append("fsclient-errors.log", report);
+    Append(kit, kErrorLogName, report);
   }
   return Action::Leave;
 }
 
-std::size_t CallDepth() { return TheKit().depth; }
-std::size_t ErrorCount() { return TheKit().errors; }
-ErrorRecord LastError() { return TheKit().last; }
-void ResetForTests() { TheKit() = Kit{}; }
+std::size_t CallDepth() {
+  return TheKit().depth;
+}
+std::size_t ErrorCount() {
+  return TheKit().errors;
+}
+ErrorRecord LastError() {
+  return TheKit().last;
+}
+void ResetForTests() {
+  TheKit() = Kit{};
+}
 
 }  // namespace platform::trap

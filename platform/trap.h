@@ -3,11 +3,13 @@
 // exit (fsPOP); a run-time error inside it is recorded (fsERROR) and the rest
 // of the procedure is left. Nothing is ever shown to the user.
 //
-// Settings come from FSCLIENT.INI in the application folder:
+// Settings come from the first FSCLIENT.INI of the settings folders
+// (platform/SettingsPlaces.h):
 //   [fsclient]
 //   LogErrors=1     ; append error reports to fsclient-errors.log
 //   TraceCalls=1    ; append every enter/leave to fsclient-trace.log
-// Without that file the kit writes nothing.
+// The logs go to the log folder, which is made when the first line is
+// written. Without a settings file the kit writes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,9 @@
 namespace platform::trap {
 
 inline constexpr std::size_t kMaxCallDepth = 1000;
+inline constexpr const char* kSettingsFileName = "FSCLIENT.INI";
+inline constexpr const char* kErrorLogName = "fsclient-errors.log";
+inline constexpr const char* kTraceLogName = "fsclient-trace.log";
 
 // What the kit answers to an error: the procedure is left.
 enum class Action { Leave };
@@ -39,8 +44,8 @@ Action fsERROR(const std::string& module, const std::string& procedure,
 // Errors recorded since start (or since ResetForTests) and the last of them.
 [[nodiscard]] std::size_t ErrorCount();
 [[nodiscard]] ErrorRecord LastError();
-// Forgets the stack, the errors and the settings read; the next fsPUSH reads
-// FSCLIENT.INI again.
+// Forgets the stack, the errors, the settings read and the log folder; the
+// next fsPUSH looks for FSCLIENT.INI again.
 void ResetForTests();
 
 // Runs `body` as a traced procedure: push, body, pop; an exception in the

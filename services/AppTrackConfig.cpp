@@ -2,27 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "platform/AppInfo.h"
+#include "platform/IniFile.h"
+#include "platform/SettingsPlaces.h"
 
 namespace services {
 
 namespace {
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 // A host that could reshape the URL (a path, a query, user info) is refused.
 bool IsPlainHost(const std::string& host) {
   if (host.empty()) return false;
@@ -30,37 +18,24 @@ bool IsPlainHost(const std::string& host) {
     return std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ':' || c == '[' || c == ']';
   });
 }
-}  // namespace
 
-AppTrackSettings ParseAppTrackSettings(const std::string& ini_text) {
+AppTrackSettings FromIni(const platform::IniFile& ini) {
   AppTrackSettings settings;
-  std::istringstream in(ini_text);
-  std::string line;
-  bool in_section = false;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[') {
-      in_section = Lower(Trim(line.substr(1, line.find(']') - 1))) == "apptrack";
-      continue;
-    }
-    const auto eq = line.find('=');
-    if (!in_section || eq == std::string::npos) continue;
-    const std::string key = Lower(Trim(line.substr(0, eq)));
-    const std::string value = Trim(line.substr(eq + 1));
-    if (key == "host") settings.host = value;
-    if (key == "testurl") settings.test_url = value;
-  }
+  settings.host = ini.Value("apptrack", "Host").value_or("");
+  settings.test_url = ini.Value("apptrack", "TestUrl").value_or("");
   if (!IsPlainHost(settings.host)) settings.host.clear();
   return settings;
 }
+}  // namespace
+
+AppTrackSettings ParseAppTrackSettings(const std::string& ini_text) {
+  return FromIni(platform::IniFile::Parse(ini_text));
+}
 
 AppTrackSettings LoadAppTrackSettings() {
-  std::ifstream in(platform::app::ApplicationFolder() + "/" + kAppTrackIniName, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseAppTrackSettings(text.str());
+  const std::string path = platform::places::FindSettingsFile(kAppTrackIniName);
+  if (path.empty()) return {};
+  return FromIni(platform::IniFile::Read(path));
 }
 
 std::string EncodeForRequestLine(const std::string& text) {

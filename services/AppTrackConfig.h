@@ -1,6 +1,7 @@
 #pragma once
-// Where the usage ping goes: apptrack.ini in the application folder, and the
-// ping URL built from the executable's name and the program's version.
+// Where the usage ping goes: the first apptrack.ini of the settings folders
+// (platform/SettingsPlaces.h), and the ping URL built from the executable's
+// name and the program's version.
 
 #include <string>
 
@@ -13,8 +14,8 @@ struct AppTrackSettings {
   std::string test_url;  // empty: the test-site check fails without a request
 };
 
-// Reads [apptrack] Host= and TestUrl= from the application folder's
-// apptrack.ini. A missing file, or a host that is not a plain host name with
+// Reads [apptrack] Host= and TestUrl= from the first apptrack.ini found. No
+// such file, or a host that is not a plain host name with
 // an optional port, gives an empty host.
 [[nodiscard]] AppTrackSettings LoadAppTrackSettings();
 [[nodiscard]] AppTrackSettings ParseAppTrackSettings(const std::string& ini_text);

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"DiskTempoHalfUp", {"--disk-based", "--tempo", "120.0015"}, 28, 60, 4, 120.002f},
         ModeCase{
             "DiskTempoRoot", {"--disk-based", "--tempo", "90", "--root", "a"}, 30, 57, 4, 90.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class UsageErrors : public QuorvaneTag,
                     public ::testing::WithParamInterface<std::vector<std::string>> {};

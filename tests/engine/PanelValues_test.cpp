@@ -39,6 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"DiskTempoNoRoot", {2, 0, 16, 1, 0, 99500}, 28, 60, 4, 99.5f},
         MappingCase{"DiskTempoC", {2, 0, 16, 1, 1, 120500}, 30, 48, 4, 120.5f},
         MappingCase{"DiskTempoB", {2, 0, 16, 5, 12, 240000}, 30, 59, 4, 240.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

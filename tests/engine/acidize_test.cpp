@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnchangedCase{"RiffThatIsNotWave",
                       Wave("AVI ").Chunk("avih", Bytes(8, 0)).Get(),
                       {"mmioDescend failed on PATH"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Acidize, OneToSevenBytesBeyondTheFormAreWrittenOver) {
   for (std::size_t extra : {1u, 7u}) {
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TempoCase{"TenThousandBeatsAt48000", 2, 48000, 16, 192000, 10000, 600000.0f},
                       TempoCase{"BitsNotAMultipleOf8", 1, 44100, 12, 1000, 4, 120.0f},
                       TempoCase{"NoChannels", 0, 44100, 16, 1000, 4, 120.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Acidize, TempoFallsBackTo120WhenTheFormatCannotBeUsed) {
   const std::vector<Bytes> files = {
@@ -302,7 +302,7 @@ TEST_P(ReadOnlyQuestion, FollowsTheProtocol) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, ReadOnlyQuestion, ::testing::ValuesIn(kQuestionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class RetagQuestion : public Acidize, public ::testing::WithParamInterface<QuestionCase> {};
 
@@ -326,7 +326,7 @@ TEST_P(RetagQuestion, FollowsTheProtocol) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, RetagQuestion, ::testing::ValuesIn(kQuestionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Acidize, ReadOnlyYesThenRetagNoLeavesContentButNotTheAttribute) {
   auto path = Write("t.wav", fixtures::Plain1044());
@@ -395,7 +395,9 @@ TEST_F(Acidize, FolderAndFifoAreNeverOpened) {
 
 TEST_F(Acidize, UnreadableFileFailsToOpen) {
   auto path = Write("secret.wav", fixtures::Plain1044());
-  ::chmod(path.c_str(), 0600);
+  // Writable but not readable, even by its owner: not a read-only file, and
+  // no one but root can open it (the child is never root).
+  ::chmod(path.c_str(), 0200);
   int rc = testing_support::RunUnprivileged([&] {
     clsAcidSettings s;
     Tag(path, s);
@@ -406,6 +408,7 @@ TEST_F(Acidize, UnreadableFileFailsToOpen) {
                : 1;
   });
   EXPECT_EQ(rc, 0);
+  ::chmod(path.c_str(), 0600);
   EXPECT_EQ(Read(path), fixtures::Plain1044());
 }
 

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"Tempo120_5", [](auto& s) { s.SetTempo(120.5f); }, 20, {0, 0, 0xF1, 0x42}},
         PropertyCase{
             "Tempo423_36", [](auto& s) { s.SetTempo(423.36f); }, 20, {0x14, 0xAE, 0xD3, 0x43}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(clsAcidSettings, PropertiesReadBackWhatWasStored) {
   clsAcidSettings s;

@@ -4,8 +4,13 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "platform/AppInfo.h"
 #include "platform/RunTimeError.h"
+#include "support/SettingsSandbox.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,7 +25,13 @@ class TrapTest : public ::testing::Test {
     platform::app::OverrideApplicationFolder("");
     platform::trap::ResetForTests();
   }
-  testing_support::TempDir dir;
+  std::string ReadLog(const char* name) const {
+    std::ifstream log(places.LogFolder() + "/" + name);
+    return {std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  }
+
+  testing_support::SettingsSandbox places;
+  testing_support::TempDir dir;  // the application folder
 };
 
 TEST_F(TrapTest, ErrorLeavesTheProcedureAndTheCallerGoesOn) {
@@ -41,9 +52,9 @@ TEST_F(TrapTest, ErrorLeavesTheProcedureAndTheCallerGoesOn) {
 }
 
 TEST_F(TrapTest, RegisteredPassesErrorsOnAndStillPops) {
-  EXPECT_THROW(platform::trap::Registered("main", "Sub Acidize",
-                                          [] { throw std::runtime_error("boom"); }),
-               std::runtime_error);
+  EXPECT_THROW(
+      platform::trap::Registered("main", "Sub Acidize", [] { throw std::runtime_error("boom"); }),
+      std::runtime_error);
   EXPECT_EQ(platform::trap::CallDepth(), 0u);
   EXPECT_EQ(platform::trap::ErrorCount(), 0u);
 }
@@ -59,16 +70,65 @@ TEST_F(TrapTest, DeepRecursionBeyondTheStackCapUnwindsCleanly) {
 
 TEST_F(TrapTest, WritesNothingWithoutSettingsFileAndLogsWhenAsked) {
   platform::trap::Traced("m", "Sub a", [] { throw std::runtime_error("first"); });
-  EXPECT_FALSE(std::ifstream(dir / "fsclient-errors.log").good());
-  EXPECT_FALSE(std::ifstream(dir / "fsclient-trace.log").good());
+  EXPECT_FALSE(std::filesystem::exists(places.Root() / "state"));
 
   platform::trap::ResetForTests();
   std::ofstream(dir / "FSCLIENT.INI") << "[fsclient]\nLogErrors=1\nTraceCalls=1\n";
   platform::trap::Traced("m", "Sub b", [] { throw std::runtime_error("second"); });
-  std::ifstream errors(dir / "fsclient-errors.log");
-  std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("m.Sub b: second"), std::string::npos);
-  EXPECT_TRUE(std::ifstream(dir / "fsclient-trace.log").good());
+  EXPECT_NE(ReadLog("fsclient-errors.log").find("m.Sub b: second"), std::string::npos);
+  EXPECT_NE(ReadLog("fsclient-trace.log").find("enter m.Sub b"), std::string::npos);
+  // The log folder is made for the user alone: the logs name the files.
+  struct stat info {};
+  ASSERT_EQ(::stat(places.LogFolder().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_FALSE(std::ifstream(dir / "fsclient-trace.log").good());
+}
+
+TEST_F(TrapTest, TheFirstSettingsFileFoundWins) {
+  struct Case {
+    const char* name;
+    std::string personal, system, application;
+    bool traced;
+  };
+  const std::string on = "[fsclient]\nTraceCalls=1\n";
+  const std::string off = "[fsclient]\nTraceCalls=0\n";
+  const Case cases[] = {
+      {"only beside the program", "", "", on, true},
+      {"system folder before the program's", "", off, on, false},
+      {"system folder", "", on, off, true},
+      {"personal folder before all", on, off, off, true},
+      {"personal folder says no", off, on, on, false},
+      // Keys before any section, with a comment after the value.
+      {"no section", "", "", "TraceCalls = yes   ; every call\n", true},
+      {"none at all", "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [folder, text] :
+         {std::pair{places.PersonalFolder(), c.personal},
+          std::pair{places.SystemFolder(), c.system}, std::pair{dir.Path(), c.application}}) {
+      std::filesystem::remove(folder + "/FSCLIENT.INI");
+      if (!text.empty()) std::ofstream(folder + "/FSCLIENT.INI") << text;
+    }
+    std::filesystem::remove_all(places.LogFolder());
+    platform::trap::ResetForTests();
+    platform::trap::Traced("m", "Sub c", [] {});
+    EXPECT_EQ(ReadLog("fsclient-trace.log").find("enter m.Sub c") != std::string::npos, c.traced)
+        << c.name;
+  }
+}
+
+TEST_F(TrapTest, ALogFolderThatCannotBeMadeWritesNothingAndTheProgramGoesOn) {
+  // A file where the state folder should be: no folder can be made below it.
+  std::ofstream(places.Root() / "state") << "not a folder";
+  std::ofstream(dir / "FSCLIENT.INI") << "[fsclient]\nLogErrors=1\nTraceCalls=1\n";
+  int reached = 0;
+  platform::trap::Traced("m", "Sub d", [&] {
+    reached = 1;
+    throw std::runtime_error("third");
+  });
+  EXPECT_EQ(reached, 1);
+  EXPECT_EQ(platform::trap::ErrorCount(), 1u);
+  EXPECT_EQ(platform::trap::CallDepth(), 0u);
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+#include <QStringList>
 #include <fstream>
 #include <sstream>
+
+#include "platform/AppInfo.h"
+#include "platform/SettingsPlaces.h"
+#include "support/SettingsSandbox.h"
 
 namespace {
 
@@ -57,6 +63,9 @@ TEST(ParseAppTrackSettings, ReadsHostAndTestUrlOfTheAppTrackSection) {
       {"[apptrack]\nHost=user@track.example\n", "", ""},
       {"[apptrack]\nHost=track example\n", "", ""},
       {"[apptrack]\nHost=[::1]:8080\n", "[::1]:8080", ""},
+      // Comments after the values, as the documented example has them.
+      {"[apptrack]\nHost=track.example   ; the server\nTestUrl=http://x/ ; a page\n",
+       "track.example", "http://x/"},
       {"", "", ""},
   };
   for (const auto& c : cases) {
@@ -78,6 +87,46 @@ TEST(ShippedAppTrackIni, NamesNoHost) {
   const auto settings = services::ParseAppTrackSettings(text.str());
   EXPECT_EQ(settings.host, "");
   EXPECT_EQ(settings.test_url, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadAppTrackSettings, TheFirstFileFoundWins) {
+  const testing_support::SettingsSandbox places;
+  const testing_support::TempDir application;
+  platform::app::OverrideApplicationFolder(application.Path());
+  const auto write = [](const std::string& folder, const std::string& host) {
+    std::ofstream(folder + "/apptrack.ini") << "[apptrack]\nHost=" << host << "\n";
+  };
+  write(application.Path(), "application.example");
+  EXPECT_EQ(services::LoadAppTrackSettings().host, "application.example");
+  write(places.SystemFolder(), "system.example");
+  EXPECT_EQ(services::LoadAppTrackSettings().host, "system.example");
+  // A personal file without a host switches the ping off.
+  std::ofstream(places.PersonalFolder() + "/apptrack.ini") << "[apptrack]\n";
+  EXPECT_EQ(services::LoadAppTrackSettings().host, "");
+  platform::app::OverrideApplicationFolder("");
+}
+
+// The window's settings folders are the ones Qt names for the same rules.
+TEST(SettingsFolders, AgreeWithQtsConfigLocations) {
+  const testing_support::SettingsSandbox places;
+  for (const char* dirs : {"/a:/b", ""}) {
+    ::setenv("XDG_CONFIG_DIRS", dirs, 1);
+    QStringList expected;
+    for (const QString& folder :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+      expected << folder + "/quorvane";
+    }
+    expected << QString::fromStdString(platform::app::ApplicationFolder());
+    QStringList actual;
+    for (const std::string& folder : platform::places::SettingsFolders()) {
+      actual << QString::fromStdString(folder);
+    }
+    EXPECT_EQ(actual, expected) << dirs;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/network/Connection.h"
 #include "platform/network/RequestComponents.h"
 #include "support/RecordingUiHost.h"
+#include "support/SettingsSandbox.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -162,6 +163,7 @@ class UsagePing : public ::testing::Test {
            "&version=2.3.7";
   }
 
+  testing_support::SettingsSandbox places;  // no settings of the user's own
   testing_support::TempDir dir;
   World world;
   std::shared_ptr<testing_support::UiLog> ui;
@@ -401,6 +403,7 @@ TEST(UsagePingProbe, SendsTheNameItsExecutableFileCarries) {
     std::string app;
   };
   const Case cases[] = {{"Quorvane", "Quorvane"}, {"My Tagger", "My%20Tagger"}};
+  const testing_support::SettingsSandbox places;
   for (const auto& c : cases) {
     testing_support::TempDir dir;
     LocalHttpServer server;
@@ -421,11 +424,25 @@ TEST(UsagePingProbe, SendsTheNameItsExecutableFileCarries) {
 }
 
 TEST(UsagePingProbe, WithoutAQtApplicationTheCheckErrorReachesTheCaller) {
+  const testing_support::SettingsSandbox places;
   testing_support::TempDir dir;
   LocalHttpServer server;
   const std::string ini = "[apptrack]\nHost=" + server.HostAndPort() + "\n";
   EXPECT_EQ(RunProbeAs(dir, "Quorvane", ini, {"--no-app"}), 3);
   EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST(UsagePingProbe, ThePersonalSettingsComeBeforeTheApplicationFolders) {
+  const testing_support::SettingsSandbox places;
+  testing_support::TempDir dir;
+  LocalHttpServer server;
+  std::ofstream(places.PersonalFolder() + "/apptrack.ini", std::ios::binary)
+      << "[apptrack]\nHost=" << server.HostAndPort() << "\nTestUrl=" << server.Url() << "\n";
+  // The application folder's copy, as shipped, names no host.
+  EXPECT_EQ(RunProbeAs(dir, "Quorvane", "[apptrack]\n;Host=track.example.com\n", {"1000"}), 0);
+  const auto lines = server.RequestLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "GET /apptrack/?app=Quorvane&version=2.3.7 HTTP/1.1");
 }
 
 }  // namespace

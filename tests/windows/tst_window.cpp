@@ -16,6 +16,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
+#include "support/SettingsSandbox.h"
 #include "support/TempDir.h"
 #include "windows/QtUiHost.h"
 #include "windows/Twips.h"
@@ -139,6 +140,7 @@ class WindowTest : public QObject {
   std::shared_ptr<Played> played_;
   std::shared_ptr<Opened> opened_;
   std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<testing_support::SettingsSandbox> places_;
 
  private slots:
   void init() {
@@ -149,12 +151,14 @@ class WindowTest : public QObject {
     platform::InstallSoundPlayer(std::make_unique<FakePlayer>(played_));
     platform::InstallShell(std::make_unique<FakeShell>(opened_));
     dir_ = std::make_unique<TempDir>();
+    places_ = std::make_unique<testing_support::SettingsSandbox>();
   }
   void cleanup() {
     platform::InstallUiHost(nullptr);
     platform::InstallSoundPlayer(nullptr);
     platform::InstallShell(nullptr);
     platform::app::OverrideApplicationFolder("");
+    places_.reset();
     dir_.reset();
   }
 
@@ -221,7 +225,7 @@ class WindowTest : public QObject {
     dialog.Form_Activate();
     dialog.cmdConfirm_Click(2);
     QCOMPARE(dialog.Result(), 2);
-    const Bytes log = TempDir::Read(dir_->Path() + "/fsclient-trace.log");
+    const Bytes log = TempDir::Read(places_->LogFolder() + "/fsclient-trace.log");
     const QString trace = QString::fromUtf8(reinterpret_cast<const char*>(log.data()),
                                             static_cast<qsizetype>(log.size()));
     for (const char* name : {"main.Sub Form_Load",
@@ -261,7 +265,7 @@ class WindowTest : public QObject {
     auto w = LoadedWindow();
     dir_->Write("d/x.wav", Wave());
     Drop(*w, {QString::fromStdString(*dir_ / "d")});
-    const Bytes log = TempDir::Read(dir_->Path() + "/fsclient-trace.log");
+    const Bytes log = TempDir::Read(places_->LogFolder() + "/fsclient-trace.log");
     QVERIFY(std::string(log.begin(), log.end()).find("enter main.Sub ShowFiles_File") !=
             std::string::npos);
   }
