@@ -5,8 +5,6 @@
 #include <functional>
 #include <numeric>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 namespace analysis {
 
@@ -15,7 +13,7 @@ namespace {
 constexpr double kMinBpm = 50.0;
 constexpr double kMaxBpm = 200.0;
 // A hit is an onset at least this share of the loop's loud hits.
-constexpr double kHitShare = 0.4;
+constexpr double kHitShare = 0.35;
 // The loud hits are the onsets within this share of the loudest.
 constexpr float kLoudShare = 0.5f;
 // The loud hits must stand this far above what a random spot holds, or
@@ -119,7 +117,6 @@ std::optional<int> BeatsFromOnsets(const OnsetCurve& curve, double loopSeconds) 
   const int last = static_cast<int>(std::floor(loopSeconds * kMaxBpm / 60.0));
   std::optional<int> fastest, fastestBars;
   for (int beats = first; beats <= last; ++beats) {
-    if (getenv("QDEBUG")) fprintf(stderr, "n %d rate %.2f hit %.1f\n", beats, HitRate(peaks, loopFrames / beats), peaks.hit);
     if (HitRate(peaks, loopFrames / beats) < kMinHitRate) continue;
     fastest = beats;
     if (beats % 4 == 0) fastestBars = beats;

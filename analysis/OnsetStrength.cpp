@@ -3,6 +3,7 @@
 #include <aubio/aubio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace analysis {
@@ -11,6 +12,9 @@ namespace {
 
 constexpr uint_t kWindow = 512;
 constexpr uint_t kHop = 64;
+// Kick and snare carry the beat; hats and cymbals above this mostly
+// subdivide it.
+constexpr double kOnsetTopHz = 3000.0;
 
 struct AubioDeleter {
   void operator()(aubio_pvoc_t* p) const { del_aubio_pvoc(p); }
@@ -36,9 +40,14 @@ OnsetCurve OnsetStrength(const MonoAudio& audio, bool wrapAround) {
   Owned<fvec_t> out(new_fvec(1));
   if (!pvoc || !flux || !hop || !spectrum || !out) return curve;
 
+  // Only what lies below the cut counts, whatever the file's rate.
+  const double cutHz = kOnsetTopHz;
+  const auto firstCut = std::min<uint_t>(
+      spectrum->length, static_cast<uint_t>(std::ceil(cutHz * kWindow / audio.rate)));
   auto feed = [&](std::size_t from, bool keep) {
     std::copy_n(audio.samples.begin() + static_cast<std::ptrdiff_t>(from), kHop, hop->data);
     aubio_pvoc_do(pvoc.get(), hop.get(), spectrum.get());
+    std::fill(spectrum->norm + firstCut, spectrum->norm + spectrum->length, 0.0f);
     aubio_specdesc_do(flux.get(), spectrum.get(), out.get());
     if (keep) curve.values.push_back(std::max(0.0f, out->data[0]));
   };

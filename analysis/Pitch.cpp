@@ -40,7 +40,7 @@ double LevelDb(const float* samples, std::size_t count) {
 std::optional<HeardPitch> PitchOf(const MonoAudio& audio) {
   if (audio.samples.size() < kBuffer) return std::nullopt;
   Owned<aubio_pitch_t> tracker(
-      new_aubio_pitch("yinfft", kBuffer, kHop, static_cast<uint_t>(std::lround(audio.rate))));
+      new_aubio_pitch("yinfast", kBuffer, kHop, static_cast<uint_t>(std::lround(audio.rate))));
   Owned<fvec_t> hop(new_fvec(kHop));
   Owned<fvec_t> out(new_fvec(1));
   if (!tracker || !hop || !out) return std::nullopt;
