@@ -129,18 +129,22 @@ std::optional<double> TempoFromOnsets(const OnsetCurve& curve) {
   const Peaks peaks = FindPeaks(curve);
   if (peaks.hit <= 0.0) return std::nullopt;
   auto rate = [&](double bpm) { return HitRate(peaks, 60.0 * curve.frameRate / bpm); };
-  // The fastest whole BPM that keeps landing on hits, then the best tenth
-  // around it.
+  // The fastest whole BPM that keeps landing on hits.
   std::optional<double> fastest;
   for (int bpm = 60; bpm <= 200; ++bpm) {
     if (rate(bpm) >= kMinHitRate) fastest = bpm;
   }
   if (!fastest) return std::nullopt;
-  double bpm = *fastest, top = rate(bpm);
-  for (int tenth = -9; tenth <= 9; ++tenth) {
-    const double candidate = *fastest + tenth / 10.0;
-    if (const double r = rate(candidate); r > top) top = r, bpm = candidate;
+  // The middle of the best stretch within two BPM below it (faster ones fail).
+  double top = 0.0, sum = 0.0;
+  int count = 0;
+  for (int step = -40; step <= 4; ++step) {
+    const double candidate = *fastest + step / 20.0;
+    const double r = rate(candidate);
+    if (r > top) top = r, sum = 0.0, count = 0;
+    if (r == top) sum += candidate, ++count;
   }
+  const double bpm = sum / count;
   return std::round(bpm * 10.0) / 10.0;
 }
 

@@ -12,16 +12,16 @@ struct SoundFile::Handle {
   SNDFILE* file = nullptr;
 };
 
-SoundFile::SoundFile(const std::string& path) : handle_(std::make_unique<Handle>()), path_(path) {
+SoundFile::SoundFile(const std::string& path) : handle_(std::make_unique<Handle>()) {
   SF_INFO info{};
   handle_->file = sf_open(path.c_str(), SFM_READ, &info);
   if (!handle_->file) {
-    throw AnalysisError("cannot read the audio of " + path + ": " + sf_strerror(nullptr));
+    throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(nullptr));
   }
   length_ = {info.frames, info.samplerate, info.channels};
   if (info.channels <= 0 || info.samplerate <= 0) {
     sf_close(handle_->file);
-    throw AnalysisError("cannot read the audio of " + path + ": no channels or no sample rate");
+    throw AnalysisError("cannot read the audio: no channels or no sample rate");
   }
 }
 
@@ -35,7 +35,7 @@ MonoAudio SoundFile::ReadMono(double maxSeconds, double minRate) {
   const auto wanted = static_cast<int64_t>(
       std::min<double>(static_cast<double>(length_.frames), std::ceil(maxSeconds * length_.sampleRate)));
   if (sf_seek(handle_->file, 0, SEEK_SET) < 0) {
-    throw AnalysisError("cannot read the audio of " + path_ + ": " + sf_strerror(handle_->file));
+    throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(handle_->file));
   }
   MonoAudio out;
   out.rate = static_cast<double>(length_.sampleRate) / factor;
@@ -63,7 +63,7 @@ MonoAudio SoundFile::ReadMono(double maxSeconds, double minRate) {
     done += got;
   }
   if (sf_error(handle_->file) != SF_ERR_NO_ERROR) {
-    throw AnalysisError("cannot read the audio of " + path_ + ": " + sf_strerror(handle_->file));
+    throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(handle_->file));
   }
   return out;
 }

@@ -51,7 +51,6 @@ class SoundFile {
   struct Handle;
   std::unique_ptr<Handle> handle_;
   AudioLength length_;
-  std::string path_;
 };
 
 }  // namespace analysis

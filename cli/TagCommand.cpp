@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/AnalyzeCommand.h"
 #include "cli/GatherPaths.h"
 #include "cli/TerminalUiHost.h"
 #include "engine/acidize.h"
@@ -122,11 +123,14 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
                        });
   auto* yes = app.add_flag("--yes")->description("Answer Yes to All to every question");
   auto* show = app.add_flag("--show")->description("Print each file's acid chunk; change nothing");
+  auto* analyze = app.add_flag("--analyze")->description(
+      "Print each file's own beats, root and tempo and where they came from; change nothing");
   app.add_option("PATH", paths, "WAVE files (or folders) to tag")->required();
   oneShot->excludes(loop);
   oneShot->excludes(disk);
   loop->excludes(disk);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show}) analyze->excludes(opt);
 
   try {
     app.parse(argc, argv);
@@ -141,6 +145,7 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   GatheredPaths gathered = GatherPaths(paths, err);
   int status = gathered.failed ? kExitFailed : kExitOk;
   if (show->count()) return std::max(status, Show(gathered.files, out, err));
+  if (analyze->count()) return std::max(status, RunAnalyze(gathered.files, out, err));
 
   engine::PanelValues panel;
   if (loop->count()) {
