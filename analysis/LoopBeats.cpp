@@ -20,9 +20,10 @@ constexpr float kLoudShare = 0.5f;
 // what we hear is noise or a held sound.
 constexpr double kMinContrast = 4.0;
 // The beat is the fastest pulse that lands on a hit this often.
-constexpr double kMinHitRate = 0.75;
+constexpr double kMinHitRate = 0.7;
 constexpr double kReachSeconds = 0.012;  // a hit may be this far off the pulse
 constexpr double kMeanSeconds = 0.09;    // half-width of the local mean taken off the curve
+constexpr double kTrackSeconds = 12.0;   // how much of a track its tempo is heard from
 
 // The onset curve made ready for pulse tests: what stands above its
 // neighbourhood, the largest such value within reach of each frame, and
@@ -125,27 +126,29 @@ std::optional<int> BeatsFromOnsets(const OnsetCurve& curve, double loopSeconds) 
 }
 
 std::optional<double> TempoFromOnsets(const OnsetCurve& curve) {
-  if (curve.values.size() < 8) return std::nullopt;
-  const Peaks peaks = FindPeaks(curve);
+  // A track's start is enough, and keeps a fine grid cheap.
+  OnsetCurve start = curve;
+  start.values.resize(std::min(curve.values.size(),
+                               static_cast<std::size_t>(kTrackSeconds * curve.frameRate)));
+  if (start.values.size() < 8) return std::nullopt;
+  const Peaks peaks = FindPeaks(start);
   if (peaks.hit <= 0.0) return std::nullopt;
   auto rate = [&](double bpm) { return HitRate(peaks, 60.0 * curve.frameRate / bpm); };
-  // The fastest whole BPM that keeps landing on hits.
-  std::optional<double> fastest;
-  for (int bpm = 60; bpm <= 200; ++bpm) {
-    if (rate(bpm) >= kMinHitRate) fastest = bpm;
+  // The fastest tempo, in tenths, that keeps landing on hits.
+  std::optional<int> fastest;
+  for (int tenths = 600; tenths <= 2000; ++tenths) {
+    if (rate(tenths / 10.0) >= kMinHitRate) fastest = tenths;
   }
   if (!fastest) return std::nullopt;
   // The middle of the best stretch within two BPM below it (faster ones fail).
   double top = 0.0, sum = 0.0;
   int count = 0;
-  for (int step = -40; step <= 4; ++step) {
-    const double candidate = *fastest + step / 20.0;
-    const double r = rate(candidate);
+  for (int tenths = *fastest - 20; tenths <= *fastest; ++tenths) {
+    const double r = rate(tenths / 10.0);
     if (r > top) top = r, sum = 0.0, count = 0;
-    if (r == top) sum += candidate, ++count;
+    if (r == top) sum += tenths / 10.0, ++count;
   }
-  const double bpm = sum / count;
-  return std::round(bpm * 10.0) / 10.0;
+  return std::round(sum / count * 10.0) / 10.0;
 }
 
 }  // namespace analysis

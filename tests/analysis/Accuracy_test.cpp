@@ -4,6 +4,7 @@
 // miss; at least 95 % must be right.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,6 +72,27 @@ TEST(AnalysisAccuracy, DrumLoopsGetTheirBeats) {
   }
   beats.Print("drum loops, beats");
   EXPECT_GE(beats.Share(), kGoal);
+}
+
+TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
+  testing_support::TempDir dir;
+  Tally tempos;
+  int i = 0;
+  for (double bpm : {82.0, 93.5, 104.0, 118.0, 126.0, 137.5, 149.0, 160.0, 171.0, 174.0}) {
+    // Eight bars with a lead-in that is not a whole beat: heard as a track, not a loop.
+    auto track = synthetic::DrumLoop(bpm, 8, i, 22050, 2000u + i);
+    track.samples.insert(track.samples.begin(), 3000, 0.0f);
+    const std::string path = dir / Numbered("track", i);
+    synthetic::WriteWave(path, track, 2);
+    const auto found = AnalyzeFile(path, {.tempo = true});
+    const bool ok = found.tempo.value && std::abs(*found.tempo.value - bpm) <= 0.5 &&
+                    found.tempo.source == Source::kSound;
+    tempos.Count(ok, std::to_string(bpm) + " BPM: got " +
+                         (found.tempo.value ? std::to_string(*found.tempo.value) : "nothing"));
+    ++i;
+  }
+  tempos.Print("drum tracks, tempo within 0.5 BPM");
+  EXPECT_GE(tempos.Share(), kGoal);
 }
 
 TEST(AnalysisAccuracy, HeldNotesGetTheirRoot) {
