@@ -49,9 +49,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   if (request.tempo && result.namedTempo) result.tempo = {result.namedTempo, Source::kName};
   if (request.root && result.namedKey) result.root = {result.namedKey->note, Source::kName};
 
-  const bool listenPulse = ((request.beats && !result.beats.value) ||
-                            (request.tempo && !result.tempo.value)) &&
-                           seconds >= kMinPulseSeconds;
+  const bool listenPulse =
+      ((request.beats && !result.beats.value) || (request.tempo && !result.tempo.value)) &&
+      seconds >= kMinPulseSeconds;
   if (listenPulse) {
     const MonoAudio audio = sound.ReadMono(kMaxPulseSeconds, kOnsetRate);
     const bool whole = audio.Seconds() + 0.01 >= seconds;

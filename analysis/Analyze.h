@@ -31,8 +31,8 @@ struct FileAnalysis {
   std::optional<double> namedTempo;  // what the name says, even when it did not fit
   std::optional<NamedKey> namedKey;
   Found<int> beats;
-  Found<int> root;       // pitch class 0..11 from C
-  Found<double> tempo;   // BPM
+  Found<int> root;      // pitch class 0..11 from C
+  Found<double> tempo;  // BPM
 };
 
 // Looks at the name first and listens only for what it leaves open: a named

@@ -128,8 +128,8 @@ std::optional<int> BeatsFromOnsets(const OnsetCurve& curve, double loopSeconds) 
 std::optional<double> TempoFromOnsets(const OnsetCurve& curve) {
   // A track's start is enough, and keeps a fine grid cheap.
   OnsetCurve start = curve;
-  start.values.resize(std::min(curve.values.size(),
-                               static_cast<std::size_t>(kTrackSeconds * curve.frameRate)));
+  start.values.resize(
+      std::min(curve.values.size(), static_cast<std::size_t>(kTrackSeconds * curve.frameRate)));
   if (start.values.size() < 8) return std::nullopt;
   const Peaks peaks = FindPeaks(start);
   if (peaks.hit <= 0.0) return std::nullopt;

@@ -13,8 +13,12 @@ namespace {
 bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsAlpha(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::string Lower(std::string s) {
   for (auto& c : s) {
@@ -24,7 +28,8 @@ std::string Lower(std::string s) {
 }
 
 bool AllOf(std::string_view s, bool (*pred)(unsigned char)) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [&](char c) { return pred(static_cast<unsigned char>(c)); });
+  return !s.empty() && std::all_of(s.begin(), s.end(),
+                                   [&](char c) { return pred(static_cast<unsigned char>(c)); });
 }
 
 template <std::size_t N>
@@ -64,16 +69,16 @@ std::vector<Token> Tokens(const std::string& stem) {
 
 // Words after which a number counts something else.
 constexpr std::array<std::string_view, 48> kCountWords = {
-    "vol",   "volume", "take",   "tk",    "part",   "pt",      "no",      "nr",
-    "num",   "number", "track",  "trk",   "v",      "ver",     "version", "var",
-    "variation", "kit", "bar",   "bars",  "beat",   "beats",   "step",    "steps",
-    "patch", "preset", "program", "prog", "bank",   "layer",   "mix",     "ch",
-    "channel", "mic",  "room",   "sample", "smp",   "file",    "pattern", "mpc",
-    "sp",    "tr",     "jp",     "sh",    "mk",     "chapter", "ep",      "lp"};
+    "vol",       "volume", "take",    "tk",     "part", "pt",      "no",      "nr",
+    "num",       "number", "track",   "trk",    "v",    "ver",     "version", "var",
+    "variation", "kit",    "bar",     "bars",   "beat", "beats",   "step",    "steps",
+    "patch",     "preset", "program", "prog",   "bank", "layer",   "mix",     "ch",
+    "channel",   "mic",    "room",    "sample", "smp",  "file",    "pattern", "mpc",
+    "sp",        "tr",     "jp",      "sh",     "mk",   "chapter", "ep",      "lp"};
 // Units and counts that a number may carry instead of a tempo.
 constexpr std::array<std::string_view, 20> kUnitWords = {
-    "hz", "khz", "k",    "bit",  "bits", "ms",  "s",    "sec",     "bar", "bars",
-    "beat", "beats", "st", "semi", "cents", "db", "x",  "percent", "v",   "ppq"};
+    "hz",   "khz",   "k",  "bit",  "bits",  "ms", "s", "sec",     "bar", "bars",
+    "beat", "beats", "st", "semi", "cents", "db", "x", "percent", "v",   "ppq"};
 
 std::optional<double> ParseNumber(const std::string& text) {
   try {
@@ -134,10 +139,10 @@ std::optional<Quality> QualityWord(std::string_view word) {
 
 // Words in front of a lone letter that make it a label, not a note.
 constexpr std::array<std::string_view, 36> kLabelWords = {
-    "take", "tk",    "part",    "pt",    "vol",   "volume", "version", "ver",   "v",
-    "var",  "variation", "mix", "side",  "section", "sect", "kit",     "group", "grp",
-    "set",  "bank",  "preset",  "pattern", "patt", "type",  "option",  "alt",   "scene",
-    "mic",  "channel", "ch",    "room",  "layer", "fill",   "disc",    "cd",    "plan"};
+    "take", "tk",        "part",   "pt",      "vol",     "volume", "version", "ver",   "v",
+    "var",  "variation", "mix",    "side",    "section", "sect",   "kit",     "group", "grp",
+    "set",  "bank",      "preset", "pattern", "patt",    "type",   "option",  "alt",   "scene",
+    "mic",  "channel",   "ch",     "room",    "layer",   "fill",   "disc",    "cd",    "plan"};
 
 struct KeyToken {
   NamedKey key;
@@ -194,7 +199,8 @@ std::optional<KeyToken> NoteToken(std::string_view t) {
 std::string FileStem(const std::string& path) {
   const auto slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".wav") name.resize(name.size() - 4);
+  if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".wav")
+    name.resize(name.size() - 4);
   return name;
 }
 
@@ -233,16 +239,17 @@ std::optional<NamedKey> KeyFromName(const std::string& stem) {
     if (!k->strong) {
       if (OneOf(prev, kLabelWords)) continue;
       // "B-side", "A Day": a lone letter joined to a word is part of the words.
-      const bool wordFollows =
-          next && AllOf(next->text, IsAlpha) && Lower(next->text) != "bpm" && Lower(next->text) != "key";
-      if (wordFollows && (next->before.find_first_of("-'") != std::string::npos ||
-                          tokens[i].text == "A")) {
+      const bool wordFollows = next && AllOf(next->text, IsAlpha) && Lower(next->text) != "bpm" &&
+                               Lower(next->text) != "key";
+      if (wordFollows &&
+          (next->before.find_first_of("-'") != std::string::npos || tokens[i].text == "A")) {
         continue;
       }
     }
     found.push_back(*k);
   }
-  const bool anyStrong = std::any_of(found.begin(), found.end(), [](const KeyToken& k) { return k.strong; });
+  const bool anyStrong =
+      std::any_of(found.begin(), found.end(), [](const KeyToken& k) { return k.strong; });
   std::optional<NamedKey> key;
   for (const KeyToken& k : found) {
     if (anyStrong && !k.strong) continue;

@@ -46,7 +46,8 @@ OnsetCurve OnsetStrength(const MonoAudio& audio, bool wrapAround) {
   // loop's end (or into silence). Only magnitudes are needed, so the
   // spectrum's phases are never computed.
   std::vector<float> signal(kWindow - kHop, 0.0f);
-  if (wrapAround) std::copy(audio.samples.end() - (kWindow - kHop), audio.samples.end(), signal.begin());
+  if (wrapAround)
+    std::copy(audio.samples.end() - (kWindow - kHop), audio.samples.end(), signal.begin());
   signal.insert(signal.end(), audio.samples.begin(), audio.samples.end());
   // Only what lies below the cut counts, whatever the file's rate.
   const auto firstCut = std::min<uint_t>(

@@ -43,8 +43,8 @@ FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found) {
     panel.beats = *found.beats.value;
   }
   if (asked.tempo) {
-    const auto thousandths = found.tempo.value ? TrackTempoThousandths(*found.tempo.value)
-                                               : std::nullopt;
+    const auto thousandths =
+        found.tempo.value ? TrackTempoThousandths(*found.tempo.value) : std::nullopt;
     if (!thousandths) {
       result.missing = "no tempo found";
       return result;

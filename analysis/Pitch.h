@@ -8,8 +8,8 @@
 namespace analysis {
 
 struct HeardPitch {
-  int pitchClass = 0;   // 0..11 from C
-  double hertz = 0.0;   // median fundamental of the frames on that note
+  int pitchClass = 0;  // 0..11 from C
+  double hertz = 0.0;  // median fundamental of the frames on that note
 };
 
 // Nothing for silence, noise, drums, a sound too short to judge, or a sound

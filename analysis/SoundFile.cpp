@@ -32,8 +32,8 @@ SoundFile::~SoundFile() {
 MonoAudio SoundFile::ReadMono(double maxSeconds, double minRate) {
   const int channels = length_.channels;
   const int factor = std::max(1, static_cast<int>(std::floor(length_.sampleRate / minRate)));
-  const auto wanted = static_cast<int64_t>(
-      std::min<double>(static_cast<double>(length_.frames), std::ceil(maxSeconds * length_.sampleRate)));
+  const auto wanted = static_cast<int64_t>(std::min<double>(
+      static_cast<double>(length_.frames), std::ceil(maxSeconds * length_.sampleRate)));
   if (sf_seek(handle_->file, 0, SEEK_SET) < 0) {
     throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(handle_->file));
   }

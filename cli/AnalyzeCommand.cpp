@@ -25,7 +25,8 @@ std::string Origin(analysis::Source source) {
 }
 
 std::string BeatsLine(const analysis::FileAnalysis& found) {
-  if (found.beats.value) return std::to_string(*found.beats.value) + " " + Origin(found.beats.source);
+  if (found.beats.value)
+    return std::to_string(*found.beats.value) + " " + Origin(found.beats.source);
   if (found.namedTempo) {
     return "none found (the name's " + Bpm(*found.namedTempo) +
            " BPM gives no whole number of beats; no steady beat heard)";

@@ -123,14 +123,17 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
                        });
   auto* yes = app.add_flag("--yes")->description("Answer Yes to All to every question");
   auto* show = app.add_flag("--show")->description("Print each file's acid chunk; change nothing");
-  auto* analyze = app.add_flag("--analyze")->description(
-      "Print each file's own beats, root and tempo and where they came from; change nothing");
+  auto* analyze = app.add_flag("--analyze")
+                      ->description(
+                          "Print each file's own beats, root and tempo and where they came from; "
+                          "change nothing");
   app.add_option("PATH", paths, "WAVE files (or folders) to tag")->required();
   oneShot->excludes(loop);
   oneShot->excludes(disk);
   loop->excludes(disk);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
-  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show}) analyze->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show})
+    analyze->excludes(opt);
 
   try {
     app.parse(argc, argv);

@@ -9,7 +9,7 @@ namespace engine {
 
 // Pitch classes 0..11 from C, written with sharps.
 inline constexpr std::array<std::string_view, 12> kNoteNames = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                                 "F#", "G",  "G#", "A",  "A#", "B"};
+                                                                "F#", "G",  "G#", "A",  "A#", "B"};
 
 // MidiBase of C for a loop root (60..71) and for a disk-based root (48..59).
 inline constexpr int kLoopRootMidiC = 60;

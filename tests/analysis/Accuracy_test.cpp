@@ -102,13 +102,13 @@ TEST(AnalysisAccuracy, HeldNotesGetTheirRoot) {
     const int rate = midi % 2 ? 44100 : 22050;
     const auto note = synthetic::HeldNote(midi, 1.0, midi % 3, rate);
     const std::string path = dir / Numbered("tone", midi);
-    synthetic::WriteWave(path, note, 1 + midi % 2, midi % 4 == 3 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
+    synthetic::WriteWave(path, note, 1 + midi % 2,
+                         midi % 4 == 3 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
     const auto found = AnalyzeFile(path, {.root = true});
     const int want = midi % 12;
     roots.Count(found.root.value == want && found.root.source == Source::kSound,
-                "MIDI " + std::to_string(midi) + " timbre " + std::to_string(midi % 3) +
-                    ": want " + std::string(engine::NoteName(want)) + ", got " +
-                    Shown(found.root));
+                "MIDI " + std::to_string(midi) + " timbre " + std::to_string(midi % 3) + ": want " +
+                    std::string(engine::NoteName(want)) + ", got " + Shown(found.root));
   }
   roots.Print("held notes, roots");
   EXPECT_GE(roots.Share(), kGoal);

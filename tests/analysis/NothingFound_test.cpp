@@ -30,11 +30,17 @@ synthetic::Audio ShortLoop() {
 TEST(NothingFound, FromSoundsThatHoldNoSuchValue) {
   const QuietCase cases[] = {
       {"silence", synthetic::Silence(4.0, 22050), {.beats = true, .root = true, .tempo = true}},
-      {"white noise", synthetic::WhiteNoise(4.0, 22050, 7), {.beats = true, .root = true, .tempo = true}},
+      {"white noise",
+       synthetic::WhiteNoise(4.0, 22050, 7),
+       {.beats = true, .root = true, .tempo = true}},
       {"a drum loop has no root", synthetic::DrumLoop(120, 2, 0, 22050, 3), {.root = true}},
-      {"a held note has no beat", synthetic::HeldNote(57, 3.0, 1, 22050), {.beats = true, .tempo = true}},
+      {"a held note has no beat",
+       synthetic::HeldNote(57, 3.0, 1, 22050),
+       {.beats = true, .tempo = true}},
       {"too short for a beat", ShortLoop(), {.beats = true, .tempo = true}},
-      {"too short for a note", synthetic::HeldNote(69, 0.05, 1, 22050), {.beats = true, .root = true}},
+      {"too short for a note",
+       synthetic::HeldNote(69, 0.05, 1, 22050),
+       {.beats = true, .root = true}},
   };
   testing_support::TempDir dir;
   int i = 0;

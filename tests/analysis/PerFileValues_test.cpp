@@ -68,10 +68,24 @@ TEST(PerFileValues, FillsThePanelWithEachFilesOwnValues) {
       {"loop, beats and root found", Loop(true, true), Found(16, 9, {}), 16, 10, 0, {}, ""},
       {"loop, no root found: no root", Loop(true, true), Found(16, {}, {}), 16, 0, 0, {}, ""},
       {"loop, fixed beats, root found", Loop(false, true), Found({}, 0, {}), 8, 1, 0, {}, ""},
-      {"loop, no beats: untagged", Loop(true, true), Found({}, 9, {}), {}, {}, {}, {}, "no beats found"},
+      {"loop, no beats: untagged",
+       Loop(true, true),
+       Found({}, 9, {}),
+       {},
+       {},
+       {},
+       {},
+       "no beats found"},
       {"disk, tempo and root", Disk(true, true), Found({}, 11, 127.5), {}, 0, 12, 127500, ""},
       {"disk, slow tempo doubled", Disk(true, false), Found({}, {}, 45.25), {}, 0, 0, 90500, ""},
-      {"disk, no tempo: untagged", Disk(true, false), Found({}, {}, {}), {}, {}, {}, {}, "no tempo found"},
+      {"disk, no tempo: untagged",
+       Disk(true, false),
+       Found({}, {}, {}),
+       {},
+       {},
+       {},
+       {},
+       "no tempo found"},
   };
   for (const Case& c : cases) {
     const auto values = analysis::ValuesFor(c.choice, c.found);
@@ -126,7 +140,8 @@ TEST(AnalyzeCommand, PrintsEachFilesValuesAndChangesNothing) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("none: the file would be left untagged (no beats found)"), std::string::npos);
-  EXPECT_EQ(err.str(), "quorvane-tag: " + broken + ": cannot read the audio: Format not recognised.\n");
+  EXPECT_EQ(err.str(),
+            "quorvane-tag: " + broken + ": cannot read the audio: Format not recognised.\n");
   for (std::size_t i = 0; i < files.size(); ++i) {
     EXPECT_EQ(testing_support::TempDir::Read(files[i]), before[i]) << files[i];
   }
