@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <regex>
 #include <string_view>
 #include <vector>
 
@@ -88,12 +87,57 @@ std::optional<double> ParseNumber(const std::string& text) {
   }
 }
 
-// All values of one regex's first group.
-std::vector<double> Matches(const std::string& lower, const std::regex& re) {
+// "92" or "92.5": two or three digits and up to three decimals.
+std::optional<double> TempoNumber(std::string_view text) {
+  const auto dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view decimals = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+  if (whole.size() < 2 || whole.size() > 3 || !AllOf(whole, IsDigit)) return std::nullopt;
+  if (dot != std::string_view::npos &&
+      (decimals.empty() || decimals.size() > 3 || !AllOf(decimals, IsDigit))) {
+    return std::nullopt;
+  }
+  const auto value = ParseNumber(std::string(text));
+  if (!value || *value < 40.0 || *value > 300.0) return std::nullopt;
+  return value;
+}
+
+bool IsTempoSeparator(char c) {
+  return c == ' ' || c == '-' || c == '_' || c == ':' || c == '=';
+}
+bool IsNumberChar(char c) {
+  return IsDigit(static_cast<unsigned char>(c)) || c == '.';
+}
+
+// Every "NNbpm" and "bpmNN" (with up to three separators between) in `lower`.
+std::vector<double> BpmTokens(const std::string& lower) {
   std::vector<double> values;
-  for (auto it = std::sregex_iterator(lower.begin(), lower.end(), re); it != std::sregex_iterator();
-       ++it) {
-    if (auto v = ParseNumber((*it)[1].str()); v && *v >= 40.0 && *v <= 300.0) values.push_back(*v);
+  for (auto at = lower.find("bpm"); at != std::string::npos; at = lower.find("bpm", at + 1)) {
+    const std::size_t end = at + 3;
+    // The number before: "128bpm", "128 BPM", "128_BPM".
+    if (end == lower.size() || !IsAlpha(static_cast<unsigned char>(lower[end]))) {
+      std::size_t stop = at;
+      while (stop > 0 && at - stop < 3 && IsTempoSeparator(lower[stop - 1]) &&
+             lower[stop - 1] != ':' && lower[stop - 1] != '=') {
+        --stop;
+      }
+      std::size_t begin = stop;
+      while (begin > 0 && IsNumberChar(lower[begin - 1])) --begin;
+      if (auto v = TempoNumber(std::string_view(lower).substr(begin, stop - begin))) {
+        values.push_back(*v);
+        continue;
+      }
+    }
+    // The number after: "BPM128", "bpm-128".
+    if (at == 0 || !IsAlpha(static_cast<unsigned char>(lower[at - 1]))) {
+      std::size_t begin = end;
+      while (begin < lower.size() && begin - end < 3 && IsTempoSeparator(lower[begin])) ++begin;
+      std::size_t stop = begin;
+      while (stop < lower.size() && IsNumberChar(lower[stop])) ++stop;
+      if (auto v = TempoNumber(std::string_view(lower).substr(begin, stop - begin))) {
+        values.push_back(*v);
+      }
+    }
   }
   return values;
 }
@@ -205,12 +249,7 @@ std::string FileStem(const std::string& path) {
 }
 
 std::optional<double> TempoFromName(const std::string& stem) {
-  static const std::regex kAfter(R"((?:^|[^0-9.])(\d{2,3}(?:\.\d{1,3})?) ?[-_]? ?bpm(?![a-z]))");
-  static const std::regex kBefore(R"((?:^|[^a-z])bpm ?[-_:=]? ?(\d{2,3}(?:\.\d{1,3})?)(?![0-9.]))");
-  const std::string lower = Lower(stem);
-  std::vector<double> named = Matches(lower, kAfter);
-  const std::vector<double> before = Matches(lower, kBefore);
-  named.insert(named.end(), before.begin(), before.end());
+  const std::vector<double> named = BpmTokens(Lower(stem));
   if (!named.empty()) return Unique(named);
   return BareTempo(Tokens(stem));
 }
