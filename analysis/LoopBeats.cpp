@@ -118,7 +118,14 @@ std::optional<int> BeatsFromOnsets(const OnsetCurve& curve, double loopSeconds) 
   const int last = static_cast<int>(std::floor(loopSeconds * kMaxBpm / 60.0));
   std::optional<int> fastest, fastestBars;
   for (int beats = first; beats <= last; ++beats) {
-    if (HitRate(peaks, loopFrames / beats) < kMinHitRate) continue;
+    // A loop trimmed a little long or short still holds its beats: the
+    // pulse may be up to the fit tolerance off the exact division.
+    double rate = 0.0;
+    for (double off : {0.0, -0.01, 0.01, -0.02, 0.02, -kBeatFitTolerance, kBeatFitTolerance}) {
+      rate = std::max(rate, HitRate(peaks, loopFrames / beats * (1.0 + off)));
+      if (rate >= kMinHitRate) break;
+    }
+    if (rate < kMinHitRate) continue;
     fastest = beats;
     if (beats % 4 == 0) fastestBars = beats;
   }

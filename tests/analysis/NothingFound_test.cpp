@@ -66,6 +66,17 @@ TEST(NothingFound, ANamedTempoThatDoesNotFitLeavesTheBeatsToTheSound) {
   EXPECT_EQ(found.beats.source, Source::kSound);
 }
 
+TEST(NothingFound, ALoopTrimmedALittleShortOrLongStillHasItsBeats) {
+  testing_support::TempDir dir;
+  for (double trim : {-0.02, 0.015}) {
+    auto loop = synthetic::DrumLoop(100, 2, 0, 22050, 21);
+    loop.samples.resize(static_cast<std::size_t>(loop.samples.size() * (1.0 + trim)), 0.0f);
+    const std::string path = dir / "trimmed_n001.wav";
+    synthetic::WriteWave(path, loop);
+    EXPECT_EQ(AnalyzeFile(path, {.beats = true}).beats.value, 8) << trim;
+  }
+}
+
 TEST(NothingFound, AFileThatIsNotAudioRaises) {
   testing_support::TempDir dir;
   const std::string path = dir.Write("text.wav", {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
