@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -79,12 +80,12 @@ constexpr std::array<std::string_view, 20> kUnitWords = {
     "hz",   "khz",   "k",  "bit",  "bits",  "ms", "s", "sec",     "bar", "bars",
     "beat", "beats", "st", "semi", "cents", "db", "x", "percent", "v",   "ppq"};
 
-std::optional<double> ParseNumber(const std::string& text) {
-  try {
-    return std::stod(text);
-  } catch (...) {
-    return std::nullopt;
-  }
+// Whatever the process locale says about decimal commas.
+std::optional<double> ParseNumber(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 // "92" or "92.5": two or three digits and up to three decimals.
@@ -97,7 +98,7 @@ std::optional<double> TempoNumber(std::string_view text) {
       (decimals.empty() || decimals.size() > 3 || !AllOf(decimals, IsDigit))) {
     return std::nullopt;
   }
-  const auto value = ParseNumber(std::string(text));
+  const auto value = ParseNumber(text);
   if (!value || *value < 40.0 || *value > 300.0) return std::nullopt;
   return value;
 }
