@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/AnalyzeCommand.h"
 #include "cli/GatherPaths.h"
 #include "cli/RunReport.h"
 #include "cli/TagOptions.h"
@@ -82,6 +83,10 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
     Show(files, out, report);
+    return report.ExitStatus();
+  }
+  if (options.analyze) {
+    RunAnalyze(files, out, report);
     return report.ExitStatus();
   }
   if (files.empty()) {

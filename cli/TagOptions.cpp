@@ -104,11 +104,17 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                        });
   auto* yes = app.add_flag("--yes")->description("Answer Yes to All to every question");
   auto* show = app.add_flag("--show")->description("Print each file's acid chunk; change nothing");
+  auto* analyze = app.add_flag("--analyze")
+                      ->description(
+                          "Print each file's own beats, root and tempo and where they came from; "
+                          "change nothing");
   app.add_option("PATH", options.paths, "WAVE files (or folders) to tag")->required();
   oneShot->excludes(loop);
   oneShot->excludes(disk);
   loop->excludes(disk);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show})
+    analyze->excludes(opt);
 
   try {
     app.parse(argc, argv);
@@ -122,6 +128,7 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
 
   options.yes = yes->count() > 0;
   options.show = show->count() > 0;
+  options.analyze = analyze->count() > 0;
   engine::PanelValues& panel = options.panel;
   if (loop->count()) {
     panel.choice = 1;

@@ -16,6 +16,7 @@ struct TagOptions {
   engine::PanelValues panel;  // what the record of every file starts from
   bool yes = false;           // Yes to All to both questions
   bool show = false;          // print each file's chunk; change nothing
+  bool analyze = false;       // print each file's own values; change nothing
   std::vector<std::string> paths;
 };
 
