@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "cli/AnalyzeCommand.h"
+#include "cli/AutoValues.h"
 #include "cli/GatherPaths.h"
 #include "cli/RunReport.h"
 #include "cli/TagOptions.h"
@@ -52,7 +56,8 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
   }
 }
 
-// Tags every file in order with its own record; a Cancel answer ends the run.
+// Tags every file in order with its own record (and its own values where the
+// options ask for them); a Cancel answer ends the run.
 bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
               engine::Prompter& prompter, RunReport& report) {
   const int32_t state = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
@@ -62,9 +67,24 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         report.File(path, outcome);
       },
       state, state);
+  std::optional<AutoValues> own;
+  if (options.autoBeats || options.autoRoot || options.autoTempo) {
+    own.emplace(
+        analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot, options.autoTempo},
+        files);
+  }
   for (const auto& file : files) {
     if (batch.Cancelled()) break;
-    engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(options.panel);
+    engine::PanelValues panel = options.panel;
+    if (own) {
+      OwnValues values = own->Next();
+      if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
+        batch.AddOutcome(file, std::move(*untagged));
+        continue;
+      }
+      panel = std::get<engine::PanelValues>(values);
+    }
+    engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
     batch.Add(file, settings);
   }
   batch.Finish();
