@@ -20,10 +20,11 @@ constexpr const char* kFooter =
     "  quorvane-tag: PATH: reason\n"
     "and the run ends with one line: N tagged, N finished, N skipped, N failed.\n"
     "(\"finished\": a tag that an interrupted run had left half done.)\n"
+    "When it says \"Operation completed.\", every tag written is on disk.\n\n"
     "With auto, each file's own value is read from its name (\"Bass Am 128bpm.wav\")\n"
     "or else heard in its sound. A file whose beats (or tempo) are found in neither\n"
-    "is left untagged; a root note found in neither is not written.\n"
-    "When it says \"Operation completed.\", every tag written is on disk.\n\n"
+    "is left untagged; a root note found in neither is not written. --analyze shows\n"
+    "what would be written and where each value came from.\n\n"
     "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
     "1 when any file failed or was left untagged; 2 on a usage error.\n"
     "Numbers are decimal only.\n";
