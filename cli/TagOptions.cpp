@@ -2,18 +2,15 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <ostream>
 
 #include "cli/TagCommand.h"
+#include "engine/Notes.h"
 
 namespace cli {
 
 namespace {
-
-constexpr std::array<const char*, 12> kNotes = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                "F#", "G",  "G#", "A",  "A#", "B"};
 
 constexpr const char* kFooter =
     "Every file that is not tagged is named on standard error as\n"
@@ -39,10 +36,8 @@ bool AllDigits(const std::string& s) {
 std::optional<int> RootIndex(const std::string& note) {
   std::string upper = note;
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (std::size_t i = 0; i < kNotes.size(); ++i) {
-    if (upper == kNotes[i]) return static_cast<int>(i) + 1;
-  }
-  return std::nullopt;
+  const auto pitchClass = engine::PitchClassOf(upper);
+  return pitchClass ? std::optional<int>(*pitchClass + 1) : std::nullopt;
 }
 
 std::optional<int64_t> DecimalNumber(const std::string& text) {
