@@ -1,23 +1,25 @@
 #include "cli/TagCommand.h"
 
-#include <array>
 #include <cstdio>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "cli/AnalyzeCommand.h"
+#include "cli/AutoValues.h"
 #include "cli/GatherPaths.h"
 #include "cli/RunReport.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
+#include "engine/Notes.h"
 #include "engine/TagBatch.h"
 #include "engine/acidize.h"
 
 namespace cli {
 
 namespace {
-
-constexpr std::array<const char*, 12> kNotes = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                "F#", "G",  "G#", "A",  "A#", "B"};
 
 std::string Describe(const engine::AcidChunkInfo& info) {
   if (info.size != engine::clsAcidSettings::kBodySize) {
@@ -31,8 +33,7 @@ std::string Describe(const engine::AcidChunkInfo& info) {
   std::string root = "none";
   if (mode & 2) {
     const int midi = s.MidiBase();
-    root = std::string(kNotes[static_cast<std::size_t>(((midi % 12) + 12) % 12)]) + " (MIDI " +
-           std::to_string(midi) + ")";
+    root = std::string(engine::NoteName(midi)) + " (MIDI " + std::to_string(midi) + ")";
   }
   char tempo[64];
   std::snprintf(tempo, sizeof tempo, "%.3f", static_cast<double>(s.Tempo()));
@@ -51,7 +52,8 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
   }
 }
 
-// Tags every file in order with its own record; a Cancel answer ends the run.
+// Tags every file in order with its own record (and its own values where the
+// options ask for them); a Cancel answer ends the run.
 bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
               engine::Prompter& prompter, RunReport& report) {
   const int32_t state = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
@@ -61,9 +63,24 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         report.File(path, outcome);
       },
       state, state);
+  std::optional<AutoValues> own;
+  if (options.autoBeats || options.autoRoot || options.autoTempo) {
+    own.emplace(
+        analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot, options.autoTempo},
+        files);
+  }
   for (const auto& file : files) {
     if (batch.Cancelled()) break;
-    engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(options.panel);
+    engine::PanelValues panel = options.panel;
+    if (own) {
+      OwnValues values = own->Next();
+      if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
+        batch.AddOutcome(file, std::move(*untagged));
+        continue;
+      }
+      panel = std::get<engine::PanelValues>(values);
+    }
+    engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
     batch.Add(file, settings);
   }
   batch.Finish();
@@ -82,6 +99,10 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
     Show(files, out, report);
+    return report.ExitStatus();
+  }
+  if (options.analyze) {
+    RunAnalyze(files, out, report);
     return report.ExitStatus();
   }
   if (files.empty()) {

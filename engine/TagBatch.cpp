@@ -88,6 +88,12 @@ void TagBatch::Add(const std::string& path, clsAcidSettings& settings) {
   if (chunked_.size() >= groupLimit_) Advance();
 }
 
+void TagBatch::AddOutcome(const std::string& path, Outcome outcome) {
+  const std::size_t index = added_++;
+  waiting_.emplace_back();
+  Settle(index, path, std::move(outcome));
+}
+
 void TagBatch::Finish() {
   Commit();
 }

@@ -54,6 +54,9 @@ class TagBatch {
   // group commits. Pending files are committed before any question is asked,
   // so that no file waits half tagged for an answer.
   void Add(const std::string& path, clsAcidSettings& settings);
+  // A file the caller leaves untagged itself: `outcome` is reported in its
+  // place among the others. Nothing is opened.
+  void AddOutcome(const std::string& path, Outcome outcome);
   // Commits everything: every tag written is on disk, every outcome reported.
   void Finish();
 

@@ -70,6 +70,25 @@ TEST_F(Batch, ReportsEveryFileInOrderAndCommitsOnce) {
   EXPECT_EQ(Read(b), Read(a));
 }
 
+TEST_F(Batch, AnOutcomeOfTheCallersOwnTakesItsPlaceInTheOrder) {
+  const auto a = Write("a.wav", fixtures::Plain1044());
+  const auto b = Write("b.wav", fixtures::Plain1044());
+  FaultyFileIo io;
+  auto batch = Make(io);
+  Add(*batch, a);
+  batch->AddOutcome(dir / "left.wav", {Result::LeftUntagged, "not wanted", {}});
+  Add(*batch, b);
+  EXPECT_TRUE(reported.empty());  // waits for the pending file before it
+  batch->Finish();
+  ASSERT_EQ(reported.size(), 3u);
+  EXPECT_EQ(reported[0].result, Result::Appended);
+  EXPECT_EQ(reported[1].index, 1u);
+  EXPECT_EQ(reported[1].path, dir / "left.wav");
+  EXPECT_EQ(reported[1].result, Result::LeftUntagged);
+  EXPECT_EQ(reported[2].path, b);
+  EXPECT_EQ(reported[2].result, Result::Appended);
+}
+
 TEST_F(Batch, TheSameFileIsReopenedOnlyAfterItsGroupCommitted) {
   const auto a = Write("a.wav", fixtures::Plain1044());
   std::filesystem::create_symlink(a, dir / "link.wav");
