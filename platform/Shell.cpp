@@ -7,13 +7,15 @@ namespace platform {
 namespace {
 class NoShell final : public Shell {
  public:
-  void Execute(const std::string&, const std::string&, const std::string&,
-               const std::string&) override {}
+  void Execute(const std::string&, const std::string&, const std::string&, const std::string&,
+               std::function<void()>) override {}
 };
 using Current = Installed<Shell, NoShell>;
 }  // namespace
 
-Shell& TheShell() { return Current::Get(); }
+Shell& TheShell() {
+  return Current::Get();
+}
 
 std::unique_ptr<Shell> InstallShell(std::unique_ptr<Shell> shell) {
   return Current::Install(std::move(shell));

@@ -7,12 +7,14 @@ namespace platform {
 namespace {
 class Silent final : public SoundPlayer {
  public:
-  bool PlayAsync(const std::string&) override { return false; }
+  PlayResult PlayAsync(const std::string&) override { return PlayResult::Failed; }
 };
 using Player = Installed<SoundPlayer, Silent>;
 }  // namespace
 
-SoundPlayer& Sound() { return Player::Get(); }
+SoundPlayer& Sound() {
+  return Player::Get();
+}
 
 std::unique_ptr<SoundPlayer> InstallSoundPlayer(std::unique_ptr<SoundPlayer> player) {
   return Player::Install(std::move(player));

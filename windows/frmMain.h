@@ -3,7 +3,8 @@
 // the command buttons; the batch with its progress window.
 //
 // Its procedures are public, as a form's are: the splash window loads and
-// shows it, and tests drive the same procedures the events run.
+// shows it, and tests drive the same procedures the events run. What it
+// reaches outside itself comes in through MainWindowHosts.
 
 #include <QHash>
 #include <QIcon>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "windows/FileList.h"
+#include "windows/MainWindowHosts.h"
 
 class QAction;
 class QCheckBox;
@@ -26,6 +28,7 @@ class QMenu;
 class QMimeData;
 class QPushButton;
 class QRadioButton;
+class QTextBrowser;
 
 namespace files {
 class EnumFolders;
@@ -43,7 +46,7 @@ class frmMain : public QWidget {
   static constexpr const char* kPlaceholderKey = "dummy";
   static constexpr const char* kPlaceholderText = "Drag and drop files/folders here.";
 
-  explicit frmMain(QWidget* parent = nullptr);
+  explicit frmMain(MainWindowHosts hosts, QWidget* parent = nullptr);
   ~frmMain() override;
 
   // Runs Form_Load once; showing a window that is not loaded yet loads it first.
@@ -51,10 +54,9 @@ class frmMain : public QWidget {
   [[nodiscard]] bool IsLoaded() const { return loaded_; }
   void Show();
 
-  // The usage ping of the start-up (default: services::SendUsagePing).
-  void SetUsagePing(std::function<void()> ping) { usagePing_ = std::move(ping); }
-  // How Form_Unload ends the program (default: the process ends at once).
-  void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+  // Lists files and folders (paths as bytes) exactly as if they were dropped
+  // onto the list: how the program's command line opens them.
+  void OpenPaths(const QList<QByteArray>& paths);
 
   // Controls; indexed groups are arrays.
   QPushButton* cmdACIDize;
@@ -118,6 +120,7 @@ class frmMain : public QWidget {
  protected:
   void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -127,8 +130,15 @@ class frmMain : public QWidget {
   void PanelStartUp();
   void SelectOption(int index);
   [[nodiscard]] QModelIndex SelectedItem() const;
-  void AddFileEntry(const QString& path);
+  void AddFileEntry(const QByteArray& path);
+  void AddDropped(const QList<QByteArray>& paths);
+  void AddFilesFromDialog();
+  void AddFolderFromDialog();
   void ShowTempo();
+  void ShowHelpInOwnWindow(const QString& page);
+  void LayOutPanel();
+  void LayOutList();
+  bool PressFocusedButton(QObject* watched, QEvent* event);
 
   bool loaded_ = false;
   bool shownBefore_ = false;
@@ -137,8 +147,10 @@ class frmMain : public QWidget {
   int commits_ = 0;  // focus-leave commits run, to see whether one ran
   files::EnumFolders* ShowFiles = nullptr;
   std::unique_ptr<frmWorking> working_;
-  std::function<void()> usagePing_;
-  std::function<void()> endProgram_;
+  MainWindowHosts hosts_;
+  QTextBrowser* helpWindow_ = nullptr;
+  int listTop_ = 0;       // pixels: where the list starts below the panel
+  int designHeight_ = 0;  // pixels: the window's height once the panel is laid out
 };
 
 }  // namespace windows

@@ -1,15 +1,22 @@
 // The batch tagging command of the main window and its enabling rules.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "engine/PanelValues.h"
 #include "engine/acidize.h"
+#include "platform/AppInfo.h"
 #include "platform/UiHost.h"
 #include "platform/trap.h"
 #include "windows/UpDown.h"
@@ -20,6 +27,17 @@ namespace windows {
 
 namespace {
 constexpr const char* kModule = "main";
+// Repainting the progress for every file would cost more than tagging it:
+// the window catches up at most once a frame.
+constexpr qint64 kRepaintEveryMs = 16;
+
+// The real file behind a path, so that one file listed under two paths (a
+// linked folder dropped with its target) is tagged once per batch.
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(st.st_dev, st.st_ino);
+}
 }  // namespace
 
 void frmMain::cmdACIDize_Click() {
@@ -52,8 +70,8 @@ void frmMain::Acidize() {
     try {
       cmdACIDize->setEnabled(false);
       if (lvwFilesItems->Count() == 0) {
-        platform::MsgBox("No files were found in the specified directory.",
-                         platform::MsgIcon::Information);
+        hosts_.ui.MsgBox("No files were found in the specified directory.",
+                         platform::MsgIcon::Information, platform::app::kTitle);
       } else {
         engine::PanelValues panel;
         panel.choice = optAcidProp[0]->isChecked() ? 0 : optAcidProp[1]->isChecked() ? 1 : 2;
@@ -70,29 +88,37 @@ void frmMain::Acidize() {
         int32_t RetagState = engine::kStateAsk;
         int32_t counter = 0;
 
-        if (!working_) working_ = std::make_unique<frmWorking>();
+        // Owned by the main window: always above it, centred on it.
+        if (!working_) working_ = std::make_unique<frmWorking>(this);
         QProgressBar* bar = working_->ProgressBar1;
         bar->setMaximum(lvwFilesItems->Count());
         bar->setMinimum(0);
         bar->setValue(0);
         working_->ShowModeless();
 
+        std::set<std::pair<dev_t, ino_t>> tagged;
+        QElapsedTimer sinceRepaint;
         for (int row = 0; row < lvwFilesItems->Count(); ++row) {
           ++counter;
           bar->setValue(counter);
-          bar->repaint();
-          const std::string path = QFile::encodeName(lvwFilesItems->At(row).text).toStdString();
-          engine::AcidizeFile(path, settings, ReadOnlyState, RetagState);
+          const std::string path = lvwFilesItems->At(row).key.toStdString();
+          const auto identity = FileIdentity(path);
+          if (!identity || tagged.insert(*identity).second) {
+            engine::AcidizeFile(path, settings, ReadOnlyState, RetagState);
+          }
           if (ReadOnlyState == engine::kStateCancelled || RetagState == engine::kStateCancelled) {
             break;
           }
-          platform::Ui().DoEvents();
+          if (!sinceRepaint.isValid() || sinceRepaint.elapsed() >= kRepaintEveryMs) {
+            hosts_.ui.DoEvents();
+            sinceRepaint.start();
+          }
         }
         working_->hide();
         const bool cancelled =
             ReadOnlyState == engine::kStateCancelled || RetagState == engine::kStateCancelled;
-        platform::MsgBox(cancelled ? "Operation cancelled." : "Operation completed.",
-                         platform::MsgIcon::Information);
+        hosts_.ui.MsgBox(cancelled ? "Operation cancelled." : "Operation completed.",
+                         platform::MsgIcon::Information, platform::app::kTitle);
       }
     } catch (...) {
       // A batch that ends on an unexpected error leaves the window usable.
@@ -126,9 +152,8 @@ void frmMain::RefreshForm() {
 
 bool frmMain::ListOK() {
   bool ok = false;
-  platform::trap::Registered(kModule, "Function ListOK", [&] {
-    ok = !lvwFilesItems->Contains(QString::fromLatin1(kPlaceholderKey));
-  });
+  platform::trap::Registered(kModule, "Function ListOK",
+                             [&] { ok = !lvwFilesItems->Contains(QByteArray(kPlaceholderKey)); });
   return ok;
 }
 

@@ -7,9 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "platform/trap.h"
 #include "windows/NumberText.h"
+#include "windows/RootNotes.h"
 #include "windows/Twips.h"
 #include "windows/UpDown.h"
 #include "windows/frmMain.h"
@@ -22,9 +26,6 @@ constexpr int32_t kBeatsMin = 1;
 constexpr int32_t kBeatsMax = 10000;
 constexpr int32_t kTempoMin = 60000;
 constexpr int32_t kTempoMax = 240000;
-
-const char* const kRootNotes[] = {
-    "Don't transpose", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 template <class W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
@@ -141,31 +142,37 @@ void frmMain::chkTempo_Click() {
   lblroot[1]->setEnabled(ticked);
 }
 
+namespace {
+// The value a box's text commits, when the whole text is a number in range
+// (digit grouping as the labels write it is fine); nothing otherwise.
+std::optional<int32_t> Committed(const QString& text, double scale, int32_t min, int32_t max) {
+  const double leading = number::LeadingNumber(text);
+  if (leading < min / scale || leading > max / scale) return std::nullopt;
+  const auto value = number::GroupedWholeTextValue(text, number::UserDecimalSeparator(),
+                                                   number::UserGroupSeparator());
+  if (!value) return std::nullopt;
+  const double scaled = std::nearbyint(*value * scale);
+  if (!(scaled >= min && scaled <= max)) return std::nullopt;
+  return number::RoundHalfEvenToInt32(*value * scale);
+}
+}  // namespace
+
+// A text that is refused is replaced by the value that stays: the box never
+// shows one value while another is written.
 void frmMain::txtBeats_LostFocus() {
   ++commits_;
   platform::trap::Traced(kModule, "Sub txtBeats_LostFocus", [&] {
-    const double leading = number::LeadingNumber(txtBeats->text());
-    if (leading < kBeatsMin || leading > kBeatsMax) {
-      txtBeats->setText(QString::number(updBeats->Value()));
-      return;
-    }
-    updBeats->SetValue(number::RoundHalfEvenToInt32(
-        number::WholeTextValue(txtBeats->text(), number::UserDecimalSeparator())));
+    const auto beats = Committed(txtBeats->text(), 1, kBeatsMin, kBeatsMax);
+    updBeats->SetValue(beats.value_or(updBeats->Value()));
   });
 }
 
 void frmMain::txtTempo_LostFocus() {
   ++commits_;
   platform::trap::Traced(kModule, "Sub txtTempo_LostFocus", [&] {
-    const double leading = number::LeadingNumber(txtTempo->text());
-    if (leading < kTempoMin / 1000.0 || leading > kTempoMax / 1000.0) {
-      ShowTempo();
-      return;
-    }
-    const double value = number::WholeTextValue(txtTempo->text(), number::UserDecimalSeparator());
-    const int32_t thousandths = number::RoundHalfEvenToInt32(value * 1000);
-    const bool unchanged = thousandths == updTempo->Value();
-    updTempo->SetValue(thousandths);
+    const auto thousandths = Committed(txtTempo->text(), 1000, kTempoMin, kTempoMax);
+    const bool unchanged = thousandths.value_or(updTempo->Value()) == updTempo->Value();
+    updTempo->SetValue(thousandths.value_or(updTempo->Value()));
     // A commit that keeps the value still shows it the way the up-down does.
     if (unchanged) ShowTempo();
   });
@@ -180,7 +187,62 @@ void frmMain::ShowTempo() {
       number::GeneralNumber(updTempo->Value() / 1000.0, number::UserDecimalSeparator()));
 }
 
+// The twips places are the design; the captions decide. Every caption gets
+// the width its text needs in the font in use, the boxes move right of the
+// longest one, and the rows move down below the frame's title: nothing is
+// clipped and nothing touches, at any DPI.
+void frmMain::LayOutPanel() {
+  const int gap = std::max(4, twips::ToPixelsX(60));
+  auto fitWidth = [](QWidget* w) {
+    w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
+  };
+
+  // Rows: below the title. A caption is as tall as its text (the design
+  // makes the root-note labels reach into the next row); a box at least as
+  // tall as it asks to be, both centred on their design rows, except the
+  // top-aligned labels, which keep their tops.
+  const int titleBottom = Frame1->fontMetrics().height() + gap / 2;
+  const int dy = std::max(0, titleBottom - optAcidProp[0]->y());
+  const int rowPitch = twips::ToPixelsY(360);
+  for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+    const int height = caption ? w->sizeHint().height()
+                               : std::max(w->height(), std::min(w->sizeHint().height(), rowPitch));
+    const int top =
+        qobject_cast<QLabel*>(w) ? w->y() + dy : w->y() + w->height() / 2 + dy - height / 2;
+    w->setGeometry(w->x(), top, w->width(), height);
+  }
+
+  // Columns: captions at their width; boxes and lists right of the longest.
+  int captionsRight = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{lblbeats, lblroot[0], lblroot[1], chkTempo}) {
+    fitWidth(w);
+    captionsRight = std::max(captionsRight, w->x() + w->width());
+  }
+  for (QRadioButton* opt : optAcidProp) fitWidth(opt);
+  const int boxesLeft = std::max(txtBeats->x(), captionsRight + gap);
+  int right = 0;
+  for (QWidget* box : std::initializer_list<QWidget*>{txtBeats, txtTempo, cboRoot[0], cboRoot[1]}) {
+    box->move(boxesLeft, box->y());
+    right = std::max(right, box->x() + box->width());
+  }
+  updBeats->move(txtBeats->x() + txtBeats->width(), updBeats->y());
+  updTempo->move(txtTempo->x() + txtTempo->width(), updTempo->y());
+  for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    right = std::max(right, w->x() + w->width());
+  }
+
+  int bottom = 0;
+  for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    bottom = std::max(bottom, w->y() + w->height());
+  }
+  Frame1->resize(std::max(Frame1->width(), right + gap), std::max(Frame1->height(), bottom + gap));
+  listTop_ = Frame1->y() + Frame1->height() + twips::ToPixelsY(105);
+  designHeight_ = listTop_ + twips::ToPixelsY(3615 + 360);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (PressFocusedButton(watched, event)) return true;
   // "&Loop" shares its access key with "C&lose": Qt then only moves the
   // focus between the two, and a choice reached by its access key is selected.
   if (event->type() == QEvent::FocusIn &&

@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     ok &= Save(splash, folder, "splash.png");
   }
 
-  windows::frmMain w;
-  w.SetUsagePing([] {});
+  window_tests::TestHosts hosts(testing_support::RecordUi());
+  windows::frmMain w(hosts.Get());
   w.Show();
   ok &= Save(w, folder, "main-window-start.png");
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   w.optAcidProp[1]->setChecked(true);
   w.updBeats->SetValue(8);
   w.cboRoot[0]->setCurrentIndex(1);
-  const QModelIndex row = w.lvwFilesItems->index(2);
+  const QModelIndex row = w.lvwFilesItems->index(2, 0);
   w.lvwFiles->selectionModel()->select(row, QItemSelectionModel::Select);
   w.lvwFiles_ItemClick(row);
   ok &= Save(w, folder, "main-window.png");
