@@ -11,8 +11,7 @@
 #include <utility>
 
 #include "platform/AppInfo.h"
-#include "platform/Shell.h"
-#include "platform/Sound.h"
+#include "platform/StandardStreams.h"
 #include "platform/qt/QtShell.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "services/modAppTrack.h"
@@ -54,6 +53,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!platform::OpenStandardStreams()) return 1;
   if (!DisplayConfigured()) {
     std::fputs(kNoDisplay, stderr);
     return 1;
@@ -79,8 +79,6 @@ int main(int argc, char** argv) {
   windows::QtUiHost ui;
   platform::qt::QtSoundPlayer sound;
   platform::qt::QtShell shell;
-  // The tagging engine still asks its questions through the process-wide host.
-  windows::InstallQtUiHost();
 
   QPointer<windows::frmMain> mainWindow;
   windows::frmSplash::Seams seams;

@@ -1,10 +1,14 @@
 #include "cli/GatherPaths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_set>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <utility>
 
 #include "files/EnumFolders.h"
 
@@ -23,36 +27,51 @@ bool EndsWithWav(const std::string& path) {
 // Walks the folder exactly as a drop on the list does. Shell completion adds
 // a trailing separator, which would make the folder look missing to the walk.
 template <class Take>
-void GatherFolder(std::string folder, Take&& take) {
+void GatherFolder(std::string folder, Take&& take, RunReport& report) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // The walk lists a start folder it may not read as empty: say so here.
+  if (DIR* d = ::opendir(folder.c_str())) {
+    ::closedir(d);
+  } else {
+    report.Problem(folder, std::string("cannot list the folder: ") + std::strerror(errno), true);
+    return;
+  }
   files::EnumFolders walker;
   walker.OnFile([&](const std::string& path) { take(path); });
+  walker.OnProblem([&](const std::string& path, const std::string& what) {
+    report.Problem(path, "folder skipped: " + what, true);
+  });
   walker.Go(folder, "*.wav");
 }
 
 }  // namespace
 
-GatheredPaths GatherPaths(const std::vector<std::string>& args, std::ostream& err) {
-  GatheredPaths out;
-  std::unordered_set<std::string> seen;
+std::vector<std::string> GatherPaths(const std::vector<std::string>& args, RunReport& report) {
+  std::vector<std::string> files;
+  std::set<std::pair<dev_t, ino_t>> seenFiles;
+  std::set<std::string> seenPaths;  // paths that name no file (yet)
   auto take = [&](const std::string& file) {
-    if (seen.insert(file).second) out.files.push_back(file);
+    struct stat st {};
+    const bool once = ::stat(file.c_str(), &st) == 0
+                          ? seenFiles.insert({st.st_dev, st.st_ino}).second
+                          : seenPaths.insert(file).second;
+    if (once) files.push_back(file);
   };
   for (const auto& arg : args) {
     struct stat st {};
     const bool exists = ::stat(arg.c_str(), &st) == 0;
+    const int statError = errno;
     if (exists && S_ISDIR(st.st_mode)) {
-      GatherFolder(arg, take);
+      GatherFolder(arg, take, report);
     } else if (EndsWithWav(arg)) {
       take(arg);
     } else if (!exists) {
-      err << "File not found: " << arg << '\n';
-      out.failed = true;
+      report.Problem(arg, std::string("cannot tag: ") + std::strerror(statError), true);
     } else {
-      err << "not a .wav file, skipped: " << arg << '\n';
+      report.Problem(arg, "not a .wav file; skipped", false);
     }
   }
-  return out;
+  return files;
 }
 
 }  // namespace cli

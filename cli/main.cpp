@@ -4,8 +4,10 @@
 #include <iostream>
 
 #include "cli/TagCommand.h"
+#include "platform/StandardStreams.h"
 
 int main(int argc, char** argv) {
+  if (!platform::OpenStandardStreams()) return cli::kExitFailed;
   return cli::RunTagCommand(argc, argv, std::cin, std::cout, std::cerr,
                             ::isatty(STDIN_FILENO) != 0);
 }

@@ -6,179 +6,30 @@
 #include "platform/ByteOrder.h"
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
-#include "platform/UiHost.h"
 #include "platform/trap.h"
 
 namespace engine {
 
 namespace {
 
-using platform::ChunkInfo;
-using platform::MmioFile;
-
-constexpr const char* kTitle = "Confirm Acidizing";
-constexpr uint32_t kAcidSize = clsAcidSettings::kBodySize;
-constexpr uint64_t kChunkBytes = 8 + kAcidSize;
-
 platform::RunTimeError AcidizeError(const std::string& description) {
   return platform::RunTimeError(platform::kAcidizeErrorNumber, "AcidizeFile", description);
 }
 
-// The confirmation protocol for one question governed by `state`.
-bool GoOn(int32_t& state, const std::string& message) {
-  if (state == kStateYesToAll) return true;
-  switch (GetConfirmReadOnly(kTitle, message)) {
-    case platform::kConfirmYes:
-      return true;
-    case platform::kConfirmYesToAll:
-      state = kStateYesToAll;
-      return true;
-    case platform::kConfirmCancel:
-      state = kStateCancelled;
-      return false;
-    default:
-      return false;
-  }
-}
-
-// An I/O error while looking must not be mistaken for "not there": that
-// would append a second chunk or tag with a wrong tempo.
-void ThrowIfReadFailed(const MmioFile& hmmio, const std::string& path) {
+void ThrowIfReadFailed(const platform::MmioFile& hmmio, const std::string& path) {
   if (hmmio.ReadFailed()) throw AcidizeError("mmioRead failed on " + path);
 }
 
-// One call of AcidizeFile after the file is open.
-class Tagging {
- public:
-  Tagging(MmioFile& hmmio, const std::string& path, clsAcidSettings& settings)
-      : hmmio_(hmmio), path_(path), settings_(settings) {}
-
-  void Run(int32_t& RetagState) {
-    form_.fccType = platform::StringToFOURCC("WAVE");
-    if (hmmio_.Descend(form_, nullptr, platform::kMmioFindRiff) != platform::kMmioOk) {
-      ThrowIfReadFailed(hmmio_, path_);
-      throw AcidizeError("mmioDescend failed on " + path_);
-    }
-    firstChunk_ = hmmio_.Tell();
-
-    const int32_t mode = settings_.Mode();
-    if (mode == 20 || mode == 22) DeriveTempo();
-
-    hmmio_.Seek(static_cast<int64_t>(firstChunk_), platform::kSeekSet);
-    ChunkInfo acid;
-    acid.ckid = platform::StringToFOURCC("acid");
-    const bool found = hmmio_.Descend(acid, &form_, platform::kMmioFindChunk) == platform::kMmioOk;
-    ThrowIfReadFailed(hmmio_, path_);
-    if (found) {
-      Retag(acid, RetagState);
-    } else {
-      Append();
-    }
-    Close();
-  }
-
- private:
-  void DeriveTempo() {
-    double tempo = 120.0;
-    FormatFields format;
-    uint32_t dataSize = 0;
-    hmmio_.Seek(static_cast<int64_t>(firstChunk_), platform::kSeekSet);
-    if (ReadFormatChunk(hmmio_, form_, format) == 0 &&
-        FindDataChunk(hmmio_, form_, dataSize) == 0) {
-      tempo = LoopTempo(settings_.LoopBeats(), format, dataSize);
-    }
-    ThrowIfReadFailed(hmmio_, path_);
-    settings_.SetTempo(static_cast<float>(tempo));
-  }
-
-  void Retag(const ChunkInfo& acid, int32_t& RetagState) {
-    if (acid.cksize != kAcidSize) return;
-    // The chunk is cut short by the end of the file: writing its body would
-    // make up bytes the file never had.
-    if (acid.dwDataOffset + kAcidSize > hmmio_.Size()) {
-      ShowWriteError();
-      return;
-    }
-    if (!GoOn(RetagState, "Are you sure you want to re-Acidize the file '" + path_ + "'?")) return;
-    hmmio_.Seek(static_cast<int64_t>(acid.dwDataOffset), platform::kSeekSet);
-    settings_.WriteData(hmmio_, false);
-    reported_ = hmmio_.WriteFailed();
-  }
-
-  void Append() {
-    hmmio_.Seek(static_cast<int64_t>(firstChunk_), platform::kSeekSet);
-    ChunkInfo sub;
-    while (hmmio_.Descend(sub, &form_, 0) == platform::kMmioOk) hmmio_.Ascend(sub, 0);
-    ThrowIfReadFailed(hmmio_, path_);
-    const uint64_t end = hmmio_.Tell();
-    const uint64_t length = hmmio_.Size();
-    if (end + 8 <= length) return;  // data beyond the WAVE form stays untouched
-    // One byte short is an odd last chunk without its pad byte; anything
-    // more is a chunk claiming bytes the file does not hold.
-    if (end > length + 1) {
-      ShowWriteError();
-      return;
-    }
-    const uint64_t formStart = form_.dwDataOffset - 8;
-    if (end + kChunkBytes - form_.dwDataOffset > UINT32_MAX) {
-      throw AcidizeError("The WAVE form would grow beyond 4 GiB on " + path_);
-    }
-    const uint32_t oldSize = form_.cksize;
-    if (end == length + 1) {
-      const uint8_t pad = 0;
-      hmmio_.Seek(static_cast<int64_t>(length), platform::kSeekSet);
-      hmmio_.Write(&pad, 1);
-    } else {
-      hmmio_.Seek(static_cast<int64_t>(end), platform::kSeekSet);
-    }
-    settings_.WriteData(hmmio_, true);
-    bool ok = !hmmio_.WriteFailed();
-    reported_ = !ok;
-    if (ok) {
-      // The form's size is written only once the chunk is on disk.
-      form_.dwFlags |= platform::kMmioDirty;
-      ok = hmmio_.Ascend(form_, 0) == platform::kMmioOk;
-      if (!ok) ShowWriteError();
-    }
-    if (!ok) Undo(formStart, oldSize, std::min(end, length), length);
-  }
-
-  // Best effort after a failed append, which was already reported: put the
-  // old size back and cut off what was added after the old end of the file.
-  void Undo(uint64_t formStart, uint32_t oldSize, uint64_t chunkStart, uint64_t length) {
-    hmmio_.ClearErrors();
-    uint8_t bytes[4];
-    platform::StoreLe32(bytes, oldSize);
-    hmmio_.Seek(static_cast<int64_t>(formStart + 4), platform::kSeekSet);
-    hmmio_.Write(bytes, 4);
-    (void)hmmio_.Flush();
-    if (chunkStart >= length) (void)hmmio_.Truncate(length);
-    hmmio_.ClearErrors();
-  }
-
-  void Close() {
-    if (hmmio_.Close() != platform::kMmioOk && !reported_) ShowWriteError();
-  }
-
-  void ShowWriteError() {
-    platform::MsgBox("error!");
-    reported_ = true;
-  }
-
-  MmioFile& hmmio_;
-  const std::string& path_;
-  clsAcidSettings& settings_;
-  ChunkInfo form_;
-  uint64_t firstChunk_ = 0;
-  bool reported_ = false;
-};
-
 }  // namespace
 
-int32_t GetConfirmReadOnly(const std::string& title, const std::string& message) {
-  int32_t result = platform::kConfirmNone;
+using platform::ChunkInfo;
+using platform::MmioFile;
+
+int32_t GetConfirmReadOnly(Prompter& prompter, const std::string& title,
+                           const std::string& message) {
+  int32_t result = kAnswerNone;
   platform::trap::Traced("acidize", "Function GetConfirmReadOnly",
-                         [&] { result = platform::Ui().Confirm(title, message); });
+                         [&] { result = prompter.Confirm(title, message); });
   return result;
 }
 
@@ -218,25 +69,17 @@ double LoopTempo(int32_t loopBeats, const FormatFields& format, uint32_t dataSiz
   return static_cast<double>(product) / frames;
 }
 
-void AcidizeFile(const std::string& path, clsAcidSettings& settings, int32_t& ReadOnlyState,
-                 int32_t& RetagState) {
-  try {
-    const uint32_t attributes = platform::GetAttr(path);
-    if (attributes & platform::kAttrReadOnly) {
-      if (!GoOn(ReadOnlyState,
-                "Are you sure you want to Acidize the read-only file '" + path + "'?")) {
-        return;
-      }
-      platform::SetAttr(path, attributes & ~platform::kAttrReadOnly);
-    }
-    auto hmmio = MmioFile::Open(path);
-    if (!hmmio) throw AcidizeError("mmioOpen failed on " + path);
-    Tagging(*hmmio, path, settings).Run(RetagState);
-  } catch (const platform::RunTimeError& e) {
-    platform::MsgBox(e.Description(), platform::MsgIcon::Critical, "Error");
-  } catch (const std::exception& e) {
-    platform::MsgBox(e.what(), platform::MsgIcon::Critical, "Error");
-  }
+Outcome AcidizeFile(const std::string& path, clsAcidSettings& settings, int32_t& ReadOnlyState,
+                    int32_t& RetagState, Prompter& prompter, platform::FileIo& io) {
+  TagContext context{prompter, io, ReadOnlyState, RetagState};
+  auto prepared = FileTag::Prepare(path, settings, context);
+  if (auto* outcome = std::get_if<Outcome>(&prepared)) return *outcome;
+  FileTag& tag = *std::get<std::unique_ptr<FileTag>>(prepared);
+  tag.WriteChunk();
+  tag.SyncChunk();
+  tag.WriteSize();
+  tag.SyncSize();
+  return tag.Close();
 }
 
 std::optional<AcidChunkInfo> ReadAcidChunk(const std::string& path) {
@@ -256,8 +99,9 @@ std::optional<AcidChunkInfo> ReadAcidChunk(const std::string& path) {
   AcidChunkInfo info;
   info.size = acid.cksize;
   clsAcidSettings::Body body{};
-  if (acid.cksize >= kAcidSize) {
-    if (hmmio->Read(body.data(), kAcidSize) != static_cast<int32_t>(kAcidSize)) {
+  if (acid.cksize >= clsAcidSettings::kBodySize) {
+    if (hmmio->Read(body.data(), static_cast<int32_t>(body.size())) !=
+        static_cast<int32_t>(body.size())) {
       ThrowIfReadFailed(*hmmio, path);
       throw AcidizeError("The acid chunk is cut short in " + path);
     }

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/FileTag.h"
+#include "engine/Outcome.h"
+#include "engine/Prompter.h"
 #include "engine/clsAcidSettings.h"
 #include "platform/mmio/MmioFile.h"
 
@@ -15,19 +18,22 @@ inline constexpr int32_t kStateAsk = 0;
 inline constexpr int32_t kStateYesToAll = 3;
 inline constexpr int32_t kStateCancelled = -1;
 
-// Shows the confirmation question modally and returns its answer code
+// Asks `prompter` the confirmation question and returns its answer code
 // (1 Yes, 3 Yes to All, 2 No, -1 Cancel, 0 none). Traced: an error returns 0.
-[[nodiscard]] int32_t GetConfirmReadOnly(const std::string& title, const std::string& message);
+[[nodiscard]] int32_t GetConfirmReadOnly(Prompter& prompter, const std::string& title,
+                                         const std::string& message);
 
-// Tags `path`: appends a new acid chunk at the end of the WAVE form, or
-// overwrites the body of an existing 24-byte one, after asking about a
-// read-only file and about re-tagging. A loop's tempo is derived from the
-// file and stored in `settings`. Every failure is shown in a message box;
-// the call always returns normally.
+// Tags `path`: appends a new acid chunk at the end of the WAVE form (or
+// finishes one that an interrupted run left there), or overwrites the body
+// of an existing 24-byte one, after asking about a read-only file and about
+// re-tagging. A loop's tempo is derived from the file and stored in
+// `settings`. Never throws: the outcome says what was done, or why not.
 // On disk: appends 32 bytes (33 with a missing pad byte) and rewrites the
-// form's size, or rewrites 24 body bytes; may clear the read-only bit.
-void AcidizeFile(const std::string& path, clsAcidSettings& settings, int32_t& ReadOnlyState,
-                 int32_t& RetagState);
+// form's size, or rewrites 24 body bytes; each step made durable before the
+// next; may clear the read-only bit. A failed write is taken back.
+[[nodiscard]] Outcome AcidizeFile(const std::string& path, clsAcidSettings& settings,
+                                  int32_t& ReadOnlyState, int32_t& RetagState, Prompter& prompter,
+                                  platform::FileIo& io = platform::SystemFileIo());
 
 // The fields of a 16-byte "fmt " chunk that the tempo needs.
 struct FormatFields {

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/UiHost.h"
 #include "platform/mmio/MmioFile.h"
 
 namespace engine {
@@ -64,7 +63,7 @@ clsAcidSettings::Body clsAcidSettings::Contents() const {
   return body_;
 }
 
-void clsAcidSettings::WriteData(platform::MmioFile& hmmio, bool CreateChunk) const {
+bool clsAcidSettings::WriteData(platform::MmioFile& hmmio, bool CreateChunk) const {
   platform::ChunkInfo ck;
   ck.ckid = platform::StringToFOURCC("acid");
   ck.cksize = kBodySize;
@@ -77,7 +76,7 @@ void clsAcidSettings::WriteData(platform::MmioFile& hmmio, bool CreateChunk) con
   } else {
     failed = hmmio.Flush() != platform::kMmioOk || failed;
   }
-  if (failed) platform::MsgBox("error!");
+  return !failed;
 }
 
 }  // namespace engine

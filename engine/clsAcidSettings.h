@@ -48,9 +48,8 @@ class clsAcidSettings {
   // Writes at the file's current position: with CreateChunk, a whole new
   // chunk ("acid", 24, body: 32 bytes); otherwise the 24 body bytes over an
   // existing chunk's data. The bytes are on their way to disk when it
-  // returns. A failed write shows "error!" and returns normally (the file
-  // remembers it: MmioFile::WriteFailed).
-  void WriteData(platform::MmioFile& hmmio, bool CreateChunk) const;
+  // returns. False when a write failed: the caller reports "error!".
+  [[nodiscard]] bool WriteData(platform::MmioFile& hmmio, bool CreateChunk) const;
 
  private:
   Body body_;

@@ -35,6 +35,18 @@ bool EnumFolders::EnterOnce(const std::string& path) {
 void EnumFolders::EnumFiles(std::shared_ptr<Folder>& folder, const std::string& folderPath,
                             const std::string& pattern) {
   platform::trap::Traced(kModule, "Sub EnumFiles", [&] {
+    try {
+      EnumFilesBody(folder, folderPath, pattern);
+    } catch (const std::exception& e) {
+      if (onProblem_) onProblem_(folderPath, e.what());
+      throw;
+    }
+  });
+}
+
+void EnumFolders::EnumFilesBody(std::shared_ptr<Folder>& folder, const std::string& folderPath,
+                                const std::string& pattern) {
+  {
     if (!folder) folder = FileSystemObject().GetFolder(folderPath);
     // The folder handed out for a denied start lists nothing; any other is
     // entered once only.
@@ -59,7 +71,7 @@ void EnumFolders::EnumFiles(std::shared_ptr<Folder>& folder, const std::string& 
     std::sort(subs.begin(), subs.end(),
               [](const auto& a, const auto& b) { return NaturalLess(a->Path(), b->Path()); });
     for (auto& sub : subs) EnumFiles(sub, sub->Path(), pattern);
-  });
+  }
 }
 
 }  // namespace files

@@ -17,6 +17,10 @@ class EnumFolders {
   using FileEvent = std::function<void(const std::string& path)>;
 
   void OnFile(FileEvent handler) { onFile_ = std::move(handler); }
+  // A folder that could not be walked (it is still skipped): its path and
+  // the error's description. The window does not listen; the tagger does.
+  using ProblemEvent = std::function<void(const std::string& path, const std::string& what)>;
+  void OnProblem(ProblemEvent handler) { onProblem_ = std::move(handler); }
 
   // Walks `Directory` depth first: a folder's own matching files, then each
   // sub-folder, both in natural name order (NaturalOrder.h). Returns when the whole tree was
@@ -29,6 +33,8 @@ class EnumFolders {
   // is filled in from `folderPath` (only at the start folder).
   void EnumFiles(std::shared_ptr<Folder>& folder, const std::string& folderPath,
                  const std::string& pattern);
+  void EnumFilesBody(std::shared_ptr<Folder>& folder, const std::string& folderPath,
+                     const std::string& pattern);
   // False when the folder at `path` was entered before during this walk.
   bool EnterOnce(const std::string& path);
 
@@ -44,6 +50,7 @@ class EnumFolders {
   };
 
   FileEvent onFile_;
+  ProblemEvent onProblem_;
   // Only during a walk: every folder entered, so that links cannot loop.
   std::unordered_set<DirKey, DirKeyHash> entered_;
 };

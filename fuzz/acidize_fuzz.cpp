@@ -6,6 +6,8 @@
 // byte 2 the loop's beats; the rest is the file.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,24 +17,16 @@
 #include <vector>
 
 #include "engine/acidize.h"
-#include "platform/UiHost.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class FuzzHost final : public platform::UiHost {
+class FuzzPrompter final : public engine::Prompter {
  public:
-  void MsgBox(const std::string& text, platform::MsgIcon, const std::string&) override {
-    shown.push_back(text);
-  }
   int32_t Confirm(const std::string&, const std::string&) override { return answer; }
-  void DoEvents() override {}
-  int32_t answer = platform::kConfirmYes;
-  std::vector<std::string> shown;
+  int32_t answer = engine::kAnswerYes;
 };
-
-FuzzHost* gHost = nullptr;
 
 uint32_t Le32(const Bytes& b, uint64_t at) {
   return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
@@ -78,15 +72,30 @@ Expected Model(const Bytes& in, const engine::clsAcidSettings::Body& body, bool 
   auto [acid, found] = walk(true);
   if (found) {
     if (Le32(in, acid + 4) != 24) return {in, std::nullopt};
-    if (acid + 8 + 24 > n) return {in, "error!"};
     if (!retagYes) return {in, std::nullopt};
+    // A chunk cut short by the end of the file is completed by its body.
     Bytes out = in;
+    out.resize(std::max<uint64_t>(n, acid + 8 + 24));
     std::copy(body.begin(), body.end(), out.begin() + static_cast<long>(acid + 8));
     return {out, std::nullopt};
   }
-  const uint64_t p = walk(false).first;
-  if (p + 8 <= n) return {in, std::nullopt};
-  if (p > n + 1) return {in, "error!"};
+  // The walk again, remembering the last chunk's size.
+  uint64_t p = r + 12;
+  uint32_t lastSize = 0;
+  while (p < end && p + 8 <= n) {
+    lastSize = Le32(in, p + 4);
+    p += 8 + uint64_t{lastSize} + (lastSize & 1u);
+  }
+  // After the form: exactly the start of our own 32-byte chunk (at least its
+  // header) is an unfinished tag; anything else stays.
+  if (p + 8 <= n) {
+    const bool ours = n - p <= 32 && IdAt(in, p, "acid") && Le32(in, p + 4) == 24;
+    if (!ours) return {in, std::nullopt};
+  }
+  // Only an odd-sized last chunk may lack its one pad byte.
+  if (p > n + 1 || (p == n + 1 && lastSize % 2 == 0)) return {in, "error!"};
+  if (p + 32 - (r + 8) > UINT32_MAX)
+    return {in, "The WAVE form would grow beyond 4 GiB on " + path};
   Bytes out(in.begin(), in.begin() + static_cast<long>(std::min(p, n)));
   if (p == n + 1) out.push_back(0);
   const uint8_t header[8] = {'a', 'c', 'i', 'd', 24, 0, 0, 0};
@@ -110,13 +119,6 @@ void Fail(const char* what, const Bytes& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto host = std::make_unique<FuzzHost>();
-  gHost = host.get();
-  platform::InstallUiHost(std::move(host));
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   static const int32_t kModes[] = {1, 20, 22, 25, 28, 30};
@@ -130,19 +132,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.SetMode(kModes[data[0] % 6]);
   settings.SetLoopBeats(data[2] + 1);
   const bool retagYes = data[1] & 1;
-  gHost->answer = retagYes ? platform::kConfirmYes : platform::kConfirmNo;
-  gHost->shown.clear();
+  FuzzPrompter prompter;
+  prompter.answer = retagYes ? engine::kAnswerYes : engine::kAnswerNo;
   int32_t ro = 0, rt = 0;
-  engine::AcidizeFile(path, settings, ro, rt);
+  const engine::Outcome outcome = engine::AcidizeFile(path, settings, ro, rt, prompter);
 
   Expected expected = Model(in, settings.Contents(), retagYes, path);
-  if (ReadAll(path) != expected.bytes) Fail("file differs from the model", in);
+  const Bytes after = ReadAll(path);
+  if (after != expected.bytes) Fail("file differs from the model", in);
+  if (!outcome.Tagged() && after != in) Fail("changed but not reported as tagged", in);
   if (expected.message) {
-    if (gHost->shown.size() != 1 || gHost->shown[0] != *expected.message) {
+    if (!outcome.message || outcome.message->text != *expected.message) {
       Fail("expected message missing", in);
     }
-  } else if (!gHost->shown.empty()) {
-    Fail(("unexpected message: " + gHost->shown[0]).c_str(), in);
+  } else if (outcome.message) {
+    Fail(("unexpected message: " + outcome.message->text).c_str(), in);
   }
   return 0;
 }

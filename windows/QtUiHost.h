@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/Prompter.h"
 #include "platform/UiHost.h"
 
 namespace windows {
@@ -13,6 +14,15 @@ class QtUiHost final : public platform::UiHost {
   void MsgBox(const std::string& text, platform::MsgIcon icon, const std::string& caption) override;
   [[nodiscard]] int32_t Confirm(const std::string& title, const std::string& message) override;
   void DoEvents() override;
+};
+
+// The engine's questions, asked through the installed host: the Qt host
+// shows frmConfirmReadOnly.
+class DialogPrompter final : public engine::Prompter {
+ public:
+  [[nodiscard]] int32_t Confirm(const std::string& title, const std::string& message) override {
+    return platform::Ui().Confirm(title, message);
+  }
 };
 
 // Installs the Qt host; returns the previous one.

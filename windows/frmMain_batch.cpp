@@ -10,8 +10,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <map>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "engine/PanelValues.h"
@@ -37,6 +37,54 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return std::make_pair(st.st_dev, st.st_ino);
+}
+
+// The engine's questions go to the window's own host (the confirmation dialog).
+class HostPrompter final : public engine::Prompter {
+ public:
+  explicit HostPrompter(platform::UiHost& ui) : ui_(ui) {}
+  [[nodiscard]] int32_t Confirm(const std::string& title, const std::string& message) override {
+    return ui_.Confirm(title, message);
+  }
+
+ private:
+  platform::UiHost& ui_;
+};
+
+// The message box a file's outcome calls for, as the window always showed it.
+void ShowOutcome(platform::UiHost& ui, const engine::Outcome& outcome) {
+  if (!outcome.message) return;
+  if (outcome.message->critical) {
+    ui.MsgBox(outcome.message->text, platform::MsgIcon::Critical, "Error");
+  } else {
+    ui.MsgBox(outcome.message->text, platform::MsgIcon::None, platform::app::kTitle);
+  }
+}
+
+// What the list's "Last batch" column says about an outcome.
+ListOutcome ForList(const engine::Outcome& outcome) {
+  using engine::Result;
+  ListOutcome shown;
+  shown.reason =
+      QString::fromLocal8Bit(outcome.reason.data(), static_cast<qsizetype>(outcome.reason.size()));
+  switch (outcome.result) {
+    case Result::Appended:
+    case Result::Overwritten:
+      shown.kind = ListOutcome::Kind::Tagged;
+      break;
+    case Result::Finished:
+      shown.kind = ListOutcome::Kind::Finished;
+      break;
+    case Result::Skipped:
+    case Result::Cancelled:
+      shown.kind = ListOutcome::Kind::Skipped;
+      break;
+    case Result::LeftUntagged:
+    case Result::Failed:
+      shown.kind = ListOutcome::Kind::Failed;
+      break;
+  }
+  return shown;
 }
 }  // namespace
 
@@ -84,6 +132,7 @@ void frmMain::Acidize() {
           panel.tempoThousandths = updTempo->Value();
         }
         engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
+        HostPrompter prompter(hosts_.ui);
         int32_t ReadOnlyState = engine::kStateAsk;
         int32_t RetagState = engine::kStateAsk;
         int32_t counter = 0;
@@ -96,15 +145,27 @@ void frmMain::Acidize() {
         bar->setValue(0);
         working_->ShowModeless();
 
-        std::set<std::pair<dev_t, ino_t>> tagged;
+        std::map<std::pair<dev_t, ino_t>, int> tagged;  // real file -> its first row
+        lvwFilesItems->ClearOutcomes();
         QElapsedTimer sinceRepaint;
         for (int row = 0; row < lvwFilesItems->Count(); ++row) {
           ++counter;
           bar->setValue(counter);
           const std::string path = lvwFilesItems->At(row).key.toStdString();
           const auto identity = FileIdentity(path);
-          if (!identity || tagged.insert(*identity).second) {
-            engine::AcidizeFile(path, settings, ReadOnlyState, RetagState);
+          const auto first =
+              identity ? tagged.emplace(*identity, row) : std::pair{tagged.end(), true};
+          if (first.second) {
+            const engine::Outcome outcome =
+                engine::AcidizeFile(path, settings, ReadOnlyState, RetagState, prompter);
+            lvwFilesItems->SetOutcome(row, ForList(outcome));
+            if (outcome.Tagged()) lvwFilesItems->Reread(row);
+            ShowOutcome(hosts_.ui, outcome);
+          } else {
+            lvwFilesItems->SetOutcome(
+                row, {ListOutcome::Kind::Skipped,
+                      QStringLiteral("The same file as %1, already handled in this batch.")
+                          .arg(lvwFilesItems->Text(first.first->second))});
           }
           if (ReadOnlyState == engine::kStateCancelled || RetagState == engine::kStateCancelled) {
             break;

@@ -51,16 +51,10 @@ void frmMain::CreateList() {
   // follows the order shown.
   QHeaderView* header = lvwFiles->header();
   header->setSectionsClickable(true);
-  header->setSortIndicatorShown(false);
-  connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
-    const bool again = header->isSortIndicatorShown() && header->sortIndicatorSection() == column;
-    const Qt::SortOrder order = again && header->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
-    header->setSortIndicator(column, order);
-    header->setSortIndicatorShown(true);
-    lvwFilesItems->sort(column, order);
-  });
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(header, &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder order) { lvwFilesItems->sort(column, order); });
 
   mnuFiles = new QMenu(this);
   mnuFiles->setObjectName(QStringLiteral("mnuFiles"));
@@ -193,7 +187,7 @@ void frmMain::ListviewReset() {
       }
       lvwFiles->setColumnWidth(0, std::max(rest, twips::ToPixelsX(2400)));
     }
-    lvwFiles->header()->setSortIndicatorShown(false);
+    lvwFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
     cmdPreview->setEnabled(false);
   });
 }

@@ -16,20 +16,14 @@
 #include <vector>
 
 #include "engine/acidize.h"
-#include "platform/UiHost.h"
 
 namespace {
 
 constexpr int kFiles = 2000;
 
-class SilentHost final : public platform::UiHost {
+class YesPrompter final : public engine::Prompter {
  public:
-  void MsgBox(const std::string& text, platform::MsgIcon, const std::string&) override {
-    std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
-    std::abort();
-  }
-  int32_t Confirm(const std::string&, const std::string&) override { return platform::kConfirmYes; }
-  void DoEvents() override {}
+  int32_t Confirm(const std::string&, const std::string&) override { return engine::kAnswerYes; }
 };
 
 void PutLe32(uint8_t* p, uint32_t v) {
@@ -80,7 +74,14 @@ void TagAll(const Corpus& corpus) {
   engine::clsAcidSettings settings;
   settings.SetMode(20);
   int32_t ro = 0, rt = 0;
-  for (const auto& f : corpus.files) engine::AcidizeFile(f, settings, ro, rt);
+  YesPrompter prompter;
+  for (const auto& f : corpus.files) {
+    const auto outcome = engine::AcidizeFile(f, settings, ro, rt, prompter);
+    if (!outcome.Tagged()) {
+      std::fprintf(stderr, "not tagged: %s: %s\n", f.c_str(), outcome.reason.c_str());
+      std::abort();
+    }
+  }
 }
 
 // What tagging must do at the least: look at the file, read the headers it
@@ -163,7 +164,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::InstallUiHost(std::make_unique<SilentHost>());
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

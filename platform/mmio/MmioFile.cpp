@@ -14,54 +14,6 @@ namespace platform {
 
 namespace {
 
-MmioFaultPlan gPlan;
-MmioCallCounts gCounts;
-
-// The three system calls that touch file contents, with the injected faults.
-ssize_t SysRead(int fd, void* buffer, std::size_t count, uint64_t offset) {
-  if (++gCounts.reads == gPlan.failReadAt) {
-    errno = EIO;
-    return -1;
-  }
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::pread(fd, static_cast<uint8_t*>(buffer) + done, count - done,
-                        static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
-
-bool SysWrite(int fd, const uint8_t* bytes, std::size_t count, uint64_t offset) {
-  std::size_t limit = count;
-  bool inject = ++gCounts.writes == gPlan.failWriteAt;
-  if (inject) limit = std::min(count, gPlan.partialBytes);
-  std::size_t done = 0;
-  while (done < limit) {
-    ssize_t n = ::pwrite(fd, bytes + done, limit - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  if (inject) {
-    errno = ENOSPC;
-    return false;
-  }
-  return true;
-}
-
-bool SysSync(int fd) {
-  ++gCounts.syncs;
-  if (gPlan.failSync) {
-    errno = EIO;
-    return false;
-  }
-  return ::fdatasync(fd) == 0;
-}
-
 const FOURCC kRiff = StringToFOURCC("RIFF");
 const FOURCC kList = StringToFOURCC("LIST");
 
@@ -71,15 +23,6 @@ uint64_t PaddedEnd(const ChunkInfo& ck) {
 
 }  // namespace
 
-void SetMmioFaultPlan(const MmioFaultPlan& plan) {
-  gPlan = plan;
-  gCounts = {};
-}
-
-MmioCallCounts GetMmioCallCounts() {
-  return gCounts;
-}
-
 FOURCC StringToFOURCC(std::string_view text) {
   uint8_t c[4] = {' ', ' ', ' ', ' '};
   for (std::size_t i = 0; i < 4 && i < text.size() && text[i] != '\0'; ++i) {
@@ -88,7 +31,7 @@ FOURCC StringToFOURCC(std::string_view text) {
   return LoadLe32(c);
 }
 
-std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Access access) {
+std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Access access, FileIo& io) {
   // A FIFO or device would block or misbehave on open or read: look before
   // opening, and open without blocking in case the path changed meanwhile.
   struct stat st {};
@@ -98,19 +41,24 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Access access)
     return nullptr;
   }
   int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-  int fd = ::open(path.c_str(), flags);
+  int fd = io.Open(path.c_str(), flags);
   if (fd < 0) return nullptr;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (io.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     int err = S_ISREG(st.st_mode) ? errno : EINVAL;
-    ::close(fd);
+    (void)io.Close(fd);
     errno = err;
     return nullptr;
   }
-  return std::unique_ptr<MmioFile>(new MmioFile(fd, static_cast<uint64_t>(st.st_size)));
+  return std::unique_ptr<MmioFile>(new MmioFile(io, fd, st));
 }
 
-MmioFile::MmioFile(int fd, uint64_t size) : fd_(fd), fileSize_(size) {}
+MmioFile::MmioFile(FileIo& io, int fd, const struct stat& st)
+    : io_(io),
+      fd_(fd),
+      device_(st.st_dev),
+      inode_(st.st_ino),
+      fileSize_(static_cast<uint64_t>(st.st_size)) {}
 
 MmioFile::~MmioFile() {
   // Closing in a destructor cannot report; callers that wrote call Close().
@@ -119,9 +67,49 @@ MmioFile::~MmioFile() {
 
 int32_t MmioFile::Close() {
   int32_t result = Flush();
-  if (::close(fd_) != 0 && result == kMmioOk) result = kMmioErrCannotWrite;
-  fd_ = -1;
+  if (CloseNow() != 0 && result == kMmioOk) result = kMmioErrCannotWrite;
   return result;
+}
+
+int MmioFile::CloseNow() {
+  if (fd_ < 0) return 0;
+  pending_.clear();
+  // The descriptor is gone whatever close answers; retrying could close
+  // another thread's newly opened file.
+  const int rc = io_.Close(fd_);
+  fd_ = -1;
+  if (rc != 0) return lastErrno_ = errno;
+  return 0;
+}
+
+int MmioFile::WriteAt(uint64_t offset, const void* buffer, std::size_t count) {
+  const int err = WriteFully(io_, fd_, buffer, count, static_cast<off_t>(offset));
+  if (err != 0) return lastErrno_ = err;
+  fileSize_ = std::max(fileSize_, offset + count);
+  return 0;
+}
+
+int MmioFile::SyncData() {
+  for (;;) {
+    if (io_.Fdatasync(fd_) == 0) return 0;
+    if (errno != EINTR) return lastErrno_ = errno;
+  }
+}
+
+int MmioFile::ResizeTo(uint64_t length) {
+  for (;;) {
+    if (io_.Ftruncate(fd_, static_cast<off_t>(length)) == 0) break;
+    if (errno != EINTR) return lastErrno_ = errno;
+  }
+  fileSize_ = length;
+  return 0;
+}
+
+int MmioFile::DiskLength(uint64_t& length) {
+  struct stat st {};
+  if (io_.Fstat(fd_, &st) != 0) return lastErrno_ = errno;
+  length = static_cast<uint64_t>(st.st_size);
+  return 0;
 }
 
 uint64_t MmioFile::Size() const {
@@ -130,7 +118,7 @@ uint64_t MmioFile::Size() const {
 
 int32_t MmioFile::Flush(bool sync) {
   if (!pending_.empty()) {
-    bool ok = !writeFailed_ && SysWrite(fd_, pending_.data(), pending_.size(), pendingOffset_);
+    bool ok = !writeFailed_ && WriteAt(pendingOffset_, pending_.data(), pending_.size()) == 0;
     // What reached the disk is unknown after a failure; the bytes are dropped
     // either way so that nothing is written later by surprise.
     if (ok) fileSize_ = std::max(fileSize_, pendingOffset_ + pending_.size());
@@ -142,7 +130,7 @@ int32_t MmioFile::Flush(bool sync) {
     }
   }
   if (sync && unsynced_) {
-    if (!SysSync(fd_)) {
+    if (SyncData() != 0) {
       writeFailed_ = true;
       return kMmioErrCannotWrite;
     }
@@ -154,12 +142,13 @@ int32_t MmioFile::Flush(bool sync) {
 int32_t MmioFile::ReadAt(uint64_t offset, void* buffer, std::size_t count) {
   // Reads see collected bytes; a failed flush stays recorded as a write failure.
   (void)Flush();
-  ssize_t n = SysRead(fd_, buffer, count, offset);
-  if (n < 0) {
+  std::size_t done = 0;
+  if (const int err = ReadFully(io_, fd_, buffer, count, static_cast<off_t>(offset), done)) {
+    lastErrno_ = err;
     readFailed_ = true;
     return -1;
   }
-  return static_cast<int32_t>(n);
+  return static_cast<int32_t>(done);
 }
 
 int32_t MmioFile::Read(void* buffer, int32_t count) {
@@ -283,9 +272,10 @@ int32_t MmioFile::Truncate(uint64_t length) {
   } else if (pendingOffset_ + pending_.size() > length) {
     pending_.resize(length - pendingOffset_);
   }
-  if (Flush() != kMmioOk) return kMmioErrCannotWrite;
-  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return kMmioErrCannotWrite;
-  fileSize_ = length;
+  // Cutting the file is attempted even after a failed write: it is how
+  // failed writes are taken back.
+  const bool flushed = Flush() == kMmioOk;
+  if (ResizeTo(length) != 0 || !flushed) return kMmioErrCannotWrite;
   return kMmioOk;
 }
 

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mmio/FileIo.h"
+
 namespace platform {
 
 using FOURCC = uint32_t;
@@ -67,7 +69,8 @@ class MmioFile {
   // (folder, FIFO, device) yields null without blocking. Null on failure;
   // errno tells why.
   [[nodiscard]] static std::unique_ptr<MmioFile> Open(const std::string& path,
-                                                      Access access = Access::ReadWrite);
+                                                      Access access = Access::ReadWrite,
+                                                      FileIo& io = SystemFileIo());
   ~MmioFile();
   MmioFile(const MmioFile&) = delete;
   MmioFile& operator=(const MmioFile&) = delete;
@@ -106,17 +109,39 @@ class MmioFile {
   // Cuts the file to `length` (collected bytes beyond it are dropped).
   int32_t Truncate(uint64_t length);
 
+  // Unbuffered, for writers that order their own steps: each returns 0 or
+  // the errno of the failure, whatever failed before. WriteAt continues
+  // short writes and leaves the position alone.
+  [[nodiscard]] int WriteAt(uint64_t offset, const void* buffer, std::size_t count);
+  [[nodiscard]] int SyncData();
+  [[nodiscard]] int ResizeTo(uint64_t length);
+  // The length the file has on disk now (another process may have changed it).
+  [[nodiscard]] int DiskLength(uint64_t& length);
+  // Closes without writing collected bytes out: 0 or errno.
+  [[nodiscard]] int CloseNow();
+  // The device and inode of the open file.
+  [[nodiscard]] dev_t Device() const { return device_; }
+  [[nodiscard]] ino_t Inode() const { return inode_; }
+  [[nodiscard]] int Descriptor() const { return fd_; }
+  [[nodiscard]] FileIo& Io() const { return io_; }
+  // errno of the last failed system call.
+  [[nodiscard]] int LastErrno() const { return lastErrno_; }
+
   // A read or write has failed since open (or ClearErrors).
   [[nodiscard]] bool ReadFailed() const { return readFailed_; }
   [[nodiscard]] bool WriteFailed() const { return writeFailed_; }
   void ClearErrors();
 
  private:
-  explicit MmioFile(int fd, uint64_t size);
+  MmioFile(FileIo& io, int fd, const struct stat& st);
   int32_t ReadAt(uint64_t offset, void* buffer, std::size_t count);
   int32_t WriteSizeField(uint64_t offset, uint32_t value);
 
+  FileIo& io_;
   int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  int lastErrno_ = 0;
   uint64_t pos_ = 0;
   uint64_t fileSize_ = 0;         // on disk, as far as this handle knows
   uint64_t pendingOffset_ = 0;    // file offset of pending_[0]
@@ -125,21 +150,5 @@ class MmioFile {
   bool readFailed_ = false;
   bool writeFailed_ = false;
 };
-
-// Fault injection for tests: the process-wide plan applies to every MmioFile.
-struct MmioFaultPlan {
-  int failReadAt = 0;            // 1-based number of the read call that fails; 0 none
-  int failWriteAt = 0;           // 1-based number of the write call that fails; 0 none
-  std::size_t partialBytes = 0;  // bytes the failing write still puts on disk
-  bool failSync = false;         // every fdatasync fails
-};
-struct MmioCallCounts {
-  int reads = 0;
-  int writes = 0;
-  int syncs = 0;
-};
-// Installs `plan` and restarts the counts.
-void SetMmioFaultPlan(const MmioFaultPlan& plan);
-[[nodiscard]] MmioCallCounts GetMmioCallCounts();
 
 }  // namespace platform

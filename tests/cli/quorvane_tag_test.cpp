@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "cli/TagCommand.h"
+#include "cli/TagOptions.h"
 #include "support/TempDir.h"
 #include "support/WaveFixtures.h"
 
@@ -49,6 +50,19 @@ class QuorvaneTag : public ::testing::Test {
     r.out = Slurp(dir / ".out");
     r.err = Slurp(dir / ".err");
     return r;
+  }
+  // Runs the program with standard input, output and error closed; the
+  // program must not open a file on any of them.
+  int RunClosed(const std::vector<std::string>& args) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      Exec(args, [] {
+        ::close(0);
+        ::close(1);
+        ::close(2);
+      });
+    }
+    return Wait(pid);
   }
   // Runs the program on a terminal that types `input`; returns everything it printed.
   Result RunOnTerminal(const std::vector<std::string>& args, const std::string& input) {
@@ -129,7 +143,7 @@ TEST_P(Modes, WriteTheRecord) {
   Wav("a.wav");
   auto r = Run(args);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "Operation completed.\n");
+  EXPECT_EQ(r.err, "Operation completed. 1 tagged, 0 finished, 0 skipped, 0 failed.\n");
   auto after = testing_support::TempDir::Read(dir / "a.wav");
   ASSERT_EQ(after.size(), 1076u);
   auto body = BodyOf(after, 1052);
@@ -147,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"Loop", {"--loop", "4"}, 20, 0, 4, 42336.0f},
         ModeCase{"LoopRoot", {"--loop", "8", "--root", "c#"}, 22, 61, 8, 84672.0f},
         ModeCase{"LoopRootB", {"--loop", "1", "--root", "B"}, 22, 71, 1, 10584.0f},
+        ModeCase{"LeadingZeroIsDecimal", {"--loop", "010"}, 20, 0, 10, 105840.0f},
+        ModeCase{"TempoLeadingZero", {"--disk-based", "--tempo", "0120"}, 28, 60, 4, 120.0f},
         ModeCase{"Disk", {"--disk-based"}, 25, 60, 4, 120.0f},
         ModeCase{"DiskTempo", {"--disk-based", "--tempo", "99.5"}, 28, 60, 4, 99.5f},
         ModeCase{"DiskTempoHalfToEven", {"--disk-based", "--tempo", "120.0005"}, 28, 60, 4, 120.0f},
@@ -178,6 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--disk-based", "--tempo", "59.999", "a.wav"},
                       std::vector<std::string>{"--disk-based", "--tempo", "240.001", "a.wav"},
                       std::vector<std::string>{"--disk-based", "--tempo", "1e2", "a.wav"},
+                      std::vector<std::string>{"--disk-based", "--tempo", "0x78", "a.wav"},
+                      std::vector<std::string>{"--disk-based", "--tempo", "+120", "a.wav"},
+                      std::vector<std::string>{"--loop", "0x10", "a.wav"},
+                      std::vector<std::string>{"--loop", "1e1", "a.wav"},
+                      std::vector<std::string>{"--loop", "+4", "a.wav"},
+                      std::vector<std::string>{"--loop", "-4", "a.wav"},
                       std::vector<std::string>{"--one-shot", "--loop", "4", "a.wav"},
                       std::vector<std::string>{"--loop", "4", "--disk-based", "a.wav"},
                       std::vector<std::string>{"--show", "--yes", "a.wav"},
@@ -191,9 +213,12 @@ TEST_F(QuorvaneTag, WithoutATerminalQuestionsAreAnsweredNo) {
   ::chmod((dir / "ro.wav").c_str(), 0444);
   auto r = Run({"--loop", "4", "a.wav", "ro.wav"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("skipped a.wav"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("skipped ro.wav"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Operation completed."), std::string::npos);
+  EXPECT_EQ(r.err,
+            "quorvane-tag: a.wav: skipped: no terminal to answer \"Are you sure you want to "
+            "re-Acidize the file 'a.wav'?\"\n"
+            "quorvane-tag: ro.wav: skipped: no terminal to answer \"Are you sure you want to "
+            "Acidize the read-only file 'ro.wav'?\"\n"
+            "Operation completed. 0 tagged, 0 finished, 2 skipped, 0 failed.\n");
   EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), tagged);
   EXPECT_EQ(testing_support::TempDir::Read(dir / "ro.wav"), fixtures::Plain1044());
 }
@@ -204,7 +229,7 @@ TEST_F(QuorvaneTag, YesAnswersYesToAllToBothQuestions) {
   ::chmod((dir / "a.wav").c_str(), 0444);
   auto r = Run({"--yes", "--disk-based", "a.wav"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "Operation completed.\n");
+  EXPECT_EQ(r.err, "Operation completed. 1 tagged, 0 finished, 0 skipped, 0 failed.\n");
   auto after = testing_support::TempDir::Read(dir / "a.wav");
   ASSERT_EQ(after.size(), 1076u);
   EXPECT_EQ(after[1052], 25);
@@ -239,11 +264,12 @@ TEST_F(QuorvaneTag, FailuresExitWith1AndTheBatchGoesOn) {
   ASSERT_EQ(::mkfifo((dir / "x.wav").c_str(), 0644), 0);
   auto r = Run({"missing.wav", "text.wav", "empty.wav", "x.wav", "good.wav"});
   EXPECT_EQ(r.status, 1);
-  for (const char* text :
-       {"File not found: missing.wav", "mmioDescend failed on text.wav",
-        "mmioDescend failed on empty.wav", "mmioOpen failed on x.wav", "Operation completed."}) {
-    EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
-  }
+  EXPECT_EQ(r.err,
+            "quorvane-tag: missing.wav: File not found: missing.wav\n"
+            "quorvane-tag: text.wav: not a WAVE file (no RIFF WAVE form)\n"
+            "quorvane-tag: empty.wav: not a WAVE file (no RIFF WAVE form)\n"
+            "quorvane-tag: x.wav: cannot open: not a regular file\n"
+            "Operation completed. 1 tagged, 0 finished, 0 skipped, 4 failed.\n");
   EXPECT_EQ(testing_support::TempDir::Read(dir / "good.wav").size(), 1076u);
   EXPECT_EQ(testing_support::TempDir::Read(dir / "text.wav").size(), 10u);
 }
@@ -254,7 +280,7 @@ TEST_F(QuorvaneTag, EachPathIsTaggedOnceAndNonWaveNamesAreSkipped) {
   auto r = Run({"a.WAV", "a.WAV", "notes.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("skipped a.WAV"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("not a .wav file, skipped: notes.txt"), std::string::npos);
+  EXPECT_NE(r.err.find("quorvane-tag: notes.txt: not a .wav file; skipped"), std::string::npos);
   EXPECT_EQ(testing_support::TempDir::Read(dir / "a.WAV").size(), 1076u);
 }
 
@@ -289,6 +315,60 @@ TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
   EXPECT_NE(bad.err.find("mmioDescend failed on bad.wav"), std::string::npos);
 }
 
+TEST_F(QuorvaneTag, ClosedStandardStreamsNeverReceiveAFile) {
+  // Untagged and re-tagged files, and one whose data chunk claims too much:
+  // every message would have landed in a file opened on descriptor 2.
+  Wav("a.wav");
+  Wav("t.wav");
+  ASSERT_EQ(Run({"t.wav"}).status, 0);
+  auto tagged = testing_support::TempDir::Read(dir / "t.wav");
+  auto bad = fixtures::Wave().Fmt(2, 44100, 16).Chunk("data", Bytes(100, 1), 2000).Get();
+  Wav("c.wav", bad);
+  EXPECT_EQ(RunClosed({"a.wav", "./a.wav", "t.wav", "c.wav"}), 1);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav").size(), 1076u);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "t.wav"), tagged);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "c.wav"), bad);
+}
+
+TEST_F(QuorvaneTag, EveryFileNotTaggedIsNamedWithItsReason) {
+  Wav("good.wav");
+  auto after = fixtures::Plain1044();
+  after.insert(after.end(), {'J', 'U', 'N', 'K', 0, 0, 0, 0});
+  Wav("junk.wav", after);
+  auto interrupted = fixtures::Plain1044();
+  for (int b : {int{'a'}, int{'c'}, int{'i'}, int{'d'}, 24, 0, 0, 0, 1, 0, 0, 0})
+    interrupted.push_back(static_cast<uint8_t>(b));
+  Wav("half.wav", interrupted);
+  auto r = Run({"good.wav", "junk.wav", "half.wav"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "quorvane-tag: junk.wav: data follows the WAVE form; left as it is\n"
+            "Operation completed. 1 tagged, 1 finished, 0 skipped, 1 failed.\n");
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "half.wav"),
+            testing_support::TempDir::Read(dir / "good.wav"));
+}
+
+TEST_F(QuorvaneTag, OneRealFileIsTaggedOnceWhateverPathsReachIt) {
+  Wav("a.wav");
+  std::filesystem::create_symlink("a.wav", dir / "link.wav");
+  std::filesystem::create_directory(dir / "d");
+  Wav("d/b.wav");
+  auto r = Run({"a.wav", "./a.wav", "link.wav", "d", "./d"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Operation completed. 2 tagged, 0 finished, 0 skipped, 0 failed.\n");
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav").size(), 1076u);
+}
+
+TEST_F(QuorvaneTag, HelpTellsTheReportAndTheExitStatus) {
+  auto r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* text :
+       {"quorvane-tag: PATH: reason", "N tagged, N finished, N skipped, N failed", "Exit status: 0",
+        "decimal only"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  }
+}
+
 TEST(TempoThousandths, RoundsHalfToEvenOnTheDecimalDigits) {
   EXPECT_EQ(cli::TempoThousandths("120"), 120000);
   EXPECT_EQ(cli::TempoThousandths("99.5"), 99500);
@@ -298,6 +378,8 @@ TEST(TempoThousandths, RoundsHalfToEvenOnTheDecimalDigits) {
   EXPECT_EQ(cli::TempoThousandths("120.0004999"), 120000);
   EXPECT_FALSE(cli::TempoThousandths("12a"));
   EXPECT_FALSE(cli::TempoThousandths("-1"));
+  EXPECT_FALSE(cli::TempoThousandths("0x78"));
+  EXPECT_EQ(cli::TempoThousandths("0120.5"), 120500);
   EXPECT_FALSE(cli::TempoThousandths("1."));
   EXPECT_FALSE(cli::TempoThousandths(""));
 }

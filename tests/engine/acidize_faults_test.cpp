@@ -1,123 +1,150 @@
-// Every write the append and the overwrite make, failed in turn (whole or in
-// part): no size field may claim bytes that are not there, and the audio
-// stays as it was.
+// One fault at every file system call of a run, of every kind: no file that
+// was not tagged is reported as tagged, a file said to be "as it was" is, and
+// one clean run afterwards leaves every file exactly as a clean tagging does.
+#include <functional>
+
 #include "EngineTest.h"
-#include "platform/mmio/MmioFile.h"
+#include "support/FaultyFileIo.h"
 
 namespace {
 
 using engine::clsAcidSettings;
+using fixtures::AcidChunk;
 using fixtures::Bytes;
-using fixtures::GetLe32;
 using fixtures::Wave;
+using testing_support::Call;
+using testing_support::Fault;
+using testing_support::FaultyFileIo;
 
-class Faults : public EngineTest {
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+clsAcidSettings Settings(int32_t mode) {
+  clsAcidSettings s;
+  s.SetMode(mode);
+  return s;
+}
+
+// The files a run meets, named after their quirk.
+const std::map<std::string, Bytes>& Originals() {
+  static const std::map<std::string, Bytes> files = [] {
+    const auto oldChunk = AcidChunk(Settings(25).Contents());
+    std::map<std::string, Bytes> m;
+    m["plain"] = fixtures::Plain1044();
+    m["three-bytes-after-form"] = Concat(fixtures::Plain1044(), Bytes{1, 2, 3});
+    m["pad-missing"] =
+        Wave().Fmt(2, 44100, 16).Data(1000).Chunk("note", Bytes(5, 1), {}, false).Get();
+    m["tagged"] = Concat(fixtures::Plain1044(), oldChunk);
+    m["tagged"][4] = 0x2C;  // form size 1068: the chunk is inside the form
+    m["interrupted"] =
+        Concat(fixtures::Plain1044(), Bytes(oldChunk.begin(), oldChunk.begin() + 20));
+    return m;
+  }();
+  return files;
+}
+
+// Tags `paths` in order the way the programs do: each file its own record of
+// a loop (the tempo is read from the file), questions answered Yes to All.
+using Runner =
+    std::function<std::vector<engine::Outcome>(const std::vector<std::string>&, platform::FileIo&)>;
+
+std::vector<engine::Outcome> OneByOne(const std::vector<std::string>& paths, platform::FileIo& io) {
+  testing_support::RecordingPrompter prompter(std::make_shared<testing_support::UiLog>());
+  int32_t ro = engine::kStateYesToAll, rt = engine::kStateYesToAll;
+  std::vector<engine::Outcome> outcomes;
+  for (const auto& path : paths) {
+    auto s = Settings(22);
+    outcomes.push_back(engine::AcidizeFile(path, s, ro, rt, prompter, io));
+  }
+  return outcomes;
+}
+
+class FaultSweep : public ::testing::TestWithParam<std::vector<std::string>> {
  protected:
-  void TearDown() override {
-    platform::SetMmioFaultPlan({});
-    EngineTest::TearDown();
+  std::vector<std::string> Lay(const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      paths.push_back(
+          dir.Write(std::to_string(i) + "-" + names[i] + ".wav", Originals().at(names[i])));
+    }
+    return paths;
   }
-  // The counts of one tagging of `original` without faults.
-  platform::MmioCallCounts Clean(const Bytes& original, int32_t retag) {
-    auto path = Write("clean.wav", original);
-    host->shown.clear();
-    platform::SetMmioFaultPlan({});
-    clsAcidSettings s;
-    s.SetMode(22);
-    retagState = retag;
-    Tag(path, s);
-    EXPECT_TRUE(host->shown.empty());
-    return platform::GetMmioCallCounts();
+  static std::vector<Bytes> ReadAll(const std::vector<std::string>& paths) {
+    std::vector<Bytes> out;
+    for (const auto& p : paths) out.push_back(testing_support::TempDir::Read(p));
+    return out;
   }
-  Bytes TagWith(const Bytes& original, const platform::MmioFaultPlan& plan) {
-    auto path = Write("f.wav", original);
-    host->shown.clear();
-    retagState = engine::kStateYesToAll;
-    platform::SetMmioFaultPlan(plan);
-    clsAcidSettings s;
-    s.SetMode(22);
-    Tag(path, s);
-    platform::SetMmioFaultPlan({});
-    return Read(path);
-  }
-  static void ExpectSound(const Bytes& after, const Bytes& audio, std::size_t audioAt) {
-    ASSERT_GE(after.size(), 8u);
-    EXPECT_LE(uint64_t{GetLe32(after, 4)} + 8, after.size()) << "form size claims missing bytes";
-    ASSERT_GE(after.size(), audioAt + audio.size());
-    EXPECT_TRUE(std::equal(audio.begin(), audio.end(), after.begin() + static_cast<long>(audioAt)));
-  }
+  void Sweep(const Runner& run);
+
+  testing_support::TempDir dir;
 };
 
-const Bytes kAudio(1000, 0xA5);
-constexpr std::size_t kAudioAt = 44;
+void FaultSweep::Sweep(const Runner& run) {
+  const auto& names = GetParam();
+  std::vector<Bytes> originals;
+  for (const auto& n : names) originals.push_back(Originals().at(n));
 
-std::vector<platform::MmioFaultPlan> WritePlans(int writes) {
-  std::vector<platform::MmioFaultPlan> plans;
-  for (int n = 1; n <= writes; ++n) {
-    for (std::size_t partial : {0u, 1u, 3u, 20u}) plans.push_back({0, n, partial, false});
-  }
-  plans.push_back({0, 0, 0, true});  // the flush before the size field fails
-  return plans;
-}
+  FaultyFileIo counting;
+  auto paths = Lay(names);
+  for (const auto& o : run(paths, counting)) ASSERT_TRUE(o.Tagged()) << o.reason;
+  const auto clean = ReadAll(paths);
 
-TEST_F(Faults, AppendNeverLeavesASizeClaimingMissingBytes) {
-  const std::vector<Bytes> files = {
-      fixtures::Plain1044(),
-      Wave().Fmt(2, 44100, 16).Data(1000).Chunk("note", Bytes(5, 1), {}, false).Get(),  // pad
-                                                                                        // missing
-  };
-  for (const auto& original : files) {
-    auto counts = Clean(original, 0);
-    ASSERT_EQ(counts.writes, 2);  // the chunk, then the size field
-    ASSERT_EQ(counts.syncs, 1);
-    for (const auto& plan : WritePlans(counts.writes)) {
-      auto after = TagWith(original, plan);
-      SCOPED_TRACE("write " + std::to_string(plan.failWriteAt) + " partial " +
-                   std::to_string(plan.partialBytes) + " sync " + std::to_string(plan.failSync));
-      ExpectSound(after, kAudio, kAudioAt);
-      EXPECT_EQ(after, original);  // the append is undone
-      EXPECT_EQ(Texts(), std::vector<std::string>{"error!"});
-      EXPECT_EQ(host->shown[0].icon, platform::MsgIcon::None);
-      EXPECT_EQ(host->shown[0].caption, "Quorvane");
+  std::vector<Fault> modes;
+  for (Call call :
+       {Call::Pread, Call::Pwrite, Call::Fdatasync, Call::Syncfs, Call::Ftruncate, Call::Close}) {
+    // Nothing truncates in a clean run: the failing ftruncate follows a fault below.
+    for (int at = 1; at <= counting.Count(call); ++at) {
+      modes.push_back({call, at, EIO});
+      modes.push_back({call, at, ENOSPC});
+      modes.push_back({call, at, EIO, true});
+      modes.push_back({call, at, EIO, false, true});
+      modes.push_back({call, at, EIO, false, false, true});
     }
   }
-}
-
-TEST_F(Faults, OverwriteTouchesOnlyTheBody) {
-  clsAcidSettings old;
-  auto body = old.Contents();
-  auto original =
-      Wave().Fmt(2, 44100, 16).Data(1000).Chunk("acid", Bytes(body.begin(), body.end())).Get();
-  auto counts = Clean(original, engine::kStateYesToAll);
-  ASSERT_EQ(counts.writes, 1);
-  for (const auto& plan : WritePlans(counts.writes)) {
-    if (plan.failSync) continue;  // an overwrite writes no size field
-    auto after = TagWith(original, plan);
-    SCOPED_TRACE("partial " + std::to_string(plan.partialBytes));
-    ExpectSound(after, kAudio, kAudioAt);
-    ASSERT_EQ(after.size(), original.size());
-    EXPECT_TRUE(std::equal(original.begin(), original.end() - 24, after.begin()));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"error!"});
-  }
-}
-
-TEST_F(Faults, AFailedReadChangesNothing) {
-  auto body = clsAcidSettings().Contents();
-  const std::vector<Bytes> files = {
-      fixtures::Plain1044(),
-      Wave().Fmt(2, 44100, 16).Data(1000).Chunk("acid", Bytes(body.begin(), body.end())).Get(),
-  };
-  for (const auto& original : files) {
-    auto counts = Clean(original, engine::kStateYesToAll);
-    ASSERT_GT(counts.reads, 3);
-    for (int n = 1; n <= counts.reads; ++n) {
-      auto after = TagWith(original, {n, 0, 0, false});
-      SCOPED_TRACE("read " + std::to_string(n));
-      EXPECT_EQ(after, original);
-      ASSERT_EQ(host->shown.size(), 1u);
-      EXPECT_EQ(host->shown[0].caption, "Error");
+  ASSERT_GT(modes.size(), 20u);
+  for (const Fault& fault : modes) {
+    SCOPED_TRACE(fault.Describe());
+    paths = Lay(names);
+    FaultyFileIo io(fault);
+    const auto outcomes = run(paths, io);
+    ASSERT_EQ(outcomes.size(), paths.size());
+    const auto after = ReadAll(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(names[i] + ": " + outcomes[i].reason);
+      if (outcomes[i].Tagged()) {
+        EXPECT_EQ(after[i], clean[i]);
+      }
+      if (outcomes[i].reason.find("the file is as it was") != std::string::npos) {
+        EXPECT_EQ(after[i], originals[i]);
+      }
     }
+    FaultyFileIo healthy;
+    const auto again = run(paths, healthy);
+    EXPECT_EQ(ReadAll(paths), clean);
+    for (const auto& o : again) EXPECT_TRUE(o.Tagged()) << o.reason;
   }
 }
+
+TEST_P(FaultSweep, FileByFile) {
+  Sweep(OneByOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FaultSweep,
+    ::testing::Values(std::vector<std::string>{"plain"},
+                      std::vector<std::string>{"three-bytes-after-form"},
+                      std::vector<std::string>{"pad-missing"}, std::vector<std::string>{"tagged"},
+                      std::vector<std::string>{"interrupted"},
+                      std::vector<std::string>{"plain", "three-bytes-after-form", "tagged"}),
+    [](const auto& info) {
+      std::string name;
+      for (const auto& n : info.param) {
+        for (char c : n) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        name += "_";
+      }
+      return name;
+    });
 
 }  // namespace

@@ -40,6 +40,7 @@ TEST_F(Acidize, AppendsToThe1044ByteFile) {
   EXPECT_EQ(after, Concat(WithSize(fixtures::Plain1044(), 1068), AcidChunk(s.Contents())));
   EXPECT_TRUE(host->shown.empty());
   EXPECT_TRUE(host->asked.empty());
+  EXPECT_EQ(outcome.result, engine::Result::Appended);
 }
 
 TEST_F(Acidize, RetagOverwritesInPlaceAfterTheQuestion) {
@@ -58,6 +59,7 @@ TEST_F(Acidize, RetagOverwritesInPlaceAfterTheQuestion) {
   auto body = second.Contents();
   std::copy(body.begin(), body.end(), tagged.begin() + 1052);
   EXPECT_EQ(Read(path), tagged);
+  EXPECT_EQ(outcome.result, engine::Result::Overwritten);
 }
 
 // Every mode finds the chunk between fmt and data and never appends another.
@@ -128,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnchangedCase{"ChunkClaimsMoreThanTheFileHolds",
                       Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(100, 1), 2000).Get(),
                       {"error!"}},
-        UnchangedCase{"AcidCutShortByTheEnd",
-                      Wave().Fmt(1, 8000, 8).Chunk("acid", Bytes(10, 1), 24).Get(),
+        UnchangedCase{"EvenLastChunkOneByteShort",
+                      Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(9, 1), 10, false).Get(),
                       {"error!"}},
         UnchangedCase{"EmptyFile", Bytes{}, {"mmioDescend failed on PATH"}},
         UnchangedCase{"TextFile",
@@ -352,18 +354,15 @@ TEST_F(Acidize, YesToAllForReadOnlyStillAsksAboutRetagging) {
 }
 
 TEST_F(Acidize, ConfirmationIsTracedAndAnErrorAnswersNothing) {
-  class Throwing final : public platform::UiHost {
+  class Throwing final : public engine::Prompter {
    public:
-    void MsgBox(const std::string&, platform::MsgIcon, const std::string&) override {}
     int32_t Confirm(const std::string&, const std::string&) override {
       throw platform::RunTimeError(5, "CRO", "boom");
     }
-    void DoEvents() override {}
   };
-  auto previous = platform::InstallUiHost(std::make_unique<Throwing>());
+  Throwing throwing;
   platform::trap::ResetForTests();
-  EXPECT_EQ(engine::GetConfirmReadOnly("t", "m"), 0);
-  platform::InstallUiHost(std::move(previous));
+  EXPECT_EQ(engine::GetConfirmReadOnly(throwing, "t", "m"), 0);
   EXPECT_EQ(platform::trap::ErrorCount(), 1u);
   EXPECT_EQ(platform::trap::LastError().module, "acidize");
   EXPECT_EQ(platform::trap::LastError().procedure, "Function GetConfirmReadOnly");
@@ -399,9 +398,12 @@ TEST_F(Acidize, UnreadableFileFailsToOpen) {
   ::chmod(path.c_str(), 0600);
   int rc = testing_support::RunUnprivileged([&] {
     clsAcidSettings s;
-    int32_t ro = 0, rt = 0;
-    engine::AcidizeFile(path, s, ro, rt);
-    return host->shown.size() == 1 && host->shown[0].text == "mmioOpen failed on " + path ? 0 : 1;
+    Tag(path, s);
+    return host->shown.size() == 1 && host->shown[0].text == "mmioOpen failed on " + path &&
+                   outcome.result == engine::Result::Failed &&
+                   outcome.reason == "cannot open: Permission denied"
+               ? 0
+               : 1;
   });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(Read(path), fixtures::Plain1044());

@@ -89,7 +89,7 @@ TEST(clsAcidSettings, WriteDataCreatesAChunkOrOverwritesABody) {
     auto file = platform::MmioFile::Open(path);
     ASSERT_TRUE(file);
     file->Seek(6, platform::kSeekSet);
-    s.WriteData(*file, create);
+    EXPECT_TRUE(s.WriteData(*file, create));
     EXPECT_EQ(file->Tell(), create ? 38u : 30u);
     ASSERT_EQ(file->Close(), platform::kMmioOk);
     Bytes expected = original;

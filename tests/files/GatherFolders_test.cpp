@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "TreeHelpers.h"
 #include "cli/GatherPaths.h"
 #include "files/EnumFolders.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -30,9 +35,15 @@ class GatherFolders : public ::testing::Test {
           "samples/hats/open/oh.wav", "samples/.trash/old.wav", "other/bass.wav"})
       dir_.Write(name, {1});
   }
-  cli::GatheredPaths Gather(const Paths& args) {
+  struct Gathered {
+    Paths files;
+    bool failed = false;
+  };
+  Gathered Gather(const Paths& args) {
     std::ostringstream err;
-    auto out = cli::GatherPaths(args, err);
+    cli::RunReport report(err, false);
+    Gathered out{cli::GatherPaths(args, report), false};
+    out.failed = report.ExitStatus() != 0;
     err_ = err.str();
     return out;
   }
@@ -83,6 +94,39 @@ TEST_F(GatherFolders, AHiddenFolderGivesNothingAsOnTheList) {
 TEST_F(GatherFolders, AnAbsoluteFolderKeepsItsForm) {
   auto out = Gather({dir_ / "samples/hats/"});
   EXPECT_EQ(out.files, (Paths{dir_ / "samples/hats/hat.Wav", dir_ / "samples/hats/open/oh.wav"}));
+}
+
+TEST_F(GatherFolders, EachRealFileOnceWhateverPathReachesIt) {
+  std::filesystem::create_symlink(dir_ / "samples/kick.wav", dir_ / "link.wav");
+  std::filesystem::create_symlink(dir_ / "samples", dir_ / "linked");
+  auto out = Gather(
+      {"samples/kick.wav", "./samples/kick.wav", "link.wav", "samples", "./samples", "linked"});
+  Paths want = {"samples/kick.wav"};
+  for (const auto& p : Walk("samples"))
+    if (p != "samples/kick.wav") want.push_back(p);
+  EXPECT_EQ(out.files, want);
+  EXPECT_FALSE(out.failed);
+}
+
+TEST_F(GatherFolders, FoldersThatCannotBeListedAreNamedAndFail) {
+  ::chmod((dir_ / "samples/hats").c_str(), 0700);
+  ::chmod((dir_ / "other").c_str(), 0700);
+  const int rc = RunUnprivileged([&] {
+    auto out = Gather({"samples", "other"});
+    const bool named =
+        err_.find("quorvane-tag: samples/hats: folder skipped: Permission denied") !=
+            std::string::npos &&
+        err_.find("quorvane-tag: other: cannot list the folder: Permission denied") !=
+            std::string::npos;
+    std::sort(out.files.begin(), out.files.end());
+    const Paths files = {"samples/kick.wav", "samples/snare.WAV"};
+    if (!out.failed || !named || out.files != files) {
+      std::fprintf(stderr, "%s", err_.c_str());
+      return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/FaultyFileIo.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,10 +27,10 @@ Bytes Id(const char* s) {
 
 class Mmio : public ::testing::Test {
  protected:
-  void TearDown() override { platform::SetMmioFaultPlan({}); }
-  std::unique_ptr<MmioFile> OpenBytes(const Bytes& b) {
+  std::unique_ptr<MmioFile> OpenBytes(const Bytes& b,
+                                      platform::FileIo& io = platform::SystemFileIo()) {
     path = dir.Write("f.riff", b);
-    return MmioFile::Open(path);
+    return MmioFile::Open(path, MmioFile::Access::ReadWrite, io);
   }
   testing_support::TempDir dir;
   std::string path;
@@ -96,7 +97,8 @@ TEST_F(Mmio, DescendFindsFormsAndChunksAndStopsAtTheParentsEnd) {
 }
 
 TEST_F(Mmio, CreateWriteAscendGiveTheClassicBytes) {
-  auto f = OpenBytes(Bytes(4, 0xEE));
+  testing_support::FaultyFileIo io;
+  auto f = OpenBytes(Bytes(4, 0xEE), io);
   f->Seek(4, platform::kSeekSet);
   ChunkInfo ck;
   ck.ckid = StringToFOURCC("abcd");
@@ -108,11 +110,12 @@ TEST_F(Mmio, CreateWriteAscendGiveTheClassicBytes) {
   EXPECT_EQ(testing_support::TempDir::Read(path),
             Cat({Bytes(4, 0xEE), Id("abcd"), Le32(3), {'x', 'y', 'z', 0}}));
   // Header, data and pad left in one write.
-  EXPECT_EQ(platform::GetMmioCallCounts().writes, 1);
+  EXPECT_EQ(io.Count(testing_support::Call::Pwrite), 1);
 }
 
 TEST_F(Mmio, ASizeOutsideTheCollectedBytesWaitsForTheirSync) {
-  auto f = OpenBytes(Cat({Id("RIFF"), Le32(4), Id("WAVE")}));
+  testing_support::FaultyFileIo io({testing_support::Call::Fdatasync, 1});
+  auto f = OpenBytes(Cat({Id("RIFF"), Le32(4), Id("WAVE")}), io);
   ChunkInfo form;
   form.fccType = StringToFOURCC("WAVE");
   ASSERT_EQ(f->Descend(form, nullptr, platform::kMmioFindRiff), platform::kMmioOk);
@@ -120,28 +123,28 @@ TEST_F(Mmio, ASizeOutsideTheCollectedBytesWaitsForTheirSync) {
   EXPECT_EQ(f->Write("abcdefgh", 8), 8);
   ASSERT_EQ(f->Flush(), platform::kMmioOk);
   form.dwFlags |= platform::kMmioDirty;
-  platform::SetMmioFaultPlan({0, 0, 0, true});
   EXPECT_EQ(f->Ascend(form, 0), platform::kMmioErrCannotWrite);
-  EXPECT_EQ(platform::GetMmioCallCounts().writes, 0);  // the size was never written
+  EXPECT_EQ(io.Count(testing_support::Call::Pwrite), 1);  // the size was never written
   EXPECT_EQ(f->Close(), platform::kMmioErrCannotWrite);
   auto bytes = testing_support::TempDir::Read(path);
   EXPECT_EQ(Bytes(bytes.begin() + 4, bytes.begin() + 8), Le32(4));
 }
 
 TEST_F(Mmio, AfterAFailedWriteNothingMoreIsWritten) {
-  auto f = OpenBytes(Bytes(8, 0));
-  platform::SetMmioFaultPlan({0, 1, 2, false});
+  testing_support::FaultyFileIo io({testing_support::Call::Pwrite, 1, ENOSPC});
+  auto f = OpenBytes(Bytes(8, 0), io);
   EXPECT_EQ(f->Write("abcd", 4), 4);
   EXPECT_EQ(f->Flush(), platform::kMmioErrCannotWrite);
   EXPECT_TRUE(f->WriteFailed());
   EXPECT_EQ(f->Write("efgh", 4), -1);
   EXPECT_EQ(f->Close(), platform::kMmioErrCannotWrite);
-  EXPECT_EQ(testing_support::TempDir::Read(path), (Bytes{'a', 'b', 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(testing_support::TempDir::Read(path), Bytes(8, 0));
+  EXPECT_EQ(io.Count(testing_support::Call::Pwrite), 1);
 }
 
 TEST_F(Mmio, AFailedReadIsNotANotFound) {
-  auto f = OpenBytes(kFile);
-  platform::SetMmioFaultPlan({2, 0, 0, false});
+  testing_support::FaultyFileIo io({testing_support::Call::Pread, 2});
+  auto f = OpenBytes(kFile, io);
   ChunkInfo form;
   form.fccType = StringToFOURCC("WAVE");
   EXPECT_EQ(f->Descend(form, nullptr, platform::kMmioFindRiff), platform::kMmioErrCannotRead);

@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
     dialog->cmdConfirm[2]->click();
   });
   const std::string file = samples / "Loops/amen-break-136bpm.wav";
+  windows::DialogPrompter prompter;
   (void)engine::GetConfirmReadOnly(
-      "Confirm Acidizing", "Are you sure you want to Acidize the read-only file '" + file + "'?");
+      prompter, "Confirm Acidizing",
+      "Are you sure you want to Acidize the read-only file '" + file + "'?");
   return ok ? 0 : 1;
 }

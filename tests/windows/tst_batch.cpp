@@ -139,6 +139,32 @@ class BatchTest : public QObject, private ShownWindow {
     QVERIFY(ReadAcid(TempDir::Read(file)).found);
   }
 
+  // The "Last batch" column says what became of each file as the batch goes,
+  // with the reason in a tooltip; a tagged file's tag is read again.
+  void lastBatchColumn() {
+    const std::string good = dir_->Write("a-good.wav", Wave());
+    const std::string bad = dir_->Write("b-bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'});
+    const std::string declined = dir_->Write("c-read-only.wav", Wave());
+    MakeReadOnly(declined);
+    Drop(*w_, {QString::fromStdString(good), QString::fromStdString(bad),
+               QString::fromStdString(declined)});
+    ui_->answers = {platform::kConfirmNo};
+    auto* model = w_->lvwFilesItems;
+    auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+      return model->index(row, column).data(role).toString();
+    };
+    QStringList seenDuring;
+    ui_->onMessage = [&](const Shown&) { seenDuring << cell(0, 4); };
+    w_->cmdACIDize->click();
+    QCOMPARE(seenDuring.front(), QStringLiteral("tagged"));  // shown while the batch went on
+    QCOMPARE(cell(0, 4), QStringLiteral("tagged"));
+    QCOMPARE(cell(1, 4), QStringLiteral("failed"));
+    QVERIFY(!cell(1, 4, Qt::ToolTipRole).isEmpty());
+    QCOMPARE(cell(2, 4), QStringLiteral("skipped"));
+    QVERIFY(!cell(2, 4, Qt::ToolTipRole).isEmpty());
+    QTRY_COMPARE(cell(0, 1), QStringLiteral("One-Shot"));
+  }
+
   // A linked folder dropped with its target lists the file twice (the list
   // keeps its paths); the batch tags the real file once and asks nothing.
   void oneFileUnderTwoPathsIsTaggedOnce() {
@@ -151,6 +177,7 @@ class BatchTest : public QObject, private ShownWindow {
     QVERIFY(ui_->asked.empty());
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
     QCOMPARE(TempDir::Read(real).size(), before.size() + 32);
+    QCOMPARE(w_->lvwFilesItems->index(1, 4).data().toString(), QStringLiteral("skipped"));
   }
 
   void cancelAtSecondOfFive() {

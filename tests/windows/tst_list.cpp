@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 
 #include "ShownWindow.h"
 #include "support/TempDir.h"
@@ -189,6 +191,52 @@ class ListTest : public QObject, private ShownWindow {
     QTRY_COMPARE(Entries(*w_).size(), 2);
     QCOMPARE(Entries(*w_)[1], QString::fromStdString(*dir_ / "folder/sub/three.wav"));
     QVERIFY(w_->cmdACIDize->isEnabled());
+  }
+
+  // Beside each name: the acid tag it holds, its length and its format,
+  // read in the background while the window goes on.
+  void columnsShowWhatEachFileHolds() {
+    fixtures::Bytes body(24, 0);
+    body[0] = 22;  // loop with a root note
+    body[4] = 62;  // D
+    body[12] = 8;  // beats
+    const float tempo = 128.5f;
+    std::memcpy(&body[20], &tempo, 4);
+    const std::string tagged = dir_->Write(
+        "tagged.wav",
+        fixtures::Wave().Fmt(2, 44100, 16).Data(44100 * 4 * 3).Chunk("acid", body).Get());
+    const std::string plain = dir_->Write("plain.wav", Wave());
+    const std::string text = dir_->Write("text.wav", {'h', 'i'});
+    Drop(*w_, {QString::fromStdString(tagged), QString::fromStdString(plain),
+               QString::fromStdString(text)});
+    auto* model = w_->lvwFilesItems;
+    QTRY_COMPARE(model->Unread(), 0);
+    auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
+    QCOMPARE(cell(0, 1), QStringLiteral("Loop, 8 beats, D, 128.5 bpm"));
+    QCOMPARE(cell(0, 2), QStringLiteral("0:03.000"));
+    QCOMPARE(cell(0, 3), QStringLiteral("44.1 kHz, 16-bit, stereo"));
+    QCOMPARE(cell(1, 1), QStringLiteral("none"));
+    QCOMPARE(cell(1, 2), QStringLiteral("0:02.000"));
+    QCOMPARE(cell(1, 3), QStringLiteral("8 kHz, 8-bit, mono"));
+    QCOMPARE(cell(2, 1), QStringLiteral("not a WAVE file"));
+    QCOMPARE(cell(2, 2), QString());
+  }
+
+  // A click on a heading sorts the list itself (the batch follows the order
+  // shown); a second click turns the order round.
+  void headingsSortTheList() {
+    Drop(*w_, {File("b10.wav"), File("a.wav"), File("b9.wav")});
+    const QString root = QString::fromStdString(dir_->Path()) + "/";
+    QHeaderView* header = w_->lvwFiles->header();
+    const QPoint name(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(Entries(*w_), (QStringList{root + "a.wav", root + "b9.wav", root + "b10.wav"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(Entries(*w_), (QStringList{root + "b10.wav", root + "b9.wav", root + "a.wav"}));
+    // Files found later still come in at the end, and keys stay unique.
+    Drop(*w_, {File("c.wav"), File("a.wav")});
+    QCOMPARE(Entries(*w_).size(), 4);
+    QCOMPARE(Entries(*w_).back(), root + "c.wav");
   }
 
   void dropOfNothingUsableKeepsTheList() {

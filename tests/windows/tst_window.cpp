@@ -451,9 +451,10 @@ class WindowTest : public QObject {
         dialog.cmdConfirm[static_cast<size_t>(how.toInt())]->click();
       }
     });
+    windows::DialogPrompter prompter;
     // Each question starts from no answer.
     for (int question = 0; question < 2; ++question) {
-      QCOMPARE(engine::GetConfirmReadOnly("Confirm Acidizing", "Re-tag 'x.wav'?"), code);
+      QCOMPARE(engine::GetConfirmReadOnly(prompter, "Confirm Acidizing", "Re-tag 'x.wav'?"), code);
     }
     QCOMPARE(title, QStringLiteral("Confirm Acidizing"));
     QCOMPARE(message, QStringLiteral("Re-tag 'x.wav'?"));
@@ -477,7 +478,9 @@ class WindowTest : public QObject {
       label = dialog.lblMessage->geometry();
       dialog.cmdConfirm[2]->click();
     });
-    QCOMPARE(engine::GetConfirmReadOnly("Confirm Acidizing", std::string(length, 'W')), 2);
+    windows::DialogPrompter prompter;
+    QCOMPARE(engine::GetConfirmReadOnly(prompter, "Confirm Acidizing", std::string(length, 'W')),
+             2);
     using namespace windows::twips;
     const int buttons = ToPixelsX(7005);
     const bool wide = label.right() + 1 >= buttons;

@@ -1,0 +1,140 @@
+#include "cli/TagOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <ostream>
+
+#include "cli/TagCommand.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::array<const char*, 12> kNotes = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                "F#", "G",  "G#", "A",  "A#", "B"};
+
+constexpr const char* kFooter =
+    "Every file that is not tagged is named on standard error as\n"
+    "  quorvane-tag: PATH: reason\n"
+    "and the run ends with one line: N tagged, N finished, N skipped, N failed.\n"
+    "(\"finished\": a tag that an interrupted run had left half done.)\n"
+    "When it says \"Operation completed.\", every tag written is on disk.\n\n"
+    "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
+    "1 when any file failed or was left untagged; 2 on a usage error.\n"
+    "Numbers are decimal only.\n";
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+}  // namespace
+
+std::optional<int> RootIndex(const std::string& note) {
+  std::string upper = note;
+  for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < kNotes.size(); ++i) {
+    if (upper == kNotes[i]) return static_cast<int>(i) + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<int64_t> DecimalNumber(const std::string& text) {
+  if (!AllDigits(text)) return std::nullopt;
+  const auto first = text.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  if (text.size() - first > 12) return std::nullopt;
+  return std::stoll(text.substr(first));
+}
+
+std::optional<int64_t> TempoThousandths(const std::string& bpm) {
+  const auto dot = bpm.find('.');
+  const std::string whole = bpm.substr(0, dot);
+  const std::string fraction = dot == std::string::npos ? "" : bpm.substr(dot + 1);
+  const auto wholeValue = DecimalNumber(whole);
+  if (!wholeValue || *wholeValue > 999999 || (!fraction.empty() && !AllDigits(fraction)) ||
+      (dot != std::string::npos && fraction.empty())) {
+    return std::nullopt;
+  }
+  int64_t value = *wholeValue * 1000;
+  const std::string first3 = (fraction + "000").substr(0, 3);
+  value += std::stoll(first3);
+  // Exact decimal rounding of what lies beyond the thousandths.
+  const std::string rest = fraction.size() > 3 ? fraction.substr(3) : "";
+  if (!rest.empty()) {
+    const bool half = rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
+    if (rest[0] > '5' || (rest[0] == '5' && !half) || (half && value % 2 == 1)) ++value;
+  }
+  return value;
+}
+
+std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostream& out,
+                                              std::ostream& err) {
+  CLI::App app{"Tags WAVE files in place with an acid chunk.", "quorvane-tag"};
+  app.set_version_flag("--version", "quorvane-tag 2.3.7");
+  app.footer(kFooter);
+  // Values stay text: CLI11 would read "010" as octal and "0x10" as hex.
+  std::string beats, root, tempo;
+  TagOptions options;
+  auto* oneShot = app.add_flag("--one-shot")->description("Tag as one-shot (the default)");
+  auto* loop = app.add_option("--loop", beats, "Tag as a loop of BEATS beats (1..10000)")
+                   ->type_name("BEATS")
+                   ->check([](const std::string& s) {
+                     auto n = DecimalNumber(s);
+                     return n && *n >= 1 && *n <= 10000
+                                ? std::string()
+                                : "not a number of beats from 1 to 10000: " + s;
+                   });
+  auto* rootOpt = app.add_option("--root", root, "Root note: C C# D D# E F F# G G# A A# B")
+                      ->type_name("NOTE")
+                      ->check([](const std::string& s) {
+                        return RootIndex(s) ? std::string() : "not a note: " + s;
+                      });
+  auto* disk = app.add_flag("--disk-based")->description("Tag as a disk-based track");
+  auto* tempoOpt = app.add_option("--tempo", tempo, "Tempo of a disk-based track (60..240 BPM)")
+                       ->type_name("BPM")
+                       ->needs(disk)
+                       ->check([](const std::string& s) {
+                         auto t = TempoThousandths(s);
+                         return t && *t >= 60000 && *t <= 240000
+                                    ? std::string()
+                                    : "not a tempo from 60 to 240: " + s;
+                       });
+  auto* yes = app.add_flag("--yes")->description("Answer Yes to All to every question");
+  auto* show = app.add_flag("--show")->description("Print each file's acid chunk; change nothing");
+  app.add_option("PATH", options.paths, "WAVE files (or folders) to tag")->required();
+  oneShot->excludes(loop);
+  oneShot->excludes(disk);
+  loop->excludes(disk);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
+
+  try {
+    app.parse(argc, argv);
+    if (rootOpt->count() && !loop->count() && !tempoOpt->count()) {
+      throw CLI::ValidationError("--root", "needs --loop BEATS, or --disk-based with --tempo BPM");
+    }
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == 0 ? kExitOk : kExitUsage;
+  }
+
+  options.yes = yes->count() > 0;
+  options.show = show->count() > 0;
+  engine::PanelValues& panel = options.panel;
+  if (loop->count()) {
+    panel.choice = 1;
+    panel.beats = static_cast<int32_t>(*DecimalNumber(beats));
+    panel.loopRoot = rootOpt->count() ? *RootIndex(root) : 0;
+  } else if (disk->count()) {
+    panel.choice = 2;
+    panel.tempoTicked = tempoOpt->count() ? 1 : 0;
+    panel.tempoThousandths =
+        tempoOpt->count() ? static_cast<int32_t>(*TempoThousandths(tempo)) : 120000;
+    panel.diskRoot = rootOpt->count() ? *RootIndex(root) : 0;
+  }
+  return options;
+}
+
+}  // namespace cli

@@ -1,0 +1,35 @@
+#pragma once
+// quorvane-tag's command line, parsed. Numbers are decimal only.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/PanelValues.h"
+
+namespace cli {
+
+struct TagOptions {
+  engine::PanelValues panel;  // what the record of every file starts from
+  bool yes = false;           // Yes to All to both questions
+  bool show = false;          // print each file's chunk; change nothing
+  std::vector<std::string> paths;
+};
+
+// "C" .. "B" with sharps, any case: 1 .. 12; nothing for anything else.
+[[nodiscard]] std::optional<int> RootIndex(const std::string& note);
+// "BPM" with any number of decimals as thousandths, rounded half to even;
+// nothing when it is not a plain decimal number.
+[[nodiscard]] std::optional<int64_t> TempoThousandths(const std::string& bpm);
+// Plain decimal digits (a leading zero is just a zero): the value, or nothing.
+[[nodiscard]] std::optional<int64_t> DecimalNumber(const std::string& text);
+
+// The options, or the exit status when the program ends here (--help,
+// --version: 0; a usage error: 2, explained on `err`).
+[[nodiscard]] std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv,
+                                                            std::ostream& out, std::ostream& err);
+
+}  // namespace cli

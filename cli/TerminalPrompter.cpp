@@ -1,0 +1,26 @@
+#include "cli/TerminalPrompter.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace cli {
+
+int32_t TerminalPrompter::Confirm(const std::string& title, const std::string& message) {
+  if (!interactive_) return engine::kAnswerNo;
+  for (;;) {
+    err_ << title << ": " << message << " [y]es, yes to [a]ll, [n]o, [c]ancel? " << std::flush;
+    std::string answer;
+    if (!std::getline(in_, answer)) {
+      err_ << '\n';
+      return engine::kAnswerCancel;
+    }
+    std::transform(answer.begin(), answer.end(), answer.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (answer == "y" || answer == "yes") return engine::kAnswerYes;
+    if (answer == "a" || answer == "all") return engine::kAnswerYesToAll;
+    if (answer == "n" || answer == "no") return engine::kAnswerNo;
+    if (answer == "c" || answer == "cancel") return engine::kAnswerCancel;
+  }
+}
+
+}  // namespace cli

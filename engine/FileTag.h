@@ -1,0 +1,104 @@
+#pragma once
+// One file's tagging, cut into the steps that a crash-safe batch orders:
+//
+//   Prepare     questions, reading and the decision; nothing is written
+//   WriteChunk  the 32 chunk bytes (a pad byte first when the last chunk
+//               lacks it), or the 24 body bytes of a re-tag
+//   ... the chunk made durable (SyncChunk, or a barrier covering the file)
+//   WriteSize   the form's size field, after an append only
+//   ... the size made durable (SyncSize, or a barrier)
+//   Close       the outcome
+//
+// A crash between the steps leaves the original file, an unfinished tag
+// (chunk after the form, old size: the next run finishes it), or the tagged
+// file. After a failed step the file is put back as it was, or the outcome
+// says what was left; later steps then do nothing.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/Outcome.h"
+#include "engine/Prompter.h"
+#include "engine/clsAcidSettings.h"
+#include "platform/mmio/MmioFile.h"
+
+namespace engine {
+
+// What one batch shares between its files: the two confirmation states
+// (0 ask, 3 do not ask again, -1 cancelled), where questions go, and the
+// file system calls.
+struct TagContext {
+  Prompter& prompter;
+  platform::FileIo& io;
+  int32_t& ReadOnlyState;
+  int32_t& RetagState;
+};
+
+class FileTag {
+ public:
+  // Asks, opens, reads and decides. An outcome when there is nothing to write
+  // (the file is closed again), else the open file ready for WriteChunk.
+  // A loop's tempo is derived from the file and stored in `settings`.
+  [[nodiscard]] static std::variant<Outcome, std::unique_ptr<FileTag>> Prepare(
+      const std::string& path, clsAcidSettings& settings, TagContext& context);
+
+  ~FileTag();
+  FileTag(const FileTag&) = delete;
+  FileTag& operator=(const FileTag&) = delete;
+
+  // Checks that the file still has the length it was read with, then writes
+  // the chunk (or body).
+  void WriteChunk();
+  void SyncChunk();
+  // Rewrites the form's size; nothing for a re-tag.
+  void WriteSize();
+  void SyncSize();
+  // Closes the file and tells what was done.
+  [[nodiscard]] Outcome Close();
+
+  // A step failed (the file has been put back where it could be).
+  [[nodiscard]] bool HasFailed() const { return failed_; }
+  // An append or finish: there is a size to write after the chunk.
+  [[nodiscard]] bool WritesSize() const { return kind_ != Result::Overwritten; }
+  // A barrier made what was written durable (syncfs), so the file's own
+  // sync can be skipped.
+  void MarkDurable() { unsynced_ = false; }
+  // The failure of a barrier lands on each of its files through its own sync.
+  [[nodiscard]] bool Unsynced() const { return unsynced_; }
+  [[nodiscard]] const platform::MmioFile& File() const { return *file_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+
+ private:
+  FileTag(std::string path, std::unique_ptr<platform::MmioFile> file);
+
+  // Reads and decides; an outcome when nothing is to be written.
+  std::optional<Outcome> Decide(clsAcidSettings& settings, TagContext& context);
+  // `count` bytes at `offset` into `out`; false after a failed read.
+  bool ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& out);
+  void Fail(const std::string& what, int err);
+  // Puts the file back as it was before WriteChunk; returns what was left
+  // when it cannot ("" when the file is as it was).
+  std::string Undo();
+
+  std::string path_;
+  std::unique_ptr<platform::MmioFile> file_;
+  Result kind_ = Result::Appended;
+  uint64_t length_ = 0;         // the file's length when it was read
+  uint64_t writeAt_ = 0;        // where the written bytes start
+  std::vector<uint8_t> bytes_;  // what WriteChunk writes there
+  std::vector<uint8_t> saved_;  // the file's bytes from writeAt_ to length_
+  uint64_t sizeAt_ = 0;         // the form's size field
+  uint32_t oldSize_ = 0;
+  uint32_t newSize_ = 0;
+  bool chunkStarted_ = false;
+  bool sizeStarted_ = false;
+  bool unsynced_ = false;
+  bool failed_ = false;
+  Outcome failure_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// What the engine did with one file, for its caller to report.
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+enum class Result {
+  Appended,      // a new acid chunk after the WAVE form's last chunk
+  Overwritten,   // the body of the file's own 24-byte acid chunk
+  Finished,      // a tag that an earlier run left unfinished was completed
+  Skipped,       // the user's answer said no (or nobody could answer)
+  Cancelled,     // the user's answer cancelled the batch
+  LeftUntagged,  // nothing written, for the reason given
+  Failed,        // an error, with the system's words in the reason
+};
+
+// The window's message box for a file: a write failure is "error!" with no
+// icon and the application's title; any other error shows its description
+// with the critical icon and the caption "Error".
+struct WindowMessage {
+  std::string text;
+  bool critical = false;
+};
+
+struct Outcome {
+  Result result = Result::Failed;
+  std::string reason;                    // empty when the file was tagged
+  std::optional<WindowMessage> message;  // what the window shows, if anything
+
+  [[nodiscard]] bool Tagged() const {
+    return result == Result::Appended || result == Result::Overwritten ||
+           result == Result::Finished;
+  }
+  // Skipped or cancelled by the user's own answer.
+  [[nodiscard]] bool Declined() const {
+    return result == Result::Skipped || result == Result::Cancelled;
+  }
+};
+
+}  // namespace engine

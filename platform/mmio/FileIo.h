@@ -1,0 +1,36 @@
+#pragma once
+// The system calls behind a file's contents. The tagger reaches the disk only
+// through this interface, so that tests can put a faulty one in its place.
+// Every call answers like its system call: -1 (and errno) on failure.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace platform {
+
+class FileIo {
+ public:
+  virtual ~FileIo() = default;
+  virtual int Open(const char* path, int flags) = 0;
+  virtual int Fstat(int fd, struct stat* st) = 0;
+  virtual ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) = 0;
+  virtual ssize_t Pwrite(int fd, const void* buffer, std::size_t count, off_t offset) = 0;
+  virtual int Fdatasync(int fd) = 0;
+  // Every file system holding `fd`: all its dirty data made durable.
+  virtual int Syncfs(int fd) = 0;
+  virtual int Ftruncate(int fd, off_t length) = 0;
+  virtual int Close(int fd) = 0;
+};
+
+// The real system calls.
+[[nodiscard]] FileIo& SystemFileIo();
+
+// Whole-count helpers: a short count is continued, EINTR retried. 0 or errno.
+[[nodiscard]] int ReadFully(FileIo& io, int fd, void* buffer, std::size_t count, off_t offset,
+                            std::size_t& done);
+[[nodiscard]] int WriteFully(FileIo& io, int fd, const void* buffer, std::size_t count,
+                             off_t offset);
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// A prompter that records the engine's questions in a UiLog and answers from
+// its prepared list (no answer once the list runs out).
+
+#include <memory>
+
+#include "engine/Prompter.h"
+#include "support/RecordingUiHost.h"
+
+namespace testing_support {
+
+class RecordingPrompter final : public engine::Prompter {
+ public:
+  explicit RecordingPrompter(std::shared_ptr<UiLog> log) : log_(std::move(log)) {}
+  int32_t Confirm(const std::string& title, const std::string& message) override {
+    log_->asked.push_back({title, message});
+    if (onAsk) onAsk();
+    if (log_->answers.empty()) return engine::kAnswerNone;
+    const int32_t answer = log_->answers.front();
+    log_->answers.pop_front();
+    return answer;
+  }
+  std::function<void()> onAsk;
+
+ private:
+  std::shared_ptr<UiLog> log_;
+};
+
+}  // namespace testing_support
