@@ -178,7 +178,7 @@ void frmMain::ListviewReset() {
       lvwFilesItems->SetImageList(ImageList1);
       lvwFilesItems->AddColumns();
       // The name takes what the other columns leave of the list's width.
-      const int others[] = {1800, 900, 1700, 1000};
+      const int others[] = {2700, 900, 2300, 1000};
       int rest = lvwFiles->viewport()->width();
       for (int column = 1; column < FileListModel::kColumnCount; ++column) {
         const int width = twips::ToPixelsX(others[column - 1]);
@@ -186,6 +186,9 @@ void frmMain::ListviewReset() {
         rest -= width;
       }
       lvwFiles->setColumnWidth(0, std::max(rest, twips::ToPixelsX(2400)));
+      // A window made larger gives the room to the names.
+      lvwFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+      lvwFiles->header()->setMinimumSectionSize(twips::ToPixelsX(600));
     }
     lvwFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
     cmdPreview->setEnabled(false);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -26,6 +28,23 @@ constexpr int32_t kBeatsMin = 1;
 constexpr int32_t kBeatsMax = 10000;
 constexpr int32_t kTempoMin = 60000;
 constexpr int32_t kTempoMax = 240000;
+
+// Where a group box's frame leaves room for its contents, below the title
+// and the frame's top line, in the style in use.
+int FrameContentsTop(QGroupBox* box) {
+  QStyleOptionGroupBox option;
+  option.initFrom(box);
+  option.text = box->title();
+  option.lineWidth = 1;
+  option.midLineWidth = 0;
+  option.textAlignment = box->alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect frame =
+      box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+  const QRect contents =
+      box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
+  return std::max(frame.top() + 2, contents.top());
+}
 
 template <class W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
@@ -201,7 +220,7 @@ void frmMain::LayOutPanel() {
   // makes the root-note labels reach into the next row); a box at least as
   // tall as it asks to be, both centred on their design rows, except the
   // top-aligned labels, which keep their tops.
-  const int titleBottom = Frame1->fontMetrics().height() + gap / 2;
+  const int titleBottom = FrameContentsTop(Frame1) + gap / 2;
   const int dy = std::max(0, titleBottom - optAcidProp[0]->y());
   const int rowPitch = twips::ToPixelsY(360);
   for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -274,7 +276,18 @@ class PanelTest : public QObject {
     qInfo("logical DPI %d", w_->logicalDpiY());
     QList<QWidget*> controls = w_->Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QVERIFY(controls.size() >= 13);
-    const int titleBottom = w_->Frame1->fontMetrics().height();
+    // Below the frame's title and its top line, in the style in use.
+    QStyleOptionGroupBox option;
+    option.initFrom(w_->Frame1);
+    option.text = w_->Frame1->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const int titleBottom = std::max(
+        w_->Frame1->fontMetrics().height(),
+        w_->style()
+                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, w_->Frame1)
+                .top() +
+            2);
     for (QWidget* c : controls) {
       const QString name = c->objectName();
       if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c)) {
