@@ -2,13 +2,19 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "cli/AnalyzeCommand.h"
+#include "cli/AutoValues.h"
 #include "cli/GatherPaths.h"
 #include "cli/RunReport.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
+#include "engine/TagBatch.h"
 #include "engine/acidize.h"
 
 namespace cli {
@@ -50,19 +56,39 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
   }
 }
 
-// Tags every file in order with its own record; a Cancel answer ends the run.
+// Tags every file in order with its own record (and its own values where the
+// options ask for them); a Cancel answer ends the run.
 bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
               engine::Prompter& prompter, RunReport& report) {
-  int32_t readOnlyState = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
-  int32_t retagState = readOnlyState;
-  for (const auto& file : files) {
-    engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(options.panel);
-    report.File(file, engine::AcidizeFile(file, settings, readOnlyState, retagState, prompter));
-    if (readOnlyState == engine::kStateCancelled || retagState == engine::kStateCancelled) {
-      return true;
-    }
+  const int32_t state = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
+  engine::TagBatch batch(
+      prompter,
+      [&](std::size_t, const std::string& path, const engine::Outcome& outcome) {
+        report.File(path, outcome);
+      },
+      state, state);
+  std::optional<AutoValues> own;
+  if (options.autoBeats || options.autoRoot || options.autoTempo) {
+    own.emplace(
+        analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot, options.autoTempo},
+        files);
   }
-  return false;
+  for (const auto& file : files) {
+    if (batch.Cancelled()) break;
+    engine::PanelValues panel = options.panel;
+    if (own) {
+      OwnValues values = own->Next();
+      if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
+        batch.AddOutcome(file, std::move(*untagged));
+        continue;
+      }
+      panel = std::get<engine::PanelValues>(values);
+    }
+    engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
+    batch.Add(file, settings);
+  }
+  batch.Finish();
+  return batch.Cancelled();
 }
 
 }  // namespace
@@ -77,6 +103,10 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
     Show(files, out, report);
+    return report.ExitStatus();
+  }
+  if (options.analyze) {
+    RunAnalyze(files, out, report);
     return report.ExitStatus();
   }
   if (files.empty()) {

@@ -20,6 +20,9 @@ constexpr const char* kFooter =
     "  quorvane-tag: PATH: reason\n"
     "and the run ends with one line: N tagged, N finished, N skipped, N failed.\n"
     "(\"finished\": a tag that an interrupted run had left half done.)\n"
+    "With auto, each file's own value is read from its name (\"Bass Am 128bpm.wav\")\n"
+    "or else heard in its sound. A file whose beats (or tempo) are found in neither\n"
+    "is left untagged; a root note found in neither is not written.\n"
     "When it says \"Operation completed.\", every tag written is on disk.\n\n"
     "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
     "1 when any file failed or was left untagged; 2 on a usage error.\n"
@@ -79,24 +82,31 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   std::string beats, root, tempo;
   TagOptions options;
   auto* oneShot = app.add_flag("--one-shot")->description("Tag as one-shot (the default)");
-  auto* loop = app.add_option("--loop", beats, "Tag as a loop of BEATS beats (1..10000)")
+  auto* loop = app.add_option("--loop", beats,
+                              "Tag as a loop of BEATS beats (1..10000), or auto: each file's own")
                    ->type_name("BEATS")
                    ->check([](const std::string& s) {
+                     if (s == kAuto) return std::string();
                      auto n = DecimalNumber(s);
                      return n && *n >= 1 && *n <= 10000
                                 ? std::string()
                                 : "not a number of beats from 1 to 10000: " + s;
                    });
-  auto* rootOpt = app.add_option("--root", root, "Root note: C C# D D# E F F# G G# A A# B")
-                      ->type_name("NOTE")
-                      ->check([](const std::string& s) {
-                        return RootIndex(s) ? std::string() : "not a note: " + s;
-                      });
+  auto* rootOpt =
+      app.add_option("--root", root,
+                     "Root note: C C# D D# E F F# G G# A A# B, or auto: each file's own")
+          ->type_name("NOTE")
+          ->check([](const std::string& s) {
+            return s == kAuto || RootIndex(s) ? std::string() : "not a note: " + s;
+          });
   auto* disk = app.add_flag("--disk-based")->description("Tag as a disk-based track");
-  auto* tempoOpt = app.add_option("--tempo", tempo, "Tempo of a disk-based track (60..240 BPM)")
+  auto* tempoOpt = app.add_option("--tempo", tempo,
+                                  "Tempo of a disk-based track (60..240 BPM), or auto: each "
+                                  "file's own")
                        ->type_name("BPM")
                        ->needs(disk)
                        ->check([](const std::string& s) {
+                         if (s == kAuto) return std::string();
                          auto t = TempoThousandths(s);
                          return t && *t >= 60000 && *t <= 240000
                                     ? std::string()
@@ -104,11 +114,17 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                        });
   auto* yes = app.add_flag("--yes")->description("Answer Yes to All to every question");
   auto* show = app.add_flag("--show")->description("Print each file's acid chunk; change nothing");
+  auto* analyze = app.add_flag("--analyze")
+                      ->description(
+                          "Print each file's own beats, root and tempo and where they came from; "
+                          "change nothing");
   app.add_option("PATH", options.paths, "WAVE files (or folders) to tag")->required();
   oneShot->excludes(loop);
   oneShot->excludes(disk);
   loop->excludes(disk);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show})
+    analyze->excludes(opt);
 
   try {
     app.parse(argc, argv);
@@ -122,17 +138,24 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
 
   options.yes = yes->count() > 0;
   options.show = show->count() > 0;
+  options.analyze = analyze->count() > 0;
+  options.autoBeats = loop->count() && beats == kAuto;
+  options.autoRoot = rootOpt->count() && root == kAuto;
+  options.autoTempo = tempoOpt->count() && tempo == kAuto;
+  // An auto value stays at the panel's default here; each file brings its own.
+  const int rootIndex = rootOpt->count() && !options.autoRoot ? *RootIndex(root) : 0;
   engine::PanelValues& panel = options.panel;
   if (loop->count()) {
     panel.choice = 1;
-    panel.beats = static_cast<int32_t>(*DecimalNumber(beats));
-    panel.loopRoot = rootOpt->count() ? *RootIndex(root) : 0;
+    if (!options.autoBeats) panel.beats = static_cast<int32_t>(*DecimalNumber(beats));
+    panel.loopRoot = rootIndex;
   } else if (disk->count()) {
     panel.choice = 2;
     panel.tempoTicked = tempoOpt->count() ? 1 : 0;
-    panel.tempoThousandths =
-        tempoOpt->count() ? static_cast<int32_t>(*TempoThousandths(tempo)) : 120000;
-    panel.diskRoot = rootOpt->count() ? *RootIndex(root) : 0;
+    if (tempoOpt->count() && !options.autoTempo) {
+      panel.tempoThousandths = static_cast<int32_t>(*TempoThousandths(tempo));
+    }
+    panel.diskRoot = rootIndex;
   }
   return options;
 }

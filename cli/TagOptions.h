@@ -16,8 +16,16 @@ struct TagOptions {
   engine::PanelValues panel;  // what the record of every file starts from
   bool yes = false;           // Yes to All to both questions
   bool show = false;          // print each file's chunk; change nothing
+  bool analyze = false;       // print each file's own values; change nothing
+  // "auto": each file brings its own value, found in its name or its sound.
+  bool autoBeats = false;  // --loop auto
+  bool autoRoot = false;   // --root auto
+  bool autoTempo = false;  // --tempo auto
   std::vector<std::string> paths;
 };
+
+// The one word that asks each file for its own value.
+inline constexpr const char* kAuto = "auto";
 
 // "C" .. "B" with sharps, any case: 1 .. 12; nothing for anything else.
 [[nodiscard]] std::optional<int> RootIndex(const std::string& note);

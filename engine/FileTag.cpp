@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "engine/acidize.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileAttributes.h"
@@ -63,7 +65,8 @@ std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::stri
                                                                  clsAcidSettings& settings,
                                                                  TagContext& context) {
   try {
-    const uint32_t attributes = platform::GetAttr(path);
+    struct stat st {};
+    const uint32_t attributes = platform::GetAttr(path, &st);
     if (attributes & platform::kAttrReadOnly) {
       if (auto declined =
               Ask(context.ReadOnlyState, context.prompter,
@@ -72,6 +75,9 @@ std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::stri
       }
       // Cleared for good, whatever happens next.
       platform::SetAttr(path, attributes & ~platform::kAttrReadOnly);
+    }
+    if (context.beforeOpen) {
+      context.beforeOpen(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
     }
     auto file = MmioFile::Open(path, MmioFile::Access::ReadWrite, context.io);
     if (!file) {
@@ -237,6 +243,13 @@ void FileTag::SyncSize() {
   if (failed_ || !unsynced_) return;
   if (const int err = file_->SyncData()) return Fail("cannot make the form's size durable", err);
   unsynced_ = false;
+}
+
+void FileTag::BarrierFailed(int err) {
+  if (failed_) return;
+  Fail(sizeStarted_ ? "cannot make the form's size durable (file system sync)"
+                    : "cannot make the acid chunk durable (file system sync)",
+       err);
 }
 
 Outcome FileTag::Close() {

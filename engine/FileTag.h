@@ -15,6 +15,7 @@
 // says what was left; later steps then do nothing.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ struct TagContext {
   platform::FileIo& io;
   int32_t& ReadOnlyState;
   int32_t& RetagState;
+  // Called with the file's device and inode just before it is opened.
+  std::function<void(uint64_t device, uint64_t inode)> beforeOpen = {};
 };
 
 class FileTag {
@@ -67,7 +70,9 @@ class FileTag {
   // A barrier made what was written durable (syncfs), so the file's own
   // sync can be skipped.
   void MarkDurable() { unsynced_ = false; }
-  // The failure of a barrier lands on each of its files through its own sync.
+  // A barrier covering the file failed with `err`: the file fails as if its
+  // own sync had (its writes are taken back).
+  void BarrierFailed(int err);
   [[nodiscard]] bool Unsynced() const { return unsynced_; }
   [[nodiscard]] const platform::MmioFile& File() const { return *file_; }
   [[nodiscard]] const std::string& Path() const { return path_; }

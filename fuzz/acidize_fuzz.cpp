@@ -22,6 +22,27 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The real calls without the syncs: durability is not what is fuzzed, and a
+// sync per input would slow the run a hundredfold.
+class NoSyncIo final : public platform::FileIo {
+ public:
+  int Open(const char* path, int flags) override { return Real().Open(path, flags); }
+  int Fstat(int fd, struct stat* st) override { return Real().Fstat(fd, st); }
+  ssize_t Pread(int fd, void* b, std::size_t n, off_t at) override {
+    return Real().Pread(fd, b, n, at);
+  }
+  ssize_t Pwrite(int fd, const void* b, std::size_t n, off_t at) override {
+    return Real().Pwrite(fd, b, n, at);
+  }
+  int Fdatasync(int) override { return 0; }
+  int Syncfs(int) override { return 0; }
+  int Ftruncate(int fd, off_t length) override { return Real().Ftruncate(fd, length); }
+  int Close(int fd) override { return Real().Close(fd); }
+
+ private:
+  static platform::FileIo& Real() { return platform::SystemFileIo(); }
+};
+
 class FuzzPrompter final : public engine::Prompter {
  public:
   int32_t Confirm(const std::string&, const std::string&) override { return answer; }
@@ -135,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzPrompter prompter;
   prompter.answer = retagYes ? engine::kAnswerYes : engine::kAnswerNo;
   int32_t ro = 0, rt = 0;
-  const engine::Outcome outcome = engine::AcidizeFile(path, settings, ro, rt, prompter);
+  static NoSyncIo io;
+  const engine::Outcome outcome = engine::AcidizeFile(path, settings, ro, rt, prompter, io);
 
   Expected expected = Model(in, settings.Contents(), retagYes, path);
   const Bytes after = ReadAll(path);

@@ -29,6 +29,11 @@ uint32_t KindAttributes(unsigned int mode) {
 
 uint32_t GetAttr(const std::string& path) {
   struct stat st {};
+  return GetAttr(path, &st);
+}
+
+uint32_t GetAttr(const std::string& path, struct stat* status) {
+  struct stat& st = *status;
   if (path.empty() || ::stat(path.c_str(), &st) != 0)
     throw ErrnoError(path.empty() ? ENOENT : errno, path);
   uint32_t attributes = 0;

@@ -5,6 +5,8 @@
 //   system     = neither a regular file nor a directory (FIFO, socket, device)
 //   directory  = S_ISDIR, following symlinks
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +22,8 @@ inline constexpr uint32_t kAttrArchive = 32;
 
 // The attribute bits of `path`; raises a RunTimeError when it cannot be queried.
 [[nodiscard]] uint32_t GetAttr(const std::string& path);
+// The same, keeping what stat said in `status`.
+[[nodiscard]] uint32_t GetAttr(const std::string& path, struct stat* status);
 
 // Applies the read-only bit of `attributes` to `path`: clearing it adds the
 // owner's write bit and keeps every other permission bit; setting it removes

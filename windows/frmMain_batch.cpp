@@ -13,8 +13,10 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/PanelValues.h"
+#include "engine/TagBatch.h"
 #include "engine/acidize.h"
 #include "platform/AppInfo.h"
 #include "platform/UiHost.h"
@@ -133,8 +135,15 @@ void frmMain::Acidize() {
         }
         engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
         HostPrompter prompter(hosts_.ui);
-        int32_t ReadOnlyState = engine::kStateAsk;
-        int32_t RetagState = engine::kStateAsk;
+        std::vector<int> rowOf;  // batch index -> its row
+        // Each file's outcome in its row and its message box, as soon as it is known.
+        engine::TagBatch batch(
+            prompter, [&](std::size_t index, const std::string&, const engine::Outcome& outcome) {
+              const int row = rowOf[index];
+              lvwFilesItems->SetOutcome(row, ForList(outcome));
+              if (outcome.Tagged()) lvwFilesItems->Reread(row);
+              ShowOutcome(hosts_.ui, outcome);
+            });
         int32_t counter = 0;
 
         // Owned by the main window: always above it, centred on it.
@@ -156,29 +165,24 @@ void frmMain::Acidize() {
           const auto first =
               identity ? tagged.emplace(*identity, row) : std::pair{tagged.end(), true};
           if (first.second) {
-            const engine::Outcome outcome =
-                engine::AcidizeFile(path, settings, ReadOnlyState, RetagState, prompter);
-            lvwFilesItems->SetOutcome(row, ForList(outcome));
-            if (outcome.Tagged()) lvwFilesItems->Reread(row);
-            ShowOutcome(hosts_.ui, outcome);
+            rowOf.push_back(row);
+            batch.Add(path, settings);
           } else {
             lvwFilesItems->SetOutcome(
                 row, {ListOutcome::Kind::Skipped,
                       QStringLiteral("The same file as %1, already handled in this batch.")
                           .arg(lvwFilesItems->Text(first.first->second))});
           }
-          if (ReadOnlyState == engine::kStateCancelled || RetagState == engine::kStateCancelled) {
-            break;
-          }
+          if (batch.Cancelled()) break;
           if (!sinceRepaint.isValid() || sinceRepaint.elapsed() >= kRepaintEveryMs) {
             hosts_.ui.DoEvents();
             sinceRepaint.start();
           }
         }
+        // "Operation completed." means on disk.
+        batch.Finish();
         working_->hide();
-        const bool cancelled =
-            ReadOnlyState == engine::kStateCancelled || RetagState == engine::kStateCancelled;
-        hosts_.ui.MsgBox(cancelled ? "Operation cancelled." : "Operation completed.",
+        hosts_.ui.MsgBox(batch.Cancelled() ? "Operation cancelled." : "Operation completed.",
                          platform::MsgIcon::Information, platform::app::kTitle);
       }
     } catch (...) {

@@ -43,8 +43,8 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Access access,
   int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   int fd = io.Open(path.c_str(), flags);
   if (fd < 0) return nullptr;
-  if (io.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // O_NONBLOCK stays: it changes nothing for a regular file.
+  if (io.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int err = S_ISREG(st.st_mode) ? errno : EINVAL;
     (void)io.Close(fd);
     errno = err;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "EngineTest.h"
+#include "engine/TagBatch.h"
 #include "support/FaultyFileIo.h"
 
 namespace {
@@ -58,6 +59,24 @@ std::vector<engine::Outcome> OneByOne(const std::vector<std::string>& paths, pla
     auto s = Settings(22);
     outcomes.push_back(engine::AcidizeFile(path, s, ro, rt, prompter, io));
   }
+  return outcomes;
+}
+
+std::vector<engine::Outcome> InBatch(const std::vector<std::string>& paths, platform::FileIo& io) {
+  testing_support::RecordingPrompter prompter(std::make_shared<testing_support::UiLog>());
+  std::vector<engine::Outcome> outcomes;
+  engine::TagBatch batch(
+      prompter,
+      [&](std::size_t index, const std::string&, const engine::Outcome& outcome) {
+        EXPECT_EQ(index, outcomes.size());
+        outcomes.push_back(outcome);
+      },
+      engine::kStateYesToAll, engine::kStateYesToAll, io);
+  for (const auto& path : paths) {
+    auto s = Settings(22);
+    batch.Add(path, s);
+  }
+  batch.Finish();
   return outcomes;
 }
 
@@ -129,6 +148,10 @@ void FaultSweep::Sweep(const Runner& run) {
 
 TEST_P(FaultSweep, FileByFile) {
   Sweep(OneByOne);
+}
+
+TEST_P(FaultSweep, InOneBatch) {
+  Sweep(InBatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(

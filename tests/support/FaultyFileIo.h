@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/mmio/FileIo.h"
 
@@ -52,7 +53,10 @@ class FaultyFileIo final : public platform::FileIo {
  public:
   explicit FaultyFileIo(Fault fault = {}) : fault_(fault) {}
 
-  int Open(const char* path, int flags) override { return Real().Open(path, flags); }
+  int Open(const char* path, int flags) override {
+    if (record) calls.push_back(std::string("open ") + path);
+    return Real().Open(path, flags);
+  }
   int Fstat(int fd, struct stat* st) override { return Real().Fstat(fd, st); }
   ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) override {
     if (beforePread) beforePread();
@@ -72,6 +76,8 @@ class FaultyFileIo final : public platform::FileIo {
     return realSyncs ? Real().Fdatasync(fd) : 0;
   }
   int Syncfs(int fd) override {
+    if (record) calls.push_back("syncfs");
+    if (beforeSyncfs) beforeSyncfs();
     if (Faulted(Call::Syncfs)) return Fail();
     return realSyncs ? Real().Syncfs(fd) : 0;
   }
@@ -91,7 +97,10 @@ class FaultyFileIo final : public platform::FileIo {
   }
   [[nodiscard]] bool Fired() const { return fired_; }
   std::function<void()> beforePread;
+  std::function<void()> beforeSyncfs;
   bool realSyncs = false;
+  bool record = false;  // opens and barriers go to `calls`
+  std::vector<std::string> calls;
 
  private:
   static platform::FileIo& Real() { return platform::SystemFileIo(); }

@@ -1,0 +1,44 @@
+#pragma once
+// Each file's own beats, root note and tempo: from its name, else its sound.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analysis/NameValues.h"
+#include "analysis/SoundFile.h"
+
+namespace analysis {
+
+enum class Source { kNothing, kName, kSound };
+[[nodiscard]] std::string_view SourceName(Source source);  // "nothing found", "name", "sound"
+
+template <class T>
+struct Found {
+  std::optional<T> value;
+  Source source = Source::kNothing;
+};
+
+// What a caller wants found; nothing else is looked at.
+struct Request {
+  bool beats = false;  // a loop's whole number of beats
+  bool root = false;   // its root note
+  bool tempo = false;  // a track's tempo (disk-based)
+};
+
+struct FileAnalysis {
+  AudioLength length;
+  std::optional<double> namedTempo;  // what the name says, even when it did not fit
+  std::optional<NamedKey> namedKey;
+  Found<int> beats;
+  Found<int> root;      // pitch class 0..11 from C
+  Found<double> tempo;  // BPM
+};
+
+// Looks at the name first and listens only for what it leaves open: a named
+// tempo that gives no whole number of beats is not trusted for the beats.
+// Reads only the audio it needs. Raises AnalysisError when the file cannot
+// be read as audio.
+[[nodiscard]] FileAnalysis AnalyzeFile(const std::string& path, const Request& request);
+
+}  // namespace analysis

@@ -1,0 +1,78 @@
+#include "analysis/PerFileValues.h"
+
+#include <cmath>
+
+#include "engine/acidize.h"
+#include "platform/mmio/MmioFile.h"
+
+namespace analysis {
+
+namespace {
+
+// A disk-based tempo must lie in the panel's range; a heard tempo outside it
+// is the same pulse counted in halves or doubles.
+constexpr double kMinTrackBpm = 60.0;
+constexpr double kMaxTrackBpm = 240.0;
+
+std::optional<int32_t> TrackTempoThousandths(double bpm) {
+  if (!(bpm > 0.0)) return std::nullopt;
+  while (bpm < kMinTrackBpm) bpm *= 2.0;
+  while (bpm > kMaxTrackBpm) bpm /= 2.0;
+  return static_cast<int32_t>(std::nearbyint(bpm * 1000.0));
+}
+
+}  // namespace
+
+Request RequestFor(const AutoChoice& choice) {
+  const bool loop = choice.panel.choice == 1;
+  const bool disk = choice.panel.choice == 2;
+  return {.beats = loop && choice.beats,
+          .root = (loop || (disk && (choice.tempo || choice.panel.tempoTicked))) && choice.root,
+          .tempo = disk && choice.tempo};
+}
+
+FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found) {
+  const Request asked = RequestFor(choice);
+  FileValues result;
+  engine::PanelValues panel = choice.panel;
+  if (asked.beats) {
+    if (!found.beats.value) {
+      result.missing = "no beats found";
+      return result;
+    }
+    panel.beats = *found.beats.value;
+  }
+  if (asked.tempo) {
+    const auto thousandths =
+        found.tempo.value ? TrackTempoThousandths(*found.tempo.value) : std::nullopt;
+    if (!thousandths) {
+      result.missing = "no tempo found";
+      return result;
+    }
+    panel.tempoTicked = 1;
+    panel.tempoThousandths = *thousandths;
+  }
+  if (asked.root) {
+    const int index = found.root.value ? *found.root.value + 1 : 0;  // 0: no root
+    (panel.choice == 1 ? panel.loopRoot : panel.diskRoot) = index;
+  }
+  result.panel = panel;
+  return result;
+}
+
+double WrittenLoopTempo(const std::string& path, int beats) {
+  auto file = platform::MmioFile::Open(path, platform::MmioFile::Access::Read);
+  if (!file) throw AnalysisError("cannot open the file");
+  platform::ChunkInfo form;
+  form.fccType = platform::StringToFOURCC("WAVE");
+  engine::FormatFields format;
+  uint32_t dataSize = 0;
+  if (file->Descend(form, nullptr, platform::kMmioFindRiff) != platform::kMmioOk ||
+      engine::ReadFormatChunk(*file, form, format) != 0 ||
+      engine::FindDataChunk(*file, form, dataSize) != 0) {
+    return engine::LoopTempo(beats, {}, 0);
+  }
+  return engine::LoopTempo(beats, format, dataSize);
+}
+
+}  // namespace analysis

@@ -1,0 +1,38 @@
+#pragma once
+// From what was found in one file to the panel values its chunk is written
+// with: the caller's fixed choices, with each file's own values where asked.
+
+#include <optional>
+#include <string>
+
+#include "analysis/Analyze.h"
+#include "engine/PanelValues.h"
+
+namespace analysis {
+
+// The panel as set, and which of its values each file brings itself.
+struct AutoChoice {
+  engine::PanelValues panel;
+  bool beats = false;  // a loop's beats
+  bool root = false;   // the root of a loop, or of a disk-based track with a tempo
+  bool tempo = false;  // a disk-based track's tempo
+};
+
+// What to look for in each file for `choice`.
+[[nodiscard]] Request RequestFor(const AutoChoice& choice);
+
+struct FileValues {
+  std::optional<engine::PanelValues> panel;  // nothing: leave the file untagged
+  std::string missing;                       // then: what was not found
+};
+
+// The values for one file. Beats or a tempo that were asked for and not
+// found leave the file untagged (no default is put in silently); a root not
+// found means no root note.
+[[nodiscard]] FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found);
+
+// The tempo a loop of `beats` gets when `path` is tagged: derived from its
+// length exactly as the tagger does (120.0 when its format does not allow it).
+[[nodiscard]] double WrittenLoopTempo(const std::string& path, int beats);
+
+}  // namespace analysis

@@ -1,0 +1,84 @@
+#include "analysis/Pitch.h"
+
+#include <aubio/aubio.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace analysis {
+
+namespace {
+
+constexpr uint_t kBuffer = 2048;
+constexpr uint_t kHop = 512;
+constexpr double kSilenceDb = -50.0;
+constexpr smpl_t kMinConfidence = 0.8f;
+constexpr double kMinHertz = 30.0;
+constexpr double kMaxHertz = 2500.0;
+constexpr std::size_t kMinSoundingFrames = 6;  // about 0.15 s at 22 kHz
+constexpr double kMinPitchedShare = 0.5;       // of the sounding frames
+constexpr double kMinNoteShare = 0.6;          // of the pitched frames
+
+struct AubioDeleter {
+  void operator()(aubio_pitch_t* p) const { del_aubio_pitch(p); }
+  void operator()(fvec_t* p) const { del_fvec(p); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, AubioDeleter>;
+
+double LevelDb(const float* samples, std::size_t count) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
+  return 10.0 * std::log10(sum / static_cast<double>(count) + 1e-20);
+}
+
+}  // namespace
+
+std::optional<HeardPitch> PitchOf(const MonoAudio& audio) {
+  if (audio.samples.size() < kBuffer) return std::nullopt;
+  Owned<aubio_pitch_t> tracker(
+      new_aubio_pitch("yinfast", kBuffer, kHop, static_cast<uint_t>(std::lround(audio.rate))));
+  Owned<fvec_t> hop(new_fvec(kHop));
+  Owned<fvec_t> out(new_fvec(1));
+  if (!tracker || !hop || !out) return std::nullopt;
+  aubio_pitch_set_unit(tracker.get(), "Hz");
+  aubio_pitch_set_silence(tracker.get(), static_cast<smpl_t>(kSilenceDb));
+
+  std::size_t sounding = 0;
+  std::vector<double> pitched;  // MIDI numbers, fractional
+  for (std::size_t at = 0; at + kHop <= audio.samples.size(); at += kHop) {
+    std::copy_n(audio.samples.begin() + static_cast<std::ptrdiff_t>(at), kHop, hop->data);
+    aubio_pitch_do(tracker.get(), hop.get(), out.get());
+    // The tracker looks back a whole buffer; judge frames once it is full.
+    if (at + kHop < kBuffer) continue;
+    if (LevelDb(hop->data, kHop) < kSilenceDb) continue;
+    ++sounding;
+    const double hz = out->data[0];
+    if (aubio_pitch_get_confidence(tracker.get()) < kMinConfidence || hz < kMinHertz ||
+        hz > kMaxHertz) {
+      continue;
+    }
+    pitched.push_back(69.0 + 12.0 * std::log2(hz / 440.0));
+  }
+  if (sounding < kMinSoundingFrames || pitched.size() < kMinPitchedShare * sounding) {
+    return std::nullopt;
+  }
+  std::array<std::size_t, 12> votes{};
+  for (double midi : pitched) ++votes[static_cast<std::size_t>(std::lround(midi)) % 12];
+  const auto winner = std::max_element(votes.begin(), votes.end());
+  if (*winner < kMinNoteShare * pitched.size()) return std::nullopt;
+  const int pitchClass = static_cast<int>(winner - votes.begin());
+  std::vector<double> onNote;
+  for (double midi : pitched) {
+    if (std::lround(midi) % 12 == pitchClass) onNote.push_back(midi);
+  }
+  std::nth_element(onNote.begin(), onNote.begin() + static_cast<std::ptrdiff_t>(onNote.size() / 2),
+                   onNote.end());
+  const double midi = onNote[onNote.size() / 2];
+  return HeardPitch{pitchClass, 440.0 * std::pow(2.0, (midi - 69.0) / 12.0)};
+}
+
+}  // namespace analysis

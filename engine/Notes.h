@@ -1,0 +1,31 @@
+#pragma once
+// The twelve note names and where a root note lands in the chunk's MidiBase.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// Pitch classes 0..11 from C, written with sharps.
+inline constexpr std::array<std::string_view, 12> kNoteNames = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                                "F#", "G",  "G#", "A",  "A#", "B"};
+
+// MidiBase of C for a loop root (60..71) and for a disk-based root (48..59).
+inline constexpr int kLoopRootMidiC = 60;
+inline constexpr int kDiskRootMidiC = 48;
+
+// The name of a pitch class (any integer, taken modulo 12).
+[[nodiscard]] constexpr std::string_view NoteName(int pitchClass) {
+  return kNoteNames[static_cast<std::size_t>(((pitchClass % 12) + 12) % 12)];
+}
+
+// The pitch class of a name as written in kNoteNames, exact case; nothing otherwise.
+[[nodiscard]] constexpr std::optional<int> PitchClassOf(std::string_view name) {
+  for (std::size_t i = 0; i < kNoteNames.size(); ++i) {
+    if (kNoteNames[i] == name) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

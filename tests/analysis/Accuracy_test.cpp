@@ -1,0 +1,153 @@
+// Beats and roots found on a corpus the test makes: drum loops from 80 to
+// 175 BPM of one, two and four bars, held notes over three octaves, and
+// short files whose names carry tempo and key. Prints the figures and every
+// miss; at least 95 % must be right.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/Analyze.h"
+#include "engine/Notes.h"
+#include "support/TempDir.h"
+#include "tests/analysis/SyntheticAudio.h"
+
+namespace {
+
+using analysis::AnalyzeFile;
+using analysis::Source;
+
+constexpr double kGoal = 0.95;
+
+struct Tally {
+  int right = 0;
+  int total = 0;
+  std::vector<std::string> misses;
+  void Count(bool ok, const std::string& what) {
+    ++total;
+    if (ok) {
+      ++right;
+    } else {
+      misses.push_back(what);
+    }
+  }
+  [[nodiscard]] double Share() const { return total ? double(right) / total : 0.0; }
+  void Print(const char* title) const {
+    std::printf("%s: %d of %d right (%.1f %%)\n", title, right, total, 100.0 * Share());
+    for (const auto& m : misses) std::printf("  miss: %s\n", m.c_str());
+  }
+};
+
+std::string Numbered(const char* prefix, int i) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s_n%03d.wav", prefix, i);
+  return name;
+}
+
+std::string Shown(const analysis::Found<int>& found) {
+  return found.value ? std::to_string(*found.value) + " (" +
+                           std::string(analysis::SourceName(found.source)) + ")"
+                     : "nothing";
+}
+
+TEST(AnalysisAccuracy, DrumLoopsGetTheirBeats) {
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm = 80; bpm <= 175; bpm += 5) {
+    for (int bars : {1, 2, 4}) {
+      const auto loop = synthetic::DrumLoop(bpm, bars, i, i % 3 ? 22050 : 16000, 1000u + i);
+      const std::string path = dir / Numbered("drums", i);
+      synthetic::WriteWave(path, loop, 1 + i % 2, i % 5 == 4 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
+      const auto found = AnalyzeFile(path, {.beats = true});
+      const int want = 4 * bars;
+      beats.Count(found.beats.value == want && found.beats.source == Source::kSound,
+                  std::to_string(bpm) + " BPM, " + std::to_string(bars) + " bar(s), pattern " +
+                      std::to_string(i % 4) + ": want " + std::to_string(want) + ", got " +
+                      Shown(found.beats));
+      ++i;
+    }
+  }
+  beats.Print("drum loops, beats");
+  EXPECT_GE(beats.Share(), kGoal);
+}
+
+TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
+  testing_support::TempDir dir;
+  Tally tempos;
+  int i = 0;
+  for (double bpm : {82.0, 93.5, 104.0, 118.0, 126.0, 137.5, 149.0, 160.0, 171.0, 174.0}) {
+    // Eight bars with a lead-in that is not a whole beat: heard as a track, not a loop.
+    auto track = synthetic::DrumLoop(bpm, 8, i, 22050, 2000u + i);
+    track.samples.insert(track.samples.begin(), 3000, 0.0f);
+    const std::string path = dir / Numbered("track", i);
+    synthetic::WriteWave(path, track, 2);
+    const auto found = AnalyzeFile(path, {.tempo = true});
+    const bool ok = found.tempo.value && std::abs(*found.tempo.value - bpm) <= 0.5 &&
+                    found.tempo.source == Source::kSound;
+    tempos.Count(ok, std::to_string(bpm) + " BPM: got " +
+                         (found.tempo.value ? std::to_string(*found.tempo.value) : "nothing"));
+    ++i;
+  }
+  tempos.Print("drum tracks, tempo within 0.5 BPM");
+  EXPECT_GE(tempos.Share(), kGoal);
+}
+
+TEST(AnalysisAccuracy, HeldNotesGetTheirRoot) {
+  testing_support::TempDir dir;
+  Tally roots;
+  for (int midi = 48; midi < 84; ++midi) {
+    const int rate = midi % 2 ? 44100 : 22050;
+    const auto note = synthetic::HeldNote(midi, 1.0, midi % 3, rate);
+    const std::string path = dir / Numbered("tone", midi);
+    synthetic::WriteWave(path, note, 1 + midi % 2,
+                         midi % 4 == 3 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
+    const auto found = AnalyzeFile(path, {.root = true});
+    const int want = midi % 12;
+    roots.Count(found.root.value == want && found.root.source == Source::kSound,
+                "MIDI " + std::to_string(midi) + " timbre " + std::to_string(midi % 3) + ": want " +
+                    std::string(engine::NoteName(want)) + ", got " + Shown(found.root));
+  }
+  roots.Print("held notes, roots");
+  EXPECT_GE(roots.Share(), kGoal);
+}
+
+TEST(AnalysisAccuracy, ShortNamedFilesTakeTheirName) {
+  struct Case {
+    const char* name;
+    double bpm;
+    int beats;
+    int root;
+  };
+  // The sound is a note other than the named one: the name must win.
+  const Case cases[] = {
+      {"Bass_Loop_Am_128bpm.wav", 128, 4, 9},
+      {"Synth Stab F#m 140 BPM.wav", 140, 2, 6},
+      {"BPM90_Keys_Eb.wav", 90, 4, 3},
+      {"Pad - C minor - 100bpm.wav", 100, 8, 0},
+      {"Chords_Ab-major_bpm-120.wav", 120, 4, 8},
+      {"Pluck_G_174_BPM.wav", 174, 8, 7},
+      {"Lead_Dbmaj_95bpm.wav", 95, 2, 1},
+      {"Vox Chop Cmin 85 bpm.wav", 85, 1, 0},
+  };
+  testing_support::TempDir dir;
+  Tally beats, roots;
+  for (const Case& c : cases) {
+    auto note = synthetic::HeldNote(64, c.beats * 60.0 / c.bpm, 1, 22050);
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, note);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    beats.Count(found.beats.value == c.beats && found.beats.source == Source::kName,
+                std::string(c.name) + ": beats " + Shown(found.beats));
+    roots.Count(found.root.value == c.root && found.root.source == Source::kName,
+                std::string(c.name) + ": root " + Shown(found.root));
+  }
+  beats.Print("named files, beats");
+  roots.Print("named files, roots");
+  EXPECT_EQ(beats.right, beats.total);
+  EXPECT_EQ(roots.right, roots.total);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Silence, noise, drums for a root, held notes for beats and files too
+// short: nothing is found, never a guess.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/Analyze.h"
+#include "support/TempDir.h"
+#include "tests/analysis/SyntheticAudio.h"
+
+namespace {
+
+using analysis::AnalyzeFile;
+using analysis::Request;
+using analysis::Source;
+
+struct QuietCase {
+  const char* what;
+  synthetic::Audio audio;
+  Request request;
+};
+
+// Half a beat of a 120 BPM drum loop.
+synthetic::Audio ShortLoop() {
+  synthetic::Audio loop = synthetic::DrumLoop(120, 1, 0, 22050, 3);
+  loop.samples.resize(loop.samples.size() / 8);
+  return loop;
+}
+
+TEST(NothingFound, FromSoundsThatHoldNoSuchValue) {
+  const QuietCase cases[] = {
+      {"silence", synthetic::Silence(4.0, 22050), {.beats = true, .root = true, .tempo = true}},
+      {"white noise",
+       synthetic::WhiteNoise(4.0, 22050, 7),
+       {.beats = true, .root = true, .tempo = true}},
+      {"a drum loop has no root", synthetic::DrumLoop(120, 2, 0, 22050, 3), {.root = true}},
+      {"a held note has no beat",
+       synthetic::HeldNote(57, 3.0, 1, 22050),
+       {.beats = true, .tempo = true}},
+      {"too short for a beat", ShortLoop(), {.beats = true, .tempo = true}},
+      {"too short for a note",
+       synthetic::HeldNote(69, 0.05, 1, 22050),
+       {.beats = true, .root = true}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const QuietCase& c : cases) {
+    const std::string path = dir / ("quiet_n" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, c.audio);
+    const auto found = AnalyzeFile(path, c.request);
+    EXPECT_FALSE(found.beats.value) << c.what << ": beats " << *found.beats.value;
+    EXPECT_FALSE(found.root.value) << c.what << ": root " << *found.root.value;
+    EXPECT_FALSE(found.tempo.value) << c.what << ": tempo " << *found.tempo.value;
+    EXPECT_EQ(found.beats.source, Source::kNothing) << c.what;
+  }
+}
+
+TEST(NothingFound, ANamedTempoThatDoesNotFitLeavesTheBeatsToTheSound) {
+  testing_support::TempDir dir;
+  // Two bars at 120 named 100bpm: 6.67 beats does not fit; the sound says 8.
+  const std::string path = dir / "Groove 100bpm.wav";
+  synthetic::WriteWave(path, synthetic::DrumLoop(120, 2, 0, 22050, 11));
+  const auto found = AnalyzeFile(path, {.beats = true});
+  EXPECT_EQ(found.namedTempo, 100.0);
+  EXPECT_EQ(found.beats.value, 8);
+  EXPECT_EQ(found.beats.source, Source::kSound);
+}
+
+TEST(NothingFound, ALoopTrimmedALittleShortOrLongStillHasItsBeats) {
+  testing_support::TempDir dir;
+  for (double trim : {-0.02, 0.015}) {
+    auto loop = synthetic::DrumLoop(100, 2, 0, 22050, 21);
+    loop.samples.resize(static_cast<std::size_t>(loop.samples.size() * (1.0 + trim)), 0.0f);
+    const std::string path = dir / "trimmed_n001.wav";
+    synthetic::WriteWave(path, loop);
+    EXPECT_EQ(AnalyzeFile(path, {.beats = true}).beats.value, 8) << trim;
+  }
+}
+
+TEST(NothingFound, AFileThatIsNotAudioRaises) {
+  testing_support::TempDir dir;
+  const std::string path = dir.Write("text.wav", {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+  EXPECT_THROW((void)AnalyzeFile(path, {.beats = true}), analysis::AnalysisError);
+  EXPECT_THROW((void)AnalyzeFile(dir / "missing.wav", {.root = true}), analysis::AnalysisError);
+}
+
+}  // namespace

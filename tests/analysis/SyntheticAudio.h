@@ -1,0 +1,165 @@
+#pragma once
+// Audio the analysis tests make themselves: drum loops, held notes, noise,
+// written as WAVE files with libsndfile.
+
+#include <sndfile.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace synthetic {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Audio {
+  std::vector<float> samples;  // mono
+  int rate = 22050;
+};
+
+// Writes `audio` to `path` with `channels` copies of it, in `format`
+// (SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT, ...).
+inline void WriteWave(const std::string& path, const Audio& audio, int channels = 1,
+                      int format = SF_FORMAT_PCM_16) {
+  SF_INFO info{};
+  info.samplerate = audio.rate;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | format;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!f) throw std::runtime_error("cannot write " + path);
+  std::vector<float> frames;
+  frames.reserve(audio.samples.size() * static_cast<std::size_t>(channels));
+  for (float s : audio.samples) frames.insert(frames.end(), static_cast<std::size_t>(channels), s);
+  sf_writef_float(f, frames.data(), static_cast<sf_count_t>(audio.samples.size()));
+  sf_close(f);
+}
+
+enum class Drum { kKick, kSnare, kClap, kClosedHat, kOpenHat };
+
+// One drum hit added at `start` (in samples), scaled by `gain`.
+inline void AddHit(Audio& a, Drum drum, std::size_t start, float gain, std::mt19937& rng) {
+  std::normal_distribution<float> noise(0.0f, 1.0f);
+  const double rate = a.rate;
+  const double length = drum == Drum::kKick ? 0.35 : drum == Drum::kOpenHat ? 0.25 : 0.18;
+  float previous = 0.0f;
+  double phase = 0.0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(length * rate); ++i) {
+    const std::size_t at = start + i;
+    if (at >= a.samples.size()) break;
+    const double t = i / rate;
+    double v = 0.0;
+    switch (drum) {
+      case Drum::kKick: {
+        const double f = 50.0 + 90.0 * std::exp(-t * 30.0);
+        phase += 2.0 * kPi * f / rate;
+        v = std::sin(phase) * std::exp(-t * 9.0);
+        break;
+      }
+      case Drum::kSnare:
+        phase += 2.0 * kPi * 190.0 / rate;
+        v = 0.6 * noise(rng) * std::exp(-t * 22.0) + 0.5 * std::sin(phase) * std::exp(-t * 30.0);
+        break;
+      case Drum::kClap:
+        v = noise(rng) * std::exp(-std::fmod(t, 0.011) * 200.0) * std::exp(-t * 25.0);
+        break;
+      case Drum::kClosedHat:
+      case Drum::kOpenHat: {
+        const float white = noise(rng);
+        v = (white - previous) * 0.5 * std::exp(-t * (drum == Drum::kOpenHat ? 14.0 : 60.0));
+        previous = white;
+        break;
+      }
+    }
+    a.samples[at] += static_cast<float>(gain * v);
+  }
+}
+
+// Four patterns of sixteen steps per bar, played `bars` times at `bpm`,
+// with a few milliseconds of human timing.
+inline Audio DrumLoop(double bpm, int bars, int pattern, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Audio a;
+  a.rate = rate;
+  const double step = 60.0 / bpm / 4.0;
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 16 * step * rate)), 0.0f);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  auto hit = [&](Drum d, int s, float gain) {
+    const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
+    AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
+  };
+  for (int bar = 0; bar < bars; ++bar) {
+    const int b = bar * 16;
+    switch (pattern % 4) {
+      case 0:  // rock: kick on 1 and 3, snare on 2 and 4, hats on eighths
+        for (int s : {0, 8}) hit(Drum::kKick, b + s, 0.9f);
+        for (int s : {4, 12}) hit(Drum::kSnare, b + s, 0.7f);
+        for (int s = 0; s < 16; s += 2) hit(Drum::kClosedHat, b + s, 0.25f);
+        break;
+      case 1:  // funk: syncopated kick, sixteenth hats with accents
+        for (int s : {0, 6, 10}) hit(Drum::kKick, b + s, 0.9f);
+        for (int s : {4, 12}) hit(Drum::kSnare, b + s, 0.7f);
+        hit(Drum::kSnare, b + 7, 0.15f);
+        for (int s = 0; s < 16; ++s) hit(Drum::kClosedHat, b + s, s % 2 ? 0.1f : 0.22f);
+        break;
+      case 2:  // house: four on the floor, claps, open hats off the beat
+        for (int s : {0, 4, 8, 12}) hit(Drum::kKick, b + s, 0.9f);
+        for (int s : {4, 12}) hit(Drum::kClap, b + s, 0.5f);
+        for (int s : {2, 6, 10, 14}) hit(Drum::kOpenHat, b + s, 0.2f);
+        break;
+      default:  // breakbeat
+        for (int s : {0, 10}) hit(Drum::kKick, b + s, 0.9f);
+        for (int s : {4, 12}) hit(Drum::kSnare, b + s, 0.75f);
+        for (int s = 0; s < 16; s += 2) hit(Drum::kClosedHat, b + s, 0.2f);
+        break;
+    }
+  }
+  for (float& s : a.samples) s = std::tanh(s);
+  return a;
+}
+
+// A held note of MIDI number `midi`: `timbre` 0 sine, 1 saw-like, 2 hollow
+// (odd harmonics), with a short attack, a slight vibrato and a release.
+inline Audio HeldNote(int midi, double seconds, int timbre, int rate) {
+  Audio a;
+  a.rate = rate;
+  a.samples.resize(static_cast<std::size_t>(seconds * rate));
+  const double f0 = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < a.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    phase += 2.0 * kPi * f0 * (1.0 + 0.003 * std::sin(2.0 * kPi * 5.0 * t)) / rate;
+    double v = 0.0;
+    for (int h = 1; h <= (timbre == 0 ? 1 : 8); ++h) {
+      if (h * f0 > rate / 2.0) break;
+      if (timbre == 2 && h % 2 == 0) continue;
+      v += std::sin(h * phase) / h;
+    }
+    const double envelope = std::min(1.0, t / 0.01) * std::min(1.0, (seconds - t) / 0.05) *
+                            (0.6 + 0.4 * std::exp(-t * 3.0));
+    a.samples[i] = static_cast<float>(0.4 * v * envelope);
+  }
+  return a;
+}
+
+inline Audio WhiteNoise(double seconds, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+  Audio a;
+  a.rate = rate;
+  a.samples.resize(static_cast<std::size_t>(seconds * rate));
+  for (float& s : a.samples) s = u(rng);
+  return a;
+}
+
+inline Audio Silence(double seconds, int rate) {
+  Audio a;
+  a.rate = rate;
+  a.samples.assign(static_cast<std::size_t>(seconds * rate), 0.0f);
+  return a;
+}
+
+}  // namespace synthetic

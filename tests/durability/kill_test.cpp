@@ -1,0 +1,93 @@
+// quorvane-tag killed with SIGKILL at random moments of a batch; one run
+// afterwards must finish every file.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "durability/Samples.h"
+#include "durability/TagProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+constexpr int kFiles = 300;
+constexpr int kKills = 5;
+
+uint64_t Seed() {
+  if (const char* fixed = std::getenv("QUORVANE_KILL_SEED"))
+    return std::strtoull(fixed, nullptr, 10);
+  return std::random_device{}();
+}
+
+TEST(KillTest, OneRunAfterRandomKillsFinishesEveryFile) {
+  const uint64_t seed = Seed();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORVANE_KILL_SEED=" + std::to_string(seed) +
+               " repeats it)");
+  std::mt19937_64 random(seed);
+
+  // Only files a clean run tags from scratch: whatever the re-run cannot
+  // finish was left so by a kill.
+  std::vector<durability::Sample> samples;
+  for (const char* name : {"untagged", "retag", "odd-pad-missing"}) {
+    samples.push_back(durability::SampleNamed(name));
+  }
+  std::vector<const durability::Bytes*> tagged;
+  for (const auto& s : samples) tagged.push_back(&durability::CleanlyTagged(s));
+  TempDir work, timing, scratch;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kFiles; ++i) {
+    const auto& s = samples[static_cast<std::size_t>(i) % samples.size()];
+    char name[64];
+    std::snprintf(name, sizeof name, "f%03d-%s.wav", i, s.name.c_str());
+    paths.push_back(work.Write(name, s.bytes));
+    timing.Write(name, s.bytes);
+  }
+  durability::TagProcess tag(scratch.Path());
+  auto args = durability::TagArgs();
+
+  // Kills land anywhere within the time a whole run takes.
+  auto timed = args;
+  timed.push_back(timing.Path());
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(tag.Run(timed).status, 0);
+  const auto wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+
+  args.push_back(work.Path());
+  int landed = 0;
+  std::uniform_int_distribution<long> moment(0, wholeRun.count() * 4 / 5);
+  for (int k = 0; k < kKills; ++k) {
+    const pid_t pid = tag.Start(args);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    if (tag.Finish(pid).status == 128 + SIGKILL) ++landed;
+  }
+
+  const auto rerun = tag.Run(args);
+  EXPECT_EQ(rerun.status, 0) << rerun.err;
+  int unfinished = 0;
+  std::string first;
+  for (int i = 0; i < kFiles; ++i) {
+    const auto& expected = *tagged[static_cast<std::size_t>(i) % samples.size()];
+    if (TempDir::Read(paths[static_cast<std::size_t>(i)]) != expected) {
+      if (++unfinished <= 10) first += "\n  " + paths[static_cast<std::size_t>(i)];
+    }
+  }
+  std::cout << "[ kills    ] " << kFiles << " files, whole run " << wholeRun.count() / 1000
+            << " ms, " << landed << " of " << kKills << " kills landed, " << unfinished
+            << " files not finished by the re-run\n";
+  EXPECT_EQ(unfinished, 0) << "not finished by one clean re-run:" << first;
+}
+
+}  // namespace
