@@ -21,8 +21,8 @@ namespace windows {
 
 namespace {
 
-constexpr const char* kTitles[FileListModel::kColumnCount] = {"Name", "Acid tag", "Length",
-                                                              "Format", "Last batch"};
+constexpr const char* kTitles[FileListModel::kColumnCount] = {"Name",   "Acid tag", "Length",
+                                                              "Format", "To write", "Last batch"};
 
 bool IsFile(const FileEntry& entry) {
   return !entry.icon.isEmpty();
@@ -121,7 +121,7 @@ FileListModel::FileListModel(QObject* parent)
 
 bool FileListModel::Add(const QByteArray& key, const QString& text, const QString& icon) {
   if (keys_.contains(key)) return false;
-  entries_.push_back({key, text, icon, {}, {}});
+  entries_.push_back({key, text, icon, {}, {}, {}});
   keys_.insert(key, Count() - 1);
   if (IsFile(entries_.back())) {
     ++unread_;
@@ -236,6 +236,18 @@ void FileListModel::ClearOutcomes() {
   if (shown_ > 0) emit dataChanged(index(0, kOutcome), index(shown_ - 1, kOutcome));
 }
 
+void FileListModel::SetToWrite(const QByteArray& key, const QString& text) {
+  const int row = RowOf(key);
+  if (row < 0) return;
+  entries_[static_cast<size_t>(row)].toWrite = text;
+  if (row < shown_) emit dataChanged(index(row, kToWrite), index(row, kToWrite));
+}
+
+void FileListModel::ClearToWrite() {
+  for (FileEntry& entry : entries_) entry.toWrite.clear();
+  if (shown_ > 0) emit dataChanged(index(0, kToWrite), index(shown_ - 1, kToWrite));
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shown_;
 }
@@ -268,6 +280,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         return LengthText(entry.facts);
       case kFormat:
         return FormatText(entry.facts);
+      case kToWrite:
+        return entry.toWrite;
       case kOutcome:
         return OutcomeText(entry.outcome);
       default:
@@ -276,6 +290,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   }
   if (role == Qt::ToolTipRole && index.column() == kOutcome && !entry.outcome.reason.isEmpty()) {
     return entry.outcome.reason;
+  }
+  if (role == Qt::ToolTipRole && index.column() == kToWrite && !entry.toWrite.isEmpty()) {
+    return entry.toWrite;
   }
   if (role == Qt::TextAlignmentRole && index.column() == kLength) {
     return QVariant(Qt::AlignRight | Qt::AlignVCenter);

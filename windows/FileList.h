@@ -34,6 +34,7 @@ struct FileEntry {
   QString text;    // the placeholder's text; empty for a file (decoded from the key)
   QString icon;    // key into the image list, empty for none
   FileFacts facts;
+  QString toWrite;  // the file's own values, when they are asked for
   ListOutcome outcome;
 };
 
@@ -41,7 +42,7 @@ class FileListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kName, kAcid, kLength, kFormat, kOutcome, kColumnCount };
+  enum Column { kName, kAcid, kLength, kFormat, kToWrite, kOutcome, kColumnCount };
   static constexpr int kKeyRole = Qt::UserRole + 1;
 
   explicit FileListModel(QObject* parent = nullptr);
@@ -81,6 +82,10 @@ class FileListModel : public QAbstractTableModel {
   void SetOutcome(int row, ListOutcome outcome);
   // Forgets every entry's last outcome (a new batch starts).
   void ClearOutcomes();
+  // What will be written to the file listed as `key` (nothing when it is not listed).
+  void SetToWrite(const QByteArray& key, const QString& text);
+  // Forgets what would be written to every file.
+  void ClearToWrite();
   // Reads the headers of the entry at `row` again (after it was tagged).
   void Reread(int row);
   // Files whose headers are not read yet.

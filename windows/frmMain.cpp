@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -70,6 +71,11 @@ void frmMain::LayOutList() {
   const int marginY = twips::ToPixelsY(360);
   lvwFiles->setGeometry(marginX, listTop_, std::max(1, width() - 2 * marginX),
                         std::max(1, height() - listTop_ - marginY));
+  // The analysis status sits in the margin below the list.
+  const int statusHeight = std::min(marginY, lblAnalysis->sizeHint().height());
+  lblAnalysis->setGeometry(marginX,
+                           lvwFiles->geometry().bottom() + 1 + (marginY - statusHeight) / 2,
+                           lvwFiles->width(), statusHeight);
 }
 
 frmMain::~frmMain() = default;

@@ -13,10 +13,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "analysis/PerFileValues.h"
+#include "engine/PanelValues.h"
 
 #include "windows/FileList.h"
 #include "windows/MainWindowHosts.h"
+#include "windows/OwnValues.h"
 
 class QAction;
 class QCheckBox;
@@ -36,6 +41,7 @@ class EnumFolders;
 
 namespace windows {
 
+class OwnValuesReader;
 class UpDown;
 class frmWorking;
 
@@ -73,6 +79,9 @@ class frmMain : public QWidget {
   QCheckBox* chkTempo;
   QLineEdit* txtTempo;
   UpDown* updTempo;
+  // Each file's own values: [0] a loop's beats and root, [1] a track's tempo and root.
+  std::array<QCheckBox*, 2> chkOwn{};
+  QLabel* lblAnalysis;  // "Analysing 12 of 40" below the list
   FileListView* lvwFiles;
   FileListModel* lvwFilesItems;
   QHash<QString, QIcon> ImageList1;
@@ -116,6 +125,15 @@ class frmMain : public QWidget {
   void txtBeats_LostFocus();
   void txtTempo_LostFocus();
   void updTempo_Change();
+  void chkOwn_Click();
+
+  // Each file's own values.
+  // The panel as set now.
+  [[nodiscard]] engine::PanelValues PanelNow() const;
+  // What each file brings itself, when the panel asks for that.
+  [[nodiscard]] std::optional<analysis::AutoChoice> OwnChoice() const;
+  // No listed file waits for its own values.
+  [[nodiscard]] bool AnalysisDone() const { return ownDone_ >= ownQueued_; }
 
  protected:
   void setVisible(bool visible) override;
@@ -139,6 +157,11 @@ class frmMain : public QWidget {
   void LayOutPanel();
   void LayOutList();
   bool PressFocusedButton(QObject* watched, QEvent* event);
+  void EnableOwnControls();
+  void RestartAnalysis();
+  void AnalyseFiles(const QList<QByteArray>& paths);
+  void TakeOwnValues(const QByteArray& path, const OwnValues& values);
+  void ShowAnalysisProgress();
 
   bool loaded_ = false;
   bool shownBefore_ = false;
@@ -151,6 +174,10 @@ class frmMain : public QWidget {
   QTextBrowser* helpWindow_ = nullptr;
   int listTop_ = 0;       // pixels: where the list starts below the panel
   int designHeight_ = 0;  // pixels: the window's height once the panel is laid out
+  OwnValuesReader* ownReader_ = nullptr;
+  QHash<QByteArray, OwnValues> ownValues_;  // path -> its own values, for the choice made
+  int ownQueued_ = 0;                       // files sent for analysis since the choice
+  int ownDone_ = 0;                         // and analysed
 };
 
 }  // namespace windows

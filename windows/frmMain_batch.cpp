@@ -21,6 +21,7 @@
 #include "platform/AppInfo.h"
 #include "platform/UiHost.h"
 #include "platform/trap.h"
+#include "windows/OwnValues.h"
 #include "windows/UpDown.h"
 #include "windows/frmMain.h"
 #include "windows/frmWorking.h"
@@ -123,16 +124,10 @@ void frmMain::Acidize() {
         hosts_.ui.MsgBox("No files were found in the specified directory.",
                          platform::MsgIcon::Information, platform::app::kTitle);
       } else {
-        engine::PanelValues panel;
-        panel.choice = optAcidProp[0]->isChecked() ? 0 : optAcidProp[1]->isChecked() ? 1 : 2;
-        if (panel.choice == 1) {
-          panel.loopRoot = cboRoot[0]->currentIndex();
-          panel.beats = updBeats->Value();
-        } else if (panel.choice == 2) {
-          panel.tempoTicked = chkTempo->isChecked() ? 1 : 0;
-          if (panel.tempoTicked) panel.diskRoot = cboRoot[1]->currentIndex();
-          panel.tempoThousandths = updTempo->Value();
-        }
+        const engine::PanelValues panel = PanelNow();
+        // Each file's own values, when asked for: found in the background,
+        // or now, in file order, for a file not analysed yet.
+        const std::optional<analysis::AutoChoice> own = OwnChoice();
         engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
         HostPrompter prompter(hosts_.ui);
         std::vector<int> rowOf;  // batch index -> its row
@@ -166,7 +161,23 @@ void frmMain::Acidize() {
               identity ? tagged.emplace(*identity, row) : std::pair{tagged.end(), true};
           if (first.second) {
             rowOf.push_back(row);
-            batch.Add(path, settings);
+            if (own) {
+              const QByteArray& key = lvwFilesItems->At(row).key;
+              auto found = ownValues_.constFind(key);
+              if (found == ownValues_.constEnd()) {
+                found = ownValues_.insert(key, OwnValuesOf(key, *own));
+                lvwFilesItems->SetToWrite(key, found->text);
+              }
+              if (found->panel) {
+                engine::clsAcidSettings itsOwn = engine::AcidSettingsFromPanel(*found->panel);
+                batch.Add(path, itsOwn);
+              } else {
+                // Left untagged with its reason in the list; no message box.
+                batch.AddOutcome(path, found->untagged);
+              }
+            } else {
+              batch.Add(path, settings);
+            }
           } else {
             lvwFilesItems->SetOutcome(
                 row, {ListOutcome::Kind::Skipped,

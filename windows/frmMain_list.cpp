@@ -76,7 +76,7 @@ void frmMain::CreateList() {
 void frmMain::AddFileEntry(const QByteArray& path) {
   // A path that is listed already is refused; the refusal is ignored.
   static const QString icon = QString::fromLatin1(kWaveIcon);
-  lvwFilesItems->Add(path, QString(), icon);
+  if (lvwFilesItems->Add(path, QString(), icon)) AnalyseFiles({path});
 }
 
 void frmMain::lvwFiles_OLEDragDrop(const QMimeData* data) {
@@ -172,13 +172,14 @@ void frmMain::ShowFiles_File(const std::string& path) {
 void frmMain::ListviewReset() {
   platform::trap::Traced(kModule, "Sub ListviewReset", [&] {
     lvwFilesItems->Clear();
+    RestartAnalysis();
     lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
                        QString());
     if (!lvwFilesItems->HasColumn()) {
       lvwFilesItems->SetImageList(ImageList1);
       lvwFilesItems->AddColumns();
       // The name takes what the other columns leave of the list's width.
-      const int others[] = {2700, 900, 2300, 1000};
+      const int others[] = {2700, 900, 2300, 3300, 1000};
       int rest = lvwFiles->viewport()->width();
       for (int column = 1; column < FileListModel::kColumnCount; ++column) {
         const int width = twips::ToPixelsX(others[column - 1]);

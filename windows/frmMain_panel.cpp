@@ -15,6 +15,7 @@
 
 #include "platform/trap.h"
 #include "windows/NumberText.h"
+#include "windows/OwnValuesReader.h"
 #include "windows/RootNotes.h"
 #include "windows/Twips.h"
 #include "windows/UpDown.h"
@@ -55,6 +56,11 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 }  // namespace
 
 void frmMain::CreatePanel() {
+  ownReader_ = new OwnValuesReader(this);
+  connect(ownReader_, &OwnValuesReader::Analysed, this,
+          [this](const QByteArray& path, const OwnValues& values) { TakeOwnValues(path, values); });
+  lblAnalysis = new QLabel(this);
+  lblAnalysis->setObjectName(QStringLiteral("lblAnalysis"));
   Frame1 =
       Place(new QGroupBox(QStringLiteral("Acid Properties"), this), "Frame1", 360, 360, 5220, 2895);
   QWidget* f = Frame1;
@@ -105,15 +111,31 @@ void frmMain::CreatePanel() {
   updTempo->SetValue(120000);
   connect(updTempo, &UpDown::Change, this, [this] { updTempo_Change(); });
 
+  // In the choices' own rows: a loop's beats and root, a track's tempo and root.
+  const char* ownCaptions[] = {"O&wn beats and root", "Own t&empo and root"};
+  const char* ownTips[] = {
+      "Each file's own number of beats and root note, from its name or else its sound",
+      "Each file's own tempo and root note, from its name or else its sound"};
+  for (int i = 0; i < 2; ++i) {
+    auto* own = new QCheckBox(QString::fromLatin1(ownCaptions[i]), f);
+    Place(own, "chkOwn", 2640, optTops[i + 1], 2400, 270);
+    own->setObjectName(QStringLiteral("chkOwn(%1)").arg(i));
+    own->setToolTip(QString::fromLatin1(ownTips[i]));
+    connect(own, &QCheckBox::toggled, this, [this] { chkOwn_Click(); });
+    chkOwn[static_cast<size_t>(i)] = own;
+  }
+
   txtBeats->installEventFilter(this);
   txtTempo->installEventFilter(this);
 
   // Tab order: the panel from top to bottom.
   setTabOrder(optAcidProp[0], optAcidProp[1]);
-  setTabOrder(optAcidProp[1], txtBeats);
+  setTabOrder(optAcidProp[1], chkOwn[0]);
+  setTabOrder(chkOwn[0], txtBeats);
   setTabOrder(txtBeats, cboRoot[0]);
   setTabOrder(cboRoot[0], optAcidProp[2]);
-  setTabOrder(optAcidProp[2], chkTempo);
+  setTabOrder(optAcidProp[2], chkOwn[1]);
+  setTabOrder(chkOwn[1], chkTempo);
   setTabOrder(chkTempo, txtTempo);
   setTabOrder(txtTempo, cboRoot[1]);
 }
@@ -151,7 +173,39 @@ void frmMain::optAcidProp_Click(int index) {
     cboRoot[1]->setEnabled(disk && chkTempo->isChecked());
     txtTempo->setEnabled(disk);
     updTempo->setEnabled(disk);
+    chkOwn[0]->setEnabled(loop);
+    chkOwn[1]->setEnabled(disk);
+    EnableOwnControls();
+    RestartAnalysis();
   });
+}
+
+void frmMain::chkOwn_Click() {
+  platform::trap::Traced(kModule, "Sub chkOwn_Click", [&] {
+    EnableOwnControls();
+    RestartAnalysis();
+  });
+}
+
+// A value each file brings itself is not taken from its box or list.
+void frmMain::EnableOwnControls() {
+  const bool loop = optAcidProp[1]->isChecked();
+  const bool disk = optAcidProp[2]->isChecked();
+  const bool ownLoop = loop && chkOwn[0]->isChecked();
+  const bool ownDisk = disk && chkOwn[1]->isChecked();
+  if (loop) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblbeats, lblroot[0], txtBeats, updBeats, cboRoot[0]}) {
+      w->setEnabled(!ownLoop);
+    }
+  }
+  if (disk) {
+    for (QWidget* w : std::initializer_list<QWidget*>{chkTempo, txtTempo, updTempo}) {
+      w->setEnabled(!ownDisk);
+    }
+    lblroot[1]->setEnabled(!ownDisk && chkTempo->isChecked());
+    cboRoot[1]->setEnabled(!ownDisk && chkTempo->isChecked());
+  }
 }
 
 // Not traced: errors here pass to the caller.
@@ -159,6 +213,7 @@ void frmMain::chkTempo_Click() {
   const bool ticked = chkTempo->isChecked();
   cboRoot[1]->setEnabled(ticked);
   lblroot[1]->setEnabled(ticked);
+  EnableOwnControls();
 }
 
 namespace {
@@ -239,9 +294,11 @@ void frmMain::LayOutPanel() {
     captionsRight = std::max(captionsRight, w->x() + w->width());
   }
   for (QRadioButton* opt : optAcidProp) fitWidth(opt);
+  for (QCheckBox* own : chkOwn) fitWidth(own);
   const int boxesLeft = std::max(txtBeats->x(), captionsRight + gap);
   int right = 0;
-  for (QWidget* box : std::initializer_list<QWidget*>{txtBeats, txtTempo, cboRoot[0], cboRoot[1]}) {
+  for (QWidget* box : std::initializer_list<QWidget*>{txtBeats, txtTempo, cboRoot[0], cboRoot[1],
+                                                      chkOwn[0], chkOwn[1]}) {
     box->move(boxesLeft, box->y());
     right = std::max(right, box->x() + box->width());
   }

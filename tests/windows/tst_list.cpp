@@ -72,7 +72,8 @@ class ListTest : public QObject, private ShownWindow {
     for (int column = 0; column < w_->lvwFilesItems->columnCount(); ++column) {
       headings << w_->lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    QCOMPARE(headings, (QStringList{"Name", "Acid tag", "Length", "Format", "Last batch"}));
+    QCOMPARE(headings,
+             (QStringList{"Name", "Acid tag", "Length", "Format", "To write", "Last batch"}));
     QVERIFY(!w_->cmdPreview->isEnabled());
     QVERIFY(!w_->cmdACIDize->isEnabled());
     QVERIFY(w_->ImageList1.contains("folder") && w_->ImageList1.contains("wave"));
