@@ -154,14 +154,14 @@ class BatchTest : public QObject, private ShownWindow {
       return model->index(row, column).data(role).toString();
     };
     QStringList seenDuring;
-    ui_->onMessage = [&](const Shown&) { seenDuring << cell(0, 4); };
+    ui_->onMessage = [&](const Shown&) { seenDuring << cell(0, windows::FileListModel::kOutcome); };
     w_->cmdACIDize->click();
     QCOMPARE(seenDuring.front(), QStringLiteral("tagged"));  // shown while the batch went on
-    QCOMPARE(cell(0, 4), QStringLiteral("tagged"));
-    QCOMPARE(cell(1, 4), QStringLiteral("failed"));
-    QVERIFY(!cell(1, 4, Qt::ToolTipRole).isEmpty());
-    QCOMPARE(cell(2, 4), QStringLiteral("skipped"));
-    QVERIFY(!cell(2, 4, Qt::ToolTipRole).isEmpty());
+    QCOMPARE(cell(0, windows::FileListModel::kOutcome), QStringLiteral("tagged"));
+    QCOMPARE(cell(1, windows::FileListModel::kOutcome), QStringLiteral("failed"));
+    QVERIFY(!cell(1, windows::FileListModel::kOutcome, Qt::ToolTipRole).isEmpty());
+    QCOMPARE(cell(2, windows::FileListModel::kOutcome), QStringLiteral("skipped"));
+    QVERIFY(!cell(2, windows::FileListModel::kOutcome, Qt::ToolTipRole).isEmpty());
     QTRY_COMPARE(cell(0, 1), QStringLiteral("One-Shot"));
   }
 
@@ -177,7 +177,8 @@ class BatchTest : public QObject, private ShownWindow {
     QVERIFY(ui_->asked.empty());
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
     QCOMPARE(TempDir::Read(real).size(), before.size() + 32);
-    QCOMPARE(w_->lvwFilesItems->index(1, 4).data().toString(), QStringLiteral("skipped"));
+    QCOMPARE(w_->lvwFilesItems->index(1, windows::FileListModel::kOutcome).data().toString(),
+             QStringLiteral("skipped"));
   }
 
   void cancelAtSecondOfFive() {
