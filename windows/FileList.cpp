@@ -123,10 +123,7 @@ bool FileListModel::Add(const QByteArray& key, const QString& text, const QStrin
   if (keys_.contains(key)) return false;
   entries_.push_back({key, text, icon, {}, {}, {}});
   keys_.insert(key, Count() - 1);
-  if (IsFile(entries_.back())) {
-    ++unread_;
-    reader_->Enqueue({key});
-  }
+  if (IsFile(entries_.back())) ++unread_;
   if (!deferred_) Flush();
   return true;
 }
@@ -141,11 +138,18 @@ void FileListModel::SetDeferred(bool deferred) {
   if (!deferred_) Flush();
 }
 
+// Announced entries are also handed to the reader, in one go.
 void FileListModel::Flush() {
   if (shown_ == Count()) return;
+  QList<QByteArray> toRead;
+  toRead.reserve(Count() - shown_);
+  for (int row = shown_; row < Count(); ++row) {
+    if (IsFile(At(row))) toRead.append(At(row).key);
+  }
   beginInsertRows({}, shown_, Count() - 1);
   shown_ = Count();
   endInsertRows();
+  reader_->Enqueue(toRead);
 }
 
 int FileListModel::RowOf(const QByteArray& key) {
@@ -392,10 +396,10 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
 }
 
 namespace {
-// A cheap look, made on every move of a drag: the drop itself decodes the list.
+// A cheap look, made on every move of a drag: the drop itself decodes the
+// list and takes only local files from it.
 bool HasLocalFiles(const QMimeData* data) {
-  static const QString kUriList = QStringLiteral("text/uri-list");
-  return data && data->hasFormat(kUriList) && data->data(kUriList).contains("file:");
+  return data && data->hasFormat(QStringLiteral("text/uri-list"));
 }
 }  // namespace
 

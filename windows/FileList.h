@@ -123,7 +123,7 @@ class FileListView : public QTreeView {
 
  signals:
   // Local files and folders dropped onto the list (text/uri-list).
-  void OLEDragDrop(const QMimeData* data);
+  void OLEDragDrop(const QMimeData* dropped);
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
 
  protected:

@@ -1,6 +1,8 @@
 #include "windows/UriList.h"
 
 #include <QMimeData>
+#include <cstring>
+#include <string_view>
 
 namespace windows {
 
@@ -15,21 +17,6 @@ int HexValue(char c) {
   return -1;
 }
 
-QByteArray PercentDecoded(const QByteArray& text) {
-  QByteArray out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out.append(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-      i += 2;
-    } else {
-      out.append(text[i]);
-    }
-  }
-  return out;
-}
-
 bool IsUnreserved(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~' || c == '/';
@@ -37,31 +24,45 @@ bool IsUnreserved(char c) {
 
 }  // namespace
 
+// One pass over the list, one allocation per path: a drop may name 100,000.
 QList<QByteArray> LocalPathsFromUriList(const QByteArray& uriList) {
   QList<QByteArray> paths;
-  for (QByteArray line : uriList.split('\n')) {
-    line = line.trimmed();  // lines end in CR LF
-    if (line.isEmpty() || line.startsWith('#')) continue;
-    if (!line.startsWith("file:")) continue;
-    QByteArray rest = line.mid(5);
-    if (rest.startsWith("//")) {
+  const char* p = uriList.constData();
+  const char* const end = p + uriList.size();
+  while (p < end) {
+    const char* lineEnd =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!lineEnd) lineEnd = end;
+    const char* b = p;
+    const char* e = lineEnd;
+    p = lineEnd + 1;
+    while (b < e && (*b == ' ' || *b == '\t')) ++b;
+    while (e > b && (e[-1] == '\r' || e[-1] == ' ' || e[-1] == '\t')) --e;
+    const std::string_view line(b, static_cast<size_t>(e - b));
+    if (line.substr(0, 5) != "file:") continue;  // comments ("#") and other schemes
+    std::string_view rest = line.substr(5);
+    if (rest.substr(0, 2) == "//") {
       // file://HOST/path: only this machine's files can be opened.
-      const qsizetype slash = rest.indexOf('/', 2);
-      if (slash < 0) continue;
-      const QByteArray host = rest.mid(2, slash - 2);
-      if (!host.isEmpty() && host != "localhost") continue;
-      rest = rest.mid(slash);
+      const size_t slash = rest.find('/', 2);
+      if (slash == std::string_view::npos) continue;
+      const std::string_view host = rest.substr(2, slash - 2);
+      if (!host.empty() && host != "localhost") continue;
+      rest = rest.substr(slash);
     }
-    if (!rest.startsWith('/')) continue;
-    qsizetype end = rest.size();
-    for (char stop : {'?', '#'}) {
-      const qsizetype at = rest.indexOf(stop);
-      if (at >= 0 && at < end) end = at;
+    if (rest.empty() || rest.front() != '/') continue;
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    QByteArray path;
+    path.reserve(static_cast<qsizetype>(rest.size()));
+    for (size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 &&
+          HexValue(rest[i + 2]) >= 0) {
+        path.append(static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2])));
+        i += 2;
+      } else {
+        path.append(rest[i]);
+      }
     }
-    rest.truncate(end);
-    QByteArray path = PercentDecoded(rest);
-    if (path.contains('\0')) continue;
-    paths.append(std::move(path));
+    if (!path.contains('\0')) paths.append(std::move(path));
   }
   return paths;
 }

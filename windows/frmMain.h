@@ -111,7 +111,7 @@ class frmMain : public QWidget {
   [[nodiscard]] bool ListOK();
 
   // File list.
-  void lvwFiles_OLEDragDrop(const QMimeData* data);
+  void lvwFiles_OLEDragDrop(const QMimeData* dropped);
   void ShowFiles_File(const std::string& path);
   void ListviewReset();
   void lvwFiles_ItemClick(const QModelIndex& item);

@@ -38,10 +38,10 @@ void frmMain::CreateList() {
   lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
   lvwFiles->setGeometry(twips::Rect(360, 3360, 6735, 3615));
   lvwFiles->setModel(lvwFilesItems);
-  connect(lvwFiles, &FileListView::OLEDragDrop, this, [this](const QMimeData* data) {
+  connect(lvwFiles, &FileListView::OLEDragDrop, this, [this](const QMimeData* dropped) {
     // An error must not cross Qt's event dispatch; the walk traps its own.
     try {
-      lvwFiles_OLEDragDrop(data);
+      lvwFiles_OLEDragDrop(dropped);
     } catch (...) {
     }
   });
@@ -79,9 +79,9 @@ void frmMain::AddFileEntry(const QByteArray& path) {
   if (lvwFilesItems->Add(path, QString(), icon)) AnalyseFiles({path});
 }
 
-void frmMain::lvwFiles_OLEDragDrop(const QMimeData* data) {
+void frmMain::lvwFiles_OLEDragDrop(const QMimeData* dropped) {
   platform::trap::Registered(kModule, "Sub lvwFiles_OLEDragDrop",
-                             [&] { AddDropped(DroppedLocalPaths(data)); });
+                             [&] { AddDropped(DroppedLocalPaths(dropped)); });
 }
 
 void frmMain::OpenPaths(const QList<QByteArray>& paths) {

@@ -1,6 +1,7 @@
 // Pictures of the program for people who want to look at it: the splash
-// window, the main window at start-up and with a few files listed, the
-// progress window and the confirmation dialog. Run by tools/screenshot under a virtual X display.
+// window, the main window at start-up, with a small library listed and after
+// a batch, the progress window and the confirmation dialog. Run by
+// tools/screenshot under a virtual X display.
 //   quorvane_screenshot OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>

@@ -194,6 +194,33 @@ class ListTest : public QObject, private ShownWindow {
     QVERIFY(w_->cmdACIDize->isEnabled());
   }
 
+  // A text/uri-list as file managers send it, then the local paths taken
+  // from it, byte for byte.
+  void uriListsGiveLocalPathsAsBytes_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QList<QByteArray>>("paths");
+    QTest::newRow("percent-encoded bytes, CR LF")
+        << QByteArray("file:///tmp/Caf%E9%20loops/bad%FF.wav\r\nfile:///a%2fb\r\n")
+        << QList<QByteArray>{"/tmp/Caf\xe9 loops/bad\xff.wav", "/a/b"};
+    QTest::newRow("localhost and no host") << QByteArray("file://localhost/x.wav\nfile:/y.wav")
+                                           << QList<QByteArray>{"/x.wav", "/y.wav"};
+    QTest::newRow("comments, other hosts and schemes left out")
+        << QByteArray("# comment\r\nfile://elsewhere/x.wav\r\nhttp://h/y.wav\r\nfile:///z.wav")
+        << QList<QByteArray>{"/z.wav"};
+    QTest::newRow("query and fragment are no part of the path")
+        << QByteArray("file:///a.wav?x#y\nfile:///b%23.wav")
+        << QList<QByteArray>{"/a.wav", "/b#.wav"};
+    QTest::newRow("a NUL byte names no file") << QByteArray("file:///a%00b") << QList<QByteArray>{};
+  }
+  void uriListsGiveLocalPathsAsBytes() {
+    QFETCH(QByteArray, list);
+    QFETCH(QList<QByteArray>, paths);
+    QCOMPARE(windows::LocalPathsFromUriList(list), paths);
+    for (const QByteArray& path : paths) {
+      QCOMPARE(windows::LocalPathsFromUriList(windows::FileUri(path)), QList<QByteArray>{path});
+    }
+  }
+
   // Beside each name: the acid tag it holds, its length and its format,
   // read in the background while the window goes on.
   void columnsShowWhatEachFileHolds() {
