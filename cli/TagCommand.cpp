@@ -1,6 +1,5 @@
 #include "cli/TagCommand.h"
 
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -14,15 +13,13 @@
 #include "cli/RunReport.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
+#include "engine/Notes.h"
 #include "engine/TagBatch.h"
 #include "engine/acidize.h"
 
 namespace cli {
 
 namespace {
-
-constexpr std::array<const char*, 12> kNotes = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                "F#", "G",  "G#", "A",  "A#", "B"};
 
 std::string Describe(const engine::AcidChunkInfo& info) {
   if (info.size != engine::clsAcidSettings::kBodySize) {
@@ -36,8 +33,7 @@ std::string Describe(const engine::AcidChunkInfo& info) {
   std::string root = "none";
   if (mode & 2) {
     const int midi = s.MidiBase();
-    root = std::string(kNotes[static_cast<std::size_t>(((midi % 12) + 12) % 12)]) + " (MIDI " +
-           std::to_string(midi) + ")";
+    root = std::string(engine::NoteName(midi)) + " (MIDI " + std::to_string(midi) + ")";
   }
   char tempo[64];
   std::snprintf(tempo, sizeof tempo, "%.3f", static_cast<double>(s.Tempo()));

@@ -2,28 +2,26 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <ostream>
 
 #include "cli/TagCommand.h"
+#include "engine/Notes.h"
 
 namespace cli {
 
 namespace {
-
-constexpr std::array<const char*, 12> kNotes = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                "F#", "G",  "G#", "A",  "A#", "B"};
 
 constexpr const char* kFooter =
     "Every file that is not tagged is named on standard error as\n"
     "  quorvane-tag: PATH: reason\n"
     "and the run ends with one line: N tagged, N finished, N skipped, N failed.\n"
     "(\"finished\": a tag that an interrupted run had left half done.)\n"
+    "When it says \"Operation completed.\", every tag written is on disk.\n\n"
     "With auto, each file's own value is read from its name (\"Bass Am 128bpm.wav\")\n"
     "or else heard in its sound. A file whose beats (or tempo) are found in neither\n"
-    "is left untagged; a root note found in neither is not written.\n"
-    "When it says \"Operation completed.\", every tag written is on disk.\n\n"
+    "is left untagged; a root note found in neither is not written. --analyze shows\n"
+    "what would be written and where each value came from.\n\n"
     "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
     "1 when any file failed or was left untagged; 2 on a usage error.\n"
     "Numbers are decimal only.\n";
@@ -38,10 +36,8 @@ bool AllDigits(const std::string& s) {
 std::optional<int> RootIndex(const std::string& note) {
   std::string upper = note;
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (std::size_t i = 0; i < kNotes.size(); ++i) {
-    if (upper == kNotes[i]) return static_cast<int>(i) + 1;
-  }
-  return std::nullopt;
+  const auto pitchClass = engine::PitchClassOf(upper);
+  return pitchClass ? std::optional<int>(*pitchClass + 1) : std::nullopt;
 }
 
 std::optional<int64_t> DecimalNumber(const std::string& text) {

@@ -79,7 +79,11 @@ std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::stri
     if (context.beforeOpen) {
       context.beforeOpen(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
     }
-    auto file = MmioFile::Open(path, MmioFile::Access::ReadWrite, context.io);
+    // Anything but a regular file is never opened (a FIFO would block).
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    auto file = S_ISREG(st.st_mode)
+                    ? MmioFile::OpenRegular(path, MmioFile::Access::ReadWrite, context.io)
+                    : nullptr;
     if (!file) {
       // Open refuses anything but a regular file with EINVAL (or EISDIR).
       const int err = errno;
@@ -137,10 +141,22 @@ std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& co
   }
   const auto body = settings.Contents();
 
+  // One walk over the form's chunks finds the acid chunk, or else the end
+  // of the last chunk and its size.
   f.Seek(static_cast<int64_t>(firstChunk), platform::kSeekSet);
+  ChunkInfo sub;
   ChunkInfo acid;
-  acid.ckid = platform::StringToFOURCC("acid");
-  const bool found = f.Descend(acid, &form, platform::kMmioFindChunk) == platform::kMmioOk;
+  bool found = false;
+  uint32_t lastSize = 0;
+  while (f.Descend(sub, &form, 0) == platform::kMmioOk) {
+    if (sub.ckid == platform::StringToFOURCC("acid")) {
+      acid = sub;
+      found = true;
+      break;
+    }
+    lastSize = sub.cksize;
+    f.Ascend(sub, 0);
+  }
   if (f.ReadFailed()) return readError();
 
   if (found) {
@@ -160,15 +176,6 @@ std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& co
     writeAt_ = acid.dwDataOffset;
     bytes_.assign(body.begin(), body.end());
   } else {
-    // Walk to the end of the form's last chunk.
-    f.Seek(static_cast<int64_t>(firstChunk), platform::kSeekSet);
-    ChunkInfo sub;
-    uint32_t lastSize = 0;
-    while (f.Descend(sub, &form, 0) == platform::kMmioOk) {
-      lastSize = sub.cksize;
-      f.Ascend(sub, 0);
-    }
-    if (f.ReadFailed()) return readError();
     const uint64_t end = f.Tell();
     // Only an odd-sized last chunk may lack one byte, its pad byte; any
     // other shortfall would need invented audio.

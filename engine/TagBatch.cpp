@@ -20,7 +20,7 @@ namespace engine {
 // flushes other programs' data on the same file system; the groups keep that
 // cost to a few barriers per batch.
 std::size_t TagBatch::GroupLimit() {
-  constexpr std::size_t kMaxGroup = 1024;
+  constexpr std::size_t kMaxGroup = 4096;
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxGroup;
   // Two groups are open at a time, and half the descriptors stay free for

@@ -40,6 +40,12 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Access access,
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return nullptr;
   }
+  return OpenRegular(path, access, io);
+}
+
+std::unique_ptr<MmioFile> MmioFile::OpenRegular(const std::string& path, Access access,
+                                                FileIo& io) {
+  struct stat st {};
   int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   int fd = io.Open(path.c_str(), flags);
   if (fd < 0) return nullptr;

@@ -71,6 +71,10 @@ class MmioFile {
   [[nodiscard]] static std::unique_ptr<MmioFile> Open(const std::string& path,
                                                       Access access = Access::ReadWrite,
                                                       FileIo& io = SystemFileIo());
+  // The same for a path its caller has just found to be a regular file: it
+  // opens without blocking and still refuses anything else.
+  [[nodiscard]] static std::unique_ptr<MmioFile> OpenRegular(const std::string& path, Access access,
+                                                             FileIo& io);
   ~MmioFile();
   MmioFile(const MmioFile&) = delete;
   MmioFile& operator=(const MmioFile&) = delete;

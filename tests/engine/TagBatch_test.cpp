@@ -178,7 +178,7 @@ TEST_F(Batch, AFailedBarrierFailsEveryFileOfItsGroupAndPutsThemBack) {
 
 TEST_F(Batch, GroupsFollowTheDescriptorLimitAndShareTheirBarriers) {
   EXPECT_GE(engine::TagBatch::GroupLimit(), 1u);
-  EXPECT_LE(engine::TagBatch::GroupLimit(), 1024u);
+  EXPECT_LE(engine::TagBatch::GroupLimit(), 4096u);
   std::vector<std::string> paths;
   for (int i = 0; i < 10; ++i) {
     paths.push_back(Write("g" + std::to_string(i) + ".wav", fixtures::Plain1044()));

@@ -1,0 +1,196 @@
+// quorvane-tag with auto values: each file of a mixed folder gets its own
+// beats, root note and tempo; a file whose beats or tempo are found nowhere
+// is left untagged and named.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/TagCommand.h"
+#include "engine/acidize.h"
+#include "support/TempDir.h"
+#include "tests/analysis/SyntheticAudio.h"
+
+namespace {
+
+struct TagRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+TagRun Tag(std::vector<std::string> args) {
+  args.insert(args.begin(), "quorvane-tag");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  std::istringstream in;
+  std::ostringstream out, err;
+  TagRun r;
+  r.status = cli::RunTagCommand(static_cast<int>(argv.size()), argv.data(), in, out, err, false);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+struct Chunk {
+  int32_t mode;
+  int16_t midiBase;
+  int32_t beats;
+  float tempo;
+};
+
+Chunk ChunkOf(const std::string& path) {
+  const auto info = engine::ReadAcidChunk(path);
+  if (!info) return {-1, -1, -1, -1.0f};
+  const auto& s = info->settings;
+  return {s.Mode(), s.MidiBase(), s.LoopBeats(), s.Tempo()};
+}
+
+class AutoValues : public ::testing::Test {
+ protected:
+  // The name says tempo and key: 2 s at 120 BPM is 4 beats, root A.
+  std::string Bass() {
+    const std::string path = dir / "Bass Am 120bpm.wav";
+    synthetic::WriteWave(path, synthetic::HeldNote(45, 2.0, 1, 22050), 2);
+    return path;
+  }
+  // The name says nothing: 2 bars at 100 BPM, heard as 8 beats; no pitch.
+  std::string Groove() {
+    const std::string path = dir / "groove_n001.wav";
+    synthetic::WriteWave(path, synthetic::DrumLoop(100, 2, 0, 22050, 5));
+    return path;
+  }
+  // The name says the tempo (4 beats in 1.6 s); the note E is heard.
+  std::string Pad() {
+    const std::string path = dir / "Pad 150bpm.wav";
+    synthetic::WriteWave(path, synthetic::HeldNote(64, 1.6, 2, 22050));
+    return path;
+  }
+  // A held E4 whose name says nothing.
+  std::string Tone() {
+    const std::string path = dir / "tone_n003.wav";
+    synthetic::WriteWave(path, synthetic::HeldNote(64, 1.6, 1, 22050));
+    return path;
+  }
+  std::string Silence() {
+    const std::string path = dir / "silence_n002.wav";
+    synthetic::WriteWave(path, synthetic::Silence(2.0, 22050));
+    return path;
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(AutoValues, LoopsGetTheirOwnBeatsAndRootAndSilenceIsLeftUntagged) {
+  const std::string bass = Bass(), groove = Groove(), pad = Pad(), silence = Silence();
+  const auto silenceBefore = testing_support::TempDir::Read(silence);
+
+  const TagRun r = Tag({"--loop", "auto", "--root", "auto", dir.Path()});
+
+  EXPECT_EQ(r.status, cli::kExitFailed);
+  EXPECT_EQ(r.err, "quorvane-tag: " + silence +
+                       ": no beats found in its name or its sound; left untagged\n"
+                       "Operation completed. 3 tagged, 0 finished, 0 skipped, 1 failed.\n");
+  struct Want {
+    std::string path;
+    int32_t mode;
+    int16_t midiBase;
+    int32_t beats;
+    float tempo;
+  };
+  for (const Want& w : {Want{bass, 22, 69, 4, 120.0f}, Want{groove, 20, 0, 8, 100.0f},
+                        Want{pad, 22, 64, 4, 150.0f}}) {
+    const Chunk c = ChunkOf(w.path);
+    EXPECT_EQ(c.mode, w.mode) << w.path;
+    EXPECT_EQ(c.midiBase, w.midiBase) << w.path;
+    EXPECT_EQ(c.beats, w.beats) << w.path;
+    EXPECT_EQ(c.tempo, w.tempo) << w.path;
+  }
+  EXPECT_EQ(testing_support::TempDir::Read(silence), silenceBefore);
+}
+
+TEST_F(AutoValues, FixedBeatsWithOwnRootsAndNoRootWhereNoneIsFound) {
+  const std::string tone = Tone(), silence = Silence();
+  const TagRun r = Tag({"--loop", "4", "--root", "auto", tone, silence});
+  EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+  const Chunk t = ChunkOf(tone), s = ChunkOf(silence);
+  EXPECT_EQ(t.mode, 22);
+  EXPECT_EQ(t.midiBase, 64);  // E
+  EXPECT_EQ(s.mode, 20);      // no root note
+  EXPECT_EQ(s.beats, 4);
+}
+
+TEST_F(AutoValues, DiskBasedTracksGetTheirOwnTempoAndRoot) {
+  const std::string bass = Bass(), silence = Silence();
+  const std::string track = dir / "beat_n004.wav";
+  synthetic::WriteWave(track, synthetic::DrumLoop(126, 4, 2, 22050, 7), 2);
+
+  const TagRun r = Tag({"--disk-based", "--tempo", "auto", "--root", "auto", bass, track, silence});
+
+  EXPECT_EQ(r.status, cli::kExitFailed);
+  EXPECT_EQ(r.err, "quorvane-tag: " + silence +
+                       ": no tempo found in its name or its sound; left untagged\n"
+                       "Operation completed. 2 tagged, 0 finished, 0 skipped, 1 failed.\n");
+  const Chunk b = ChunkOf(bass), t = ChunkOf(track);
+  EXPECT_EQ(b.mode, 30);
+  EXPECT_EQ(b.midiBase, 57);  // A, as a disk-based root
+  EXPECT_EQ(b.tempo, 120.0f);
+  EXPECT_EQ(t.mode, 28);  // no pitch heard: no root
+  EXPECT_NEAR(t.tempo, 126.0, 0.5);
+  EXPECT_EQ(ChunkOf(silence).mode, -1);
+}
+
+TEST_F(AutoValues, OwnRootWithAFixedTrackTempo) {
+  const std::string bass = Bass();
+  const TagRun r = Tag({"--disk-based", "--tempo", "97.5", "--root", "auto", bass});
+  EXPECT_EQ(r.status, cli::kExitOk) << r.err;
+  const Chunk b = ChunkOf(bass);
+  EXPECT_EQ(b.mode, 30);
+  EXPECT_EQ(b.midiBase, 57);
+  EXPECT_EQ(b.tempo, 97.5f);
+}
+
+TEST_F(AutoValues, AudioThatCannotBeReadFailsTheFile) {
+  const std::string bass = Bass();
+  const std::string broken = dir.Write("broken.wav", {'n', 'o', 'p', 'e'});
+  const TagRun r = Tag({"--loop", "auto", broken, bass});
+  EXPECT_EQ(r.status, cli::kExitFailed);
+  EXPECT_EQ(r.err.rfind("quorvane-tag: " + broken + ": cannot read the audio", 0), 0u) << r.err;
+  EXPECT_EQ(ChunkOf(bass).beats, 4);
+}
+
+TEST_F(AutoValues, UsageErrors) {
+  const std::string bass = Bass();
+  const auto before = testing_support::TempDir::Read(bass);
+  const std::vector<std::vector<std::string>> cases = {
+      {"--root", "auto"},
+      {"--disk-based", "--root", "auto"},
+      {"--tempo", "auto"},
+      {"--loop", "AUTO"},
+      {"--loop", "Auto"},
+      {"--loop", "automatic"},
+      {"--root", "autos", "--loop", "4"},
+      {"--disk-based", "--tempo", "auto2"},
+      {"--one-shot", "--loop", "auto"},
+      {"--analyze", "--loop", "auto"},
+      {"--show", "--root", "auto", "--loop", "4"},
+  };
+  for (auto args : cases) {
+    args.push_back(bass);
+    const TagRun r = Tag(args);
+    EXPECT_EQ(r.status, cli::kExitUsage) << args[0] << ' ' << args[1];
+    EXPECT_FALSE(r.err.empty());
+  }
+  EXPECT_EQ(testing_support::TempDir::Read(bass), before);
+}
+
+TEST_F(AutoValues, HelpNamesAuto) {
+  const TagRun r = Tag({"--help"});
+  EXPECT_EQ(r.status, cli::kExitOk);
+  for (const char* text : {"or auto: each file's own", "Bass Am 128bpm.wav", "--analyze"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  }
+}
+
+}  // namespace
