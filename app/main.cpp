@@ -1,19 +1,22 @@
 // Quorvane: the desktop program. The process creates the splash window and
 // nothing else; the splash opens the main window, whose closing ends the run.
+//   Quorvane [FILE|FOLDER...]   the files and folders are listed as if dropped
 
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "platform/AppInfo.h"
-#include "platform/Shell.h"
-#include "platform/Sound.h"
 #include "platform/StandardStreams.h"
 #include "platform/qt/QtShell.h"
 #include "platform/qt/QtSoundPlayer.h"
+#include "services/modAppTrack.h"
 #include "windows/QtUiHost.h"
+#include "windows/frmMain.h"
 #include "windows/frmSplash.h"
 
 namespace {
@@ -49,14 +52,16 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 }  // namespace
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
   if (!platform::OpenStandardStreams()) return 1;
   if (!DisplayConfigured()) {
     std::fputs(kNoDisplay, stderr);
     return 1;
   }
 
-  // The program reads no command-line argument: Qt sees the program name only.
+  // The arguments are paths to list, as bytes: Qt sees the program name only.
+  QList<QByteArray> paths;
+  for (int i = 1; i < argc; ++i) paths.append(QByteArray(argv[i]));
   int qtArgc = 1;
   previousHandler = qInstallMessageHandler(StartupMessageHandler);
   QApplication application(qtArgc, argv);
@@ -71,11 +76,21 @@ int main(int /*argc*/, char** argv) {
   }
   QApplication::setWindowIcon(icon);
 
-  windows::InstallQtUiHost();
-  platform::InstallSoundPlayer(std::make_unique<platform::qt::QtSoundPlayer>());
-  platform::InstallShell(std::make_unique<platform::qt::QtShell>());
+  windows::QtUiHost ui;
+  platform::qt::QtSoundPlayer sound;
+  platform::qt::QtShell shell;
 
-  auto* splash = new windows::frmSplash();
+  QPointer<windows::frmMain> mainWindow;
+  windows::frmSplash::Seams seams;
+  seams.showMainWindow = [&] {
+    if (!mainWindow) {
+      mainWindow =
+          new windows::frmMain({ui, sound, shell, [] { services::SendUsagePing(); }, nullptr});
+    }
+    mainWindow->Show();
+    if (!paths.isEmpty()) mainWindow->OpenPaths(std::exchange(paths, {}));
+  };
+  auto* splash = new windows::frmSplash(seams);
   splash->Show();
   return QApplication::exec();
 }

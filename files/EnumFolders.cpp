@@ -1,7 +1,11 @@
 #include "files/EnumFolders.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "files/FileSystemObject.h"
 #include "files/Folder.h"
+#include "files/NaturalOrder.h"
 #include "files/PatternMatch.h"
 #include "platform/listing/Listing.h"
 #include "platform/trap.h"
@@ -52,12 +56,21 @@ void EnumFolders::EnumFilesBody(std::shared_ptr<Folder>& folder, const std::stri
     {
       // Released before descending: only the current folder's files are held.
       const auto files = folder->Files();
+      std::vector<std::string> found;
       for (const auto& file : *files) {
-        if (matcher.Matches(file->Name_()) && onFile_) onFile_(file->Path());
+        if (matcher.Matches(file->Name_())) found.push_back(file->Path());
+      }
+      // Raw directory order means nothing to people: loop2 comes before loop10.
+      std::sort(found.begin(), found.end(), NaturalLess);
+      for (const auto& path : found) {
+        if (onFile_) onFile_(path);
       }
     }
     const auto subFolders = folder->SubFolders();
-    for (auto& sub : *subFolders) EnumFiles(sub, sub->Path(), pattern);
+    std::vector<std::shared_ptr<Folder>> subs(subFolders->begin(), subFolders->end());
+    std::sort(subs.begin(), subs.end(),
+              [](const auto& a, const auto& b) { return NaturalLess(a->Path(), b->Path()); });
+    for (auto& sub : subs) EnumFiles(sub, sub->Path(), pattern);
   }
 }
 

@@ -23,9 +23,9 @@ class EnumFolders {
   void OnProblem(ProblemEvent handler) { onProblem_ = std::move(handler); }
 
   // Walks `Directory` depth first: a folder's own matching files, then each
-  // sub-folder in listing order. Returns when the whole tree was visited.
-  // A folder that fails is skipped (the error goes to the error-trapping
-  // kit); links are followed, but no folder is entered twice.
+  // sub-folder, both in natural name order (NaturalOrder.h). Returns when the whole tree was
+  // visited. A folder that fails is skipped (the error goes to the error-trapping kit); links are
+  // followed, but no folder is entered twice.
   void Go(const std::string& Directory, const std::string& Wildcard);
 
  private:

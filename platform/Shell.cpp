@@ -7,8 +7,8 @@ namespace platform {
 namespace {
 class NoShell final : public Shell {
  public:
-  void Execute(const std::string&, const std::string&, const std::string&,
-               const std::string&) override {}
+  void Execute(const std::string&, const std::string&, const std::string&, const std::string&,
+               std::function<void()>) override {}
 };
 using Current = Installed<Shell, NoShell>;
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The shell seam: opens a document with the user's viewer.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,9 +10,12 @@ namespace platform {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Opens `file` with the verb `verb` ("Open"); the result is not reported.
+  // Opens `file` with the verb `verb` ("Open") and returns at once. When the
+  // desktop turns out to have no viewer for it, `notOpened` runs later on the
+  // calling thread (it may be empty). A missing `file` is left alone.
   virtual void Execute(const std::string& verb, const std::string& file,
-                       const std::string& parameters, const std::string& folder) = 0;
+                       const std::string& parameters, const std::string& folder,
+                       std::function<void()> notOpened) = 0;
 };
 
 // The installed shell; before one is installed, nothing is opened.

@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 class Silent final : public SoundPlayer {
  public:
-  bool PlayAsync(const std::string&) override { return false; }
+  PlayResult PlayAsync(const std::string&) override { return PlayResult::Failed; }
 };
 using Player = Installed<SoundPlayer, Silent>;
 }  // namespace

@@ -6,12 +6,19 @@
 
 namespace platform {
 
+// What became of a request to play a file.
+enum class PlayResult {
+  Playing,           // started; it plays on in the background
+  UnplayableFormat,  // not a WAVE file a simple player can play (or unreadable)
+  NoOutputDevice,    // the system has no audio output to play it on
+  Failed,            // anything else
+};
+
 class SoundPlayer {
  public:
   virtual ~SoundPlayer() = default;
-  // Starts playing `path` and returns at once; false when the file is not a
-  // playable WAVE file or nothing can play it.
-  [[nodiscard]] virtual bool PlayAsync(const std::string& path) = 0;
+  // Starts playing `path` (bytes, as on disk) and returns at once.
+  [[nodiscard]] virtual PlayResult PlayAsync(const std::string& path) = 0;
 };
 
 // The installed player; before one is installed, nothing can play.

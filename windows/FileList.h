@@ -2,36 +2,56 @@
 // The file list: a model of keyed entries (keys kept in a hash, so refusing a
 // duplicate costs the same for the 100,000th entry as for the first) and the
 // list view that takes drops and reports mouse presses.
+//
+// A file entry's key is its path as bytes, exactly as it came from the drop
+// or the walk; only the display decodes it. Beside the name the list shows
+// what each file holds (read in the background) and what the last batch did
+// with it.
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QByteArray>
 #include <QHash>
 #include <QIcon>
-#include <QSet>
 #include <QTreeView>
 #include <vector>
+
+#include "windows/FactsReader.h"
+#include "windows/FileFacts.h"
 
 class QMimeData;
 
 namespace windows {
 
-struct FileEntry {
-  QString key;
-  QString text;
-  QString icon;  // key into the image list, empty for none
+// What the last batch did with a file.
+struct ListOutcome {
+  enum class Kind : uint8_t { None, Tagged, Finished, Skipped, Failed };
+  Kind kind = Kind::None;
+  QString reason;  // why it was skipped or failed
 };
 
-class FileListModel : public QAbstractListModel {
+struct FileEntry {
+  QByteArray key;  // the path's bytes; "dummy" for the placeholder
+  QString text;    // the placeholder's text; empty for a file (decoded from the key)
+  QString icon;    // key into the image list, empty for none
+  FileFacts facts;
+  QString toWrite;  // the file's own values, when they are asked for
+  ListOutcome outcome;
+};
+
+class FileListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  enum Column { kName, kAcid, kLength, kFormat, kToWrite, kOutcome, kColumnCount };
   static constexpr int kKeyRole = Qt::UserRole + 1;
 
   explicit FileListModel(QObject* parent = nullptr);
 
   // Adds an entry at the end; false (nothing added) when `key` is listed.
-  bool Add(const QString& key, const QString& text, const QString& icon);
+  // An entry with an icon is a file: its headers are queued for reading.
+  bool Add(const QByteArray& key, const QString& text, const QString& icon);
   // Removes the entry with `key`; false when there is none.
-  bool Remove(const QString& key);
+  bool Remove(const QByteArray& key);
   // Removes the entries at `rows` (any order).
   void RemoveRows(QList<int> rows);
   void Clear();
@@ -45,31 +65,54 @@ class FileListModel : public QAbstractListModel {
   [[nodiscard]] int Pending() const { return Count() - shown_; }
   [[nodiscard]] int Shown() const { return shown_; }
 
-  [[nodiscard]] bool Contains(const QString& key) const { return keys_.contains(key); }
+  [[nodiscard]] bool Contains(const QByteArray& key) const { return keys_.contains(key); }
   [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] const FileEntry& At(int row) const { return entries_[static_cast<size_t>(row)]; }
+  // The text shown for the entry: the placeholder's, or the decoded path.
+  [[nodiscard]] QString Text(int row) const;
 
-  // The list's single column; there is none until it is added.
-  void AddColumn(const QString& title);
-  [[nodiscard]] bool HasColumn() const { return !column_.isEmpty(); }
+  // The columns; there are none until they are added.
+  void AddColumns();
+  [[nodiscard]] bool HasColumn() const { return hasColumns_; }
 
   // The image list whose keys the entries' icons name.
   void SetImageList(QHash<QString, QIcon> images) { images_ = std::move(images); }
-  [[nodiscard]] const QHash<QString, QIcon>& ImageList() const { return images_; }
+
+  // What the last batch did with the entry at `row`.
+  void SetOutcome(int row, ListOutcome outcome);
+  // Forgets every entry's last outcome (a new batch starts).
+  void ClearOutcomes();
+  // What will be written to the file listed as `key` (nothing when it is not listed).
+  void SetToWrite(const QByteArray& key, const QString& text);
+  // Forgets what would be written to every file.
+  void ClearToWrite();
+  // Reads the headers of the entry at `row` again (after it was tagged).
+  void Reread(int row);
+  // Files whose headers are not read yet.
+  [[nodiscard]] int Unread() const { return unread_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Reorders the entries themselves: the batch follows the order shown.
+  void sort(int column, Qt::SortOrder order) override;
 
  private:
+  void TakeFacts(const QList<ReadFacts>& results);
+  [[nodiscard]] int RowOf(const QByteArray& key);
+  void SetFacts(FileEntry& entry, const FileFacts& facts);
+
   std::vector<FileEntry> entries_;
-  QSet<QString> keys_;
+  QHash<QByteArray, int> keys_;  // key -> row, while rowsValid_
+  bool rowsValid_ = true;
   int shown_ = 0;  // entries announced to the views
   bool deferred_ = false;
-  QString column_;
+  bool hasColumns_ = false;
+  int unread_ = 0;
   QHash<QString, QIcon> images_;
+  FactsReader* reader_;
 };
 
 class FileListView : public QTreeView {
@@ -80,7 +123,7 @@ class FileListView : public QTreeView {
 
  signals:
   // Local files and folders dropped onto the list (text/uri-list).
-  void OLEDragDrop(const QMimeData* data);
+  void OLEDragDrop(const QMimeData* dropped);
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
 
  protected:
@@ -93,5 +136,11 @@ class FileListView : public QTreeView {
 
 // The two 16 x 16 images of ImageList1: "folder" and "wave".
 [[nodiscard]] QHash<QString, QIcon> MakeImageList();
+
+// Texts of the columns beside the name.
+[[nodiscard]] QString AcidText(const FileFacts& facts);
+[[nodiscard]] QString LengthText(const FileFacts& facts);
+[[nodiscard]] QString FormatText(const FileFacts& facts);
+[[nodiscard]] QString OutcomeText(const ListOutcome& outcome);
 
 }  // namespace windows

@@ -1,6 +1,8 @@
 #include "windows/NumberText.h"
 
 #include <QLocale>
+#include <QStringList>
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +110,39 @@ double WholeTextValue(const QString& text, QChar decimalSeparator) {
   std::string number;
   if (ReadDecimal(s, pos, decimalSeparator, number) == 0 || pos != s.size()) TypeMismatch();
   return std::strtod(number.c_str(), nullptr);
+}
+
+std::optional<double> GroupedWholeTextValue(const QString& text, QChar decimalSeparator,
+                                            QChar groupSeparator) {
+  QString s = text.trimmed();
+  if (groupSeparator != decimalSeparator && s.contains(groupSeparator)) {
+    // Only a proper grouping is taken out: 1 to 3 digits, then groups of
+    // exactly three, all before the decimal separator.
+    const qsizetype end = s.indexOf(decimalSeparator) >= 0 ? s.indexOf(decimalSeparator) : s.size();
+    if (s.indexOf(groupSeparator, end) >= 0) return std::nullopt;
+    qsizetype start = 0;
+    if (start < end && (s[start] == QLatin1Char('+') || s[start] == QLatin1Char('-'))) ++start;
+    const QStringList groups = s.mid(start, end - start).split(groupSeparator);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+      const QString& g = groups[i];
+      const bool digits = std::all_of(g.begin(), g.end(), IsDigit);
+      if (!digits || g.isEmpty() || g.size() > 3 || (i > 0 && g.size() != 3)) return std::nullopt;
+    }
+    s = s.left(start) + groups.join(QString()) + s.mid(end);
+  }
+  try {
+    return WholeTextValue(s, decimalSeparator);
+  } catch (const platform::RunTimeError&) {
+    return std::nullopt;
+  }
+}
+
+QChar UserGroupSeparator() {
+  const QString separator = QLocale().groupSeparator();
+  if (!separator.isEmpty() && separator.front() != UserDecimalSeparator()) {
+    return separator.front();
+  }
+  return UserDecimalSeparator() == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
 }
 
 int32_t RoundHalfEvenToInt32(double value) {

@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace windows::number {
 
@@ -18,6 +19,17 @@ namespace windows::number {
 // separator and blanks allowed before and after. Raises a RunTimeError
 // (type mismatch) when the text is not a number as a whole.
 [[nodiscard]] double WholeTextValue(const QString& text, QChar decimalSeparator);
+
+// Like WholeTextValue, but digits before the decimal separator may also be
+// grouped in threes by `groupSeparator` ("10,000", as the beats label writes
+// it); "3,5" or "1,00" are no grouping. Nothing when the text is not such a
+// number as a whole.
+[[nodiscard]] std::optional<double> GroupedWholeTextValue(const QString& text,
+                                                          QChar decimalSeparator,
+                                                          QChar groupSeparator);
+
+// The user's digit-group separator; "," where the decimal separator is not.
+[[nodiscard]] QChar UserGroupSeparator();
 
 // `value` rounded to the nearest integer, a half to the even neighbour.
 // Raises a RunTimeError (overflow) outside the 32-bit range.

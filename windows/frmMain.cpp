@@ -3,10 +3,16 @@
 #include "windows/frmMain.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBrowser>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,7 +21,6 @@
 #include "platform/Sound.h"
 #include "platform/UiHost.h"
 #include "platform/trap.h"
-#include "services/modAppTrack.h"
 #include "windows/FileList.h"
 #include "windows/Twips.h"
 #include "windows/frmWorking.h"
@@ -42,17 +47,35 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 }  // namespace
 
 // A plain top-level window, not a tool window: the program's only window
-// must keep its entry in the task bar and the window switcher.
-frmMain::frmMain(QWidget* parent)
+// must keep its entry in the task bar and the window switcher. It grows (the
+// list takes the extra room) but never shrinks below its design size.
+frmMain::frmMain(MainWindowHosts hosts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      usagePing_([] { services::SendUsagePing(); }),
-      endProgram_([] { EndProcess(); }) {
+                          Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
+      hosts_(std::move(hosts)) {
+  if (!hosts_.endProgram) hosts_.endProgram = [] { EndProcess(); };
   setObjectName(QStringLiteral("frmMain"));
   setFont(twips::DesignFont());
   setWindowTitle(QString::fromLatin1(platform::app::kTitle));
-  setFixedSize(twips::ToPixelsX(7455), twips::ToPixelsY(7335));
   CreateControls();
+  LayOutPanel();
+  const QSize design(twips::ToPixelsX(7455), std::max(twips::ToPixelsY(7335), designHeight_));
+  setMinimumSize(design);
+  resize(design);
+  LayOutList();
+}
+
+// The panel and the buttons keep their places; the list takes the rest.
+void frmMain::LayOutList() {
+  const int marginX = twips::ToPixelsX(360);
+  const int marginY = twips::ToPixelsY(360);
+  lvwFiles->setGeometry(marginX, listTop_, std::max(1, width() - 2 * marginX),
+                        std::max(1, height() - listTop_ - marginY));
+  // The analysis status sits in the margin below the list.
+  const int statusHeight = std::min(marginY, lblAnalysis->sizeHint().height());
+  lblAnalysis->setGeometry(marginX,
+                           lvwFiles->geometry().bottom() + 1 + (marginY - statusHeight) / 2,
+                           lvwFiles->width(), statusHeight);
 }
 
 frmMain::~frmMain() = default;
@@ -76,6 +99,19 @@ void frmMain::CreateControls() {
   setTabOrder(cmdACIDize, cmdHelp);
   setTabOrder(cmdHelp, cmdClose);
   setTabOrder(cmdClose, cmdPreview);
+  // Enter presses the focused button, as Space does.
+  for (QPushButton* button : {cmdACIDize, cmdHelp, cmdClose, cmdPreview}) {
+    button->installEventFilter(this);
+  }
+}
+
+bool frmMain::PressFocusedButton(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  auto* button = qobject_cast<QPushButton*>(watched);
+  if (!button || (key != Qt::Key_Return && key != Qt::Key_Enter)) return false;
+  if (button->isEnabled()) button->animateClick();
+  return true;
 }
 
 void frmMain::Load() {
@@ -110,31 +146,69 @@ void frmMain::Form_Load() {
     PanelStartUp();
     ListviewReset();
     RefreshForm();
-    if (usagePing_) usagePing_();
+    if (hosts_.usagePing) hosts_.usagePing();
   });
 }
 
 void frmMain::PlaySound(const std::string& path) {
   platform::trap::Traced(kModule, "Sub PlaySound", [&] {
-    if (!platform::Sound().PlayAsync(path)) {
-      platform::MsgBox("Quorvane experienced an unknown error playing file " + path + ".",
-                       platform::MsgIcon::Information, platform::app::kTitle);
+    const platform::PlayResult result = hosts_.sound.PlayAsync(path);
+    if (result == platform::PlayResult::Playing) return;
+    // The path is shown as the user sees it; the player had its bytes.
+    const std::string shown =
+        QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())).toStdString();
+    std::string text;
+    switch (result) {
+      case platform::PlayResult::NoOutputDevice:
+        text = "Quorvane cannot play file " + shown + ": no audio output device was found.";
+        break;
+      case platform::PlayResult::UnplayableFormat:
+        text = "Quorvane cannot play file " + shown + ": its format cannot be played.";
+        break;
+      default:
+        text = "Quorvane experienced an unknown error playing file " + shown + ".";
+        break;
     }
+    hosts_.ui.MsgBox(text, platform::MsgIcon::Information, platform::app::kTitle);
   });
 }
 
 void frmMain::cmdPreview_Click() {
   platform::trap::Traced(kModule, "Sub cmdPreview_Click", [&] {
     const QModelIndex item = SelectedItem();
-    if (item.isValid()) PlaySound(lvwFilesItems->At(item.row()).text.toStdString());
+    if (item.isValid()) PlaySound(lvwFilesItems->At(item.row()).key.toStdString());
   });
 }
 
 void frmMain::cmdHelp_Click() {
   platform::trap::Traced(kModule, "Sub cmdHelp_Click", [&] {
     const std::string folder = platform::app::ApplicationFolder();
-    platform::TheShell().Execute("Open", folder + "/help.htm", "", folder);
+    const std::string page = folder + "/help.htm";
+    // A desktop without a viewer for the page: show it in a window of our own.
+    QPointer<frmMain> self(this);
+    hosts_.shell.Execute("Open", page, "", folder, [self, page] {
+      if (self)
+        self->ShowHelpInOwnWindow(
+            QString::fromLocal8Bit(page.data(), static_cast<qsizetype>(page.size())));
+    });
   });
+}
+
+void frmMain::ShowHelpInOwnWindow(const QString& page) {
+  if (!QFileInfo(page).isFile()) return;
+  if (!helpWindow_) {
+    helpWindow_ = new QTextBrowser(this);
+    helpWindow_->setWindowFlags(Qt::Window);
+    helpWindow_->setObjectName(QStringLiteral("helpWindow"));
+    helpWindow_->setOpenExternalLinks(true);
+    helpWindow_->resize(twips::ToPixelsX(9000), twips::ToPixelsY(9000));
+  }
+  helpWindow_->setSource(QUrl::fromLocalFile(page));
+  const QString title = helpWindow_->documentTitle();
+  helpWindow_->setWindowTitle(title.isEmpty() ? QString::fromLatin1(platform::app::kTitle) : title);
+  helpWindow_->show();
+  helpWindow_->raise();
+  helpWindow_->activateWindow();
 }
 
 void frmMain::cmdClose_Click() {
@@ -142,9 +216,12 @@ void frmMain::cmdClose_Click() {
 }
 
 void frmMain::Form_Unload() {
-  platform::trap::Traced(kModule, "Sub Form_Unload", [&] {
-    if (endProgram_) endProgram_();
-  });
+  platform::trap::Traced(kModule, "Sub Form_Unload", [&] { hosts_.endProgram(); });
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutList();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -3,7 +3,8 @@
 // the command buttons; the batch with its progress window.
 //
 // Its procedures are public, as a form's are: the splash window loads and
-// shows it, and tests drive the same procedures the events run.
+// shows it, and tests drive the same procedures the events run. What it
+// reaches outside itself comes in through MainWindowHosts.
 
 #include <QHash>
 #include <QIcon>
@@ -12,9 +13,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "analysis/PerFileValues.h"
+#include "engine/PanelValues.h"
+
 #include "windows/FileList.h"
+#include "windows/MainWindowHosts.h"
+#include "windows/OwnValues.h"
 
 class QAction;
 class QCheckBox;
@@ -26,6 +33,7 @@ class QMenu;
 class QMimeData;
 class QPushButton;
 class QRadioButton;
+class QTextBrowser;
 
 namespace files {
 class EnumFolders;
@@ -33,6 +41,7 @@ class EnumFolders;
 
 namespace windows {
 
+class OwnValuesReader;
 class UpDown;
 class frmWorking;
 
@@ -43,7 +52,7 @@ class frmMain : public QWidget {
   static constexpr const char* kPlaceholderKey = "dummy";
   static constexpr const char* kPlaceholderText = "Drag and drop files/folders here.";
 
-  explicit frmMain(QWidget* parent = nullptr);
+  explicit frmMain(MainWindowHosts hosts, QWidget* parent = nullptr);
   ~frmMain() override;
 
   // Runs Form_Load once; showing a window that is not loaded yet loads it first.
@@ -51,10 +60,9 @@ class frmMain : public QWidget {
   [[nodiscard]] bool IsLoaded() const { return loaded_; }
   void Show();
 
-  // The usage ping of the start-up (default: services::SendUsagePing).
-  void SetUsagePing(std::function<void()> ping) { usagePing_ = std::move(ping); }
-  // How Form_Unload ends the program (default: the process ends at once).
-  void SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
+  // Lists files and folders (paths as bytes) exactly as if they were dropped
+  // onto the list: how the program's command line opens them.
+  void OpenPaths(const QList<QByteArray>& paths);
 
   // Controls; indexed groups are arrays.
   QPushButton* cmdACIDize;
@@ -71,6 +79,9 @@ class frmMain : public QWidget {
   QCheckBox* chkTempo;
   QLineEdit* txtTempo;
   UpDown* updTempo;
+  // Each file's own values: [0] a loop's beats and root, [1] a track's tempo and root.
+  std::array<QCheckBox*, 2> chkOwn{};
+  QLabel* lblAnalysis;  // "Analysing 12 of 40" below the list
   FileListView* lvwFiles;
   FileListModel* lvwFilesItems;
   QHash<QString, QIcon> ImageList1;
@@ -100,7 +111,7 @@ class frmMain : public QWidget {
   [[nodiscard]] bool ListOK();
 
   // File list.
-  void lvwFiles_OLEDragDrop(const QMimeData* data);
+  void lvwFiles_OLEDragDrop(const QMimeData* dropped);
   void ShowFiles_File(const std::string& path);
   void ListviewReset();
   void lvwFiles_ItemClick(const QModelIndex& item);
@@ -114,10 +125,20 @@ class frmMain : public QWidget {
   void txtBeats_LostFocus();
   void txtTempo_LostFocus();
   void updTempo_Change();
+  void chkOwn_Click();
+
+  // Each file's own values.
+  // The panel as set now.
+  [[nodiscard]] engine::PanelValues PanelNow() const;
+  // What each file brings itself, when the panel asks for that.
+  [[nodiscard]] std::optional<analysis::AutoChoice> OwnChoice() const;
+  // No listed file waits for its own values.
+  [[nodiscard]] bool AnalysisDone() const { return ownDone_ >= ownQueued_; }
 
  protected:
   void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -127,8 +148,20 @@ class frmMain : public QWidget {
   void PanelStartUp();
   void SelectOption(int index);
   [[nodiscard]] QModelIndex SelectedItem() const;
-  void AddFileEntry(const QString& path);
+  void AddFileEntry(const QByteArray& path);
+  void AddDropped(const QList<QByteArray>& paths);
+  void AddFilesFromDialog();
+  void AddFolderFromDialog();
   void ShowTempo();
+  void ShowHelpInOwnWindow(const QString& page);
+  void LayOutPanel();
+  void LayOutList();
+  bool PressFocusedButton(QObject* watched, QEvent* event);
+  void EnableOwnControls();
+  void RestartAnalysis();
+  void AnalyseFiles(const QList<QByteArray>& paths);
+  void TakeOwnValues(const QByteArray& path, const OwnValues& values);
+  void ShowAnalysisProgress();
 
   bool loaded_ = false;
   bool shownBefore_ = false;
@@ -137,8 +170,14 @@ class frmMain : public QWidget {
   int commits_ = 0;  // focus-leave commits run, to see whether one ran
   files::EnumFolders* ShowFiles = nullptr;
   std::unique_ptr<frmWorking> working_;
-  std::function<void()> usagePing_;
-  std::function<void()> endProgram_;
+  MainWindowHosts hosts_;
+  QTextBrowser* helpWindow_ = nullptr;
+  int listTop_ = 0;       // pixels: where the list starts below the panel
+  int designHeight_ = 0;  // pixels: the window's height once the panel is laid out
+  OwnValuesReader* ownReader_ = nullptr;
+  QHash<QByteArray, OwnValues> ownValues_;  // path -> its own values, for the choice made
+  int ownQueued_ = 0;                       // files sent for analysis since the choice
+  int ownDone_ = 0;                         // and analysed
 };
 
 }  // namespace windows

@@ -1,12 +1,12 @@
 // The file list of the main window: drops, folder walks, the placeholder and
 // the pop-up menu.
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 #include <algorithm>
 
 #include "files/EnumFolders.h"
@@ -15,6 +15,7 @@
 #include "platform/UiHost.h"
 #include "platform/trap.h"
 #include "windows/Twips.h"
+#include "windows/UriList.h"
 #include "windows/frmMain.h"
 
 namespace windows {
@@ -23,6 +24,11 @@ namespace {
 constexpr const char* kModule = "main";
 constexpr const char* kWaveIcon = "wave";
 constexpr int32_t kFilesBetweenEvents = 100;
+
+// The last four bytes read ".wav" in any letter case.
+bool EndsWithWav(const QByteArray& name) {
+  return name.size() >= 4 && name.right(4).toLower() == ".wav";
+}
 }  // namespace
 
 void frmMain::CreateList() {
@@ -32,18 +38,33 @@ void frmMain::CreateList() {
   lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
   lvwFiles->setGeometry(twips::Rect(360, 3360, 6735, 3615));
   lvwFiles->setModel(lvwFilesItems);
-  connect(lvwFiles, &FileListView::OLEDragDrop, this, [this](const QMimeData* data) {
+  connect(lvwFiles, &FileListView::OLEDragDrop, this, [this](const QMimeData* dropped) {
     // An error must not cross Qt's event dispatch; the walk traps its own.
     try {
-      lvwFiles_OLEDragDrop(data);
+      lvwFiles_OLEDragDrop(dropped);
     } catch (...) {
     }
   });
   connect(lvwFiles, &FileListView::MouseDown, this, &frmMain::lvwFiles_MouseDown);
   connect(lvwFiles, &QAbstractItemView::clicked, this, &frmMain::lvwFiles_ItemClick);
+  // A click on a column's heading sorts the list itself: the batch then
+  // follows the order shown.
+  QHeaderView* header = lvwFiles->header();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(header, &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder order) { lvwFilesItems->sort(column, order); });
 
   mnuFiles = new QMenu(this);
   mnuFiles->setObjectName(QStringLiteral("mnuFiles"));
+  QAction* addFiles = mnuFiles->addAction(QStringLiteral("Add &Files..."));
+  addFiles->setObjectName(QStringLiteral("mnuFilesAddFiles"));
+  connect(addFiles, &QAction::triggered, this, [this] { AddFilesFromDialog(); });
+  QAction* addFolder = mnuFiles->addAction(QStringLiteral("Add F&older..."));
+  addFolder->setObjectName(QStringLiteral("mnuFilesAddFolder"));
+  connect(addFolder, &QAction::triggered, this, [this] { AddFolderFromDialog(); });
+  mnuFiles->addSeparator();
   mnuFilesDelete = mnuFiles->addAction(QStringLiteral("&Clear"));
   mnuFilesDelete->setObjectName(QStringLiteral("mnuFilesDelete"));
   mnuFilesDeleteAll = mnuFiles->addAction(QStringLiteral("C&lear All"));
@@ -52,25 +73,57 @@ void frmMain::CreateList() {
   connect(mnuFilesDeleteAll, &QAction::triggered, this, [this] { mnuFilesDeleteAll_Click(); });
 }
 
-void frmMain::AddFileEntry(const QString& path) {
+void frmMain::AddFileEntry(const QByteArray& path) {
   // A path that is listed already is refused; the refusal is ignored.
   static const QString icon = QString::fromLatin1(kWaveIcon);
-  lvwFilesItems->Add(path, path, icon);
+  if (lvwFilesItems->Add(path, QString(), icon)) AnalyseFiles({path});
 }
 
-void frmMain::lvwFiles_OLEDragDrop(const QMimeData* data) {
-  platform::trap::Registered(kModule, "Sub lvwFiles_OLEDragDrop", [&] {
+void frmMain::lvwFiles_OLEDragDrop(const QMimeData* dropped) {
+  platform::trap::Registered(kModule, "Sub lvwFiles_OLEDragDrop",
+                             [&] { AddDropped(DroppedLocalPaths(dropped)); });
+}
+
+void frmMain::OpenPaths(const QList<QByteArray>& paths) {
+  AddDropped(paths);
+}
+
+void frmMain::AddFilesFromDialog() {
+  QFileDialog dialog(this, QStringLiteral("Add Files"));
+  dialog.setObjectName(QStringLiteral("addFilesDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters(
+      {QStringLiteral("WAVE files (*.wav *.WAV *.Wav)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted) return;
+  QList<QByteArray> paths;
+  for (const QString& file : dialog.selectedFiles()) paths.append(QFile::encodeName(file));
+  AddDropped(paths);
+}
+
+void frmMain::AddFolderFromDialog() {
+  QFileDialog dialog(this, QStringLiteral("Add Folder"));
+  dialog.setObjectName(QStringLiteral("addFolderDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QList<QByteArray> paths;
+  for (const QString& folder : dialog.selectedFiles()) paths.append(QFile::encodeName(folder));
+  AddDropped(paths);
+}
+
+// The drop: folders are walked, .wav files listed, anything else left alone.
+void frmMain::AddDropped(const QList<QByteArray>& paths) {
+  {
     const int before = lvwFilesItems->Count();
     struct Deferral {
       FileListModel* list;
       ~Deferral() { list->SetDeferred(false); }
     } deferral{lvwFilesItems};
     lvwFilesItems->SetDeferred(true);
-    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
-    for (const QUrl& url : urls) {
-      if (!url.isLocalFile()) continue;
-      const QString name = url.toLocalFile();
-      const std::string nativeName = QFile::encodeName(name).toStdString();
+    for (const QByteArray& name : paths) {
+      const std::string nativeName = name.toStdString();
       uint32_t attributes = 0;
       try {
         attributes = platform::GetAttr(nativeName);
@@ -90,20 +143,20 @@ void frmMain::lvwFiles_OLEDragDrop(const QMimeData* data) {
         ShowFiles = &finder;
         setCursor(Qt::WaitCursor);
         finder.Go(nativeName, "*.wav");
-      } else if (name.toUpper().endsWith(QLatin1String(".WAV"))) {
+      } else if (EndsWithWav(name)) {
         AddFileEntry(name);
       }
     }
     if (lvwFilesItems->Count() != before) {
-      lvwFilesItems->Remove(QString::fromLatin1(kPlaceholderKey));
+      lvwFilesItems->Remove(QByteArray(kPlaceholderKey));
     }
     RefreshForm();
-  });
+  }
 }
 
 void frmMain::ShowFiles_File(const std::string& path) {
   platform::trap::Registered(kModule, "Sub ShowFiles_File", [&] {
-    AddFileEntry(QFile::decodeName(QByteArray::fromStdString(path)));
+    AddFileEntry(QByteArray::fromStdString(path));
     ++foundFiles_;
     if (foundFiles_ % kFilesBetweenEvents == 0) {
       // Show what was found once it grows the visible list by a quarter:
@@ -111,7 +164,7 @@ void frmMain::ShowFiles_File(const std::string& path) {
       if (lvwFilesItems->Pending() >= std::max(kFilesBetweenEvents, lvwFilesItems->Shown() / 4)) {
         lvwFilesItems->Flush();
       }
-      platform::Ui().DoEvents();
+      hosts_.ui.DoEvents();
     }
   });
 }
@@ -119,13 +172,26 @@ void frmMain::ShowFiles_File(const std::string& path) {
 void frmMain::ListviewReset() {
   platform::trap::Traced(kModule, "Sub ListviewReset", [&] {
     lvwFilesItems->Clear();
-    lvwFilesItems->Add(QString::fromLatin1(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
+    RestartAnalysis();
+    lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
                        QString());
     if (!lvwFilesItems->HasColumn()) {
       lvwFilesItems->SetImageList(ImageList1);
-      lvwFilesItems->AddColumn(QStringLiteral("Name"));
-      lvwFiles->setColumnWidth(0, 2 * lvwFiles->width());
+      lvwFilesItems->AddColumns();
+      // The name takes what the other columns leave of the list's width.
+      const int others[] = {2700, 900, 2300, 3300, 1000};
+      int rest = lvwFiles->viewport()->width();
+      for (int column = 1; column < FileListModel::kColumnCount; ++column) {
+        const int width = twips::ToPixelsX(others[column - 1]);
+        lvwFiles->setColumnWidth(column, width);
+        rest -= width;
+      }
+      lvwFiles->setColumnWidth(0, std::max(rest, twips::ToPixelsX(2400)));
+      // A window made larger gives the room to the names.
+      lvwFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+      lvwFiles->header()->setMinimumSectionSize(twips::ToPixelsX(600));
     }
+    lvwFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
     cmdPreview->setEnabled(false);
   });
 }
@@ -141,9 +207,12 @@ void frmMain::lvwFiles_ItemClick(const QModelIndex& item) {
 
 void frmMain::lvwFiles_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint position) {
   platform::trap::Traced(kModule, "Sub lvwFiles_MouseDown", [&] {
-    if (button != Qt::RightButton || !ListOK()) return;
-    mnuFilesDelete->setEnabled(lvwFiles->selectionModel()->hasSelection());
-    mnuFilesDeleteAll->setEnabled(true);
+    // The menu also adds files, so an empty list offers it too, with
+    // nothing to clear.
+    if (button != Qt::RightButton) return;
+    const bool filled = ListOK();
+    mnuFilesDelete->setEnabled(filled && lvwFiles->selectionModel()->hasSelection());
+    mnuFilesDeleteAll->setEnabled(filled);
     mnuFiles->exec(lvwFiles->viewport()->mapToGlobal(position));
   });
 }

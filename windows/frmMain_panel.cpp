@@ -7,9 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "platform/trap.h"
 #include "windows/NumberText.h"
+#include "windows/OwnValuesReader.h"
+#include "windows/RootNotes.h"
 #include "windows/Twips.h"
 #include "windows/UpDown.h"
 #include "windows/frmMain.h"
@@ -23,8 +30,22 @@ constexpr int32_t kBeatsMax = 10000;
 constexpr int32_t kTempoMin = 60000;
 constexpr int32_t kTempoMax = 240000;
 
-const char* const kRootNotes[] = {
-    "Don't transpose", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+// Where a group box's frame leaves room for its contents, below the title
+// and the frame's top line, in the style in use.
+int FrameContentsTop(QGroupBox* box) {
+  QStyleOptionGroupBox option;
+  option.initFrom(box);
+  option.text = box->title();
+  option.lineWidth = 1;
+  option.midLineWidth = 0;
+  option.textAlignment = box->alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect frame =
+      box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+  const QRect contents =
+      box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
+  return std::max(frame.top() + 2, contents.top());
+}
 
 template <class W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
@@ -35,6 +56,11 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 }  // namespace
 
 void frmMain::CreatePanel() {
+  ownReader_ = new OwnValuesReader(this);
+  connect(ownReader_, &OwnValuesReader::Analysed, this,
+          [this](const QByteArray& path, const OwnValues& values) { TakeOwnValues(path, values); });
+  lblAnalysis = new QLabel(this);
+  lblAnalysis->setObjectName(QStringLiteral("lblAnalysis"));
   Frame1 =
       Place(new QGroupBox(QStringLiteral("Acid Properties"), this), "Frame1", 360, 360, 5220, 2895);
   QWidget* f = Frame1;
@@ -85,15 +111,31 @@ void frmMain::CreatePanel() {
   updTempo->SetValue(120000);
   connect(updTempo, &UpDown::Change, this, [this] { updTempo_Change(); });
 
+  // In the choices' own rows: a loop's beats and root, a track's tempo and root.
+  const char* ownCaptions[] = {"O&wn beats and root", "Own t&empo and root"};
+  const char* ownTips[] = {
+      "Each file's own number of beats and root note, from its name or else its sound",
+      "Each file's own tempo and root note, from its name or else its sound"};
+  for (int i = 0; i < 2; ++i) {
+    auto* own = new QCheckBox(QString::fromLatin1(ownCaptions[i]), f);
+    Place(own, "chkOwn", 2640, optTops[i + 1], 2400, 270);
+    own->setObjectName(QStringLiteral("chkOwn(%1)").arg(i));
+    own->setToolTip(QString::fromLatin1(ownTips[i]));
+    connect(own, &QCheckBox::toggled, this, [this] { chkOwn_Click(); });
+    chkOwn[static_cast<size_t>(i)] = own;
+  }
+
   txtBeats->installEventFilter(this);
   txtTempo->installEventFilter(this);
 
   // Tab order: the panel from top to bottom.
   setTabOrder(optAcidProp[0], optAcidProp[1]);
-  setTabOrder(optAcidProp[1], txtBeats);
+  setTabOrder(optAcidProp[1], chkOwn[0]);
+  setTabOrder(chkOwn[0], txtBeats);
   setTabOrder(txtBeats, cboRoot[0]);
   setTabOrder(cboRoot[0], optAcidProp[2]);
-  setTabOrder(optAcidProp[2], chkTempo);
+  setTabOrder(optAcidProp[2], chkOwn[1]);
+  setTabOrder(chkOwn[1], chkTempo);
   setTabOrder(chkTempo, txtTempo);
   setTabOrder(txtTempo, cboRoot[1]);
 }
@@ -131,7 +173,39 @@ void frmMain::optAcidProp_Click(int index) {
     cboRoot[1]->setEnabled(disk && chkTempo->isChecked());
     txtTempo->setEnabled(disk);
     updTempo->setEnabled(disk);
+    chkOwn[0]->setEnabled(loop);
+    chkOwn[1]->setEnabled(disk);
+    EnableOwnControls();
+    RestartAnalysis();
   });
+}
+
+void frmMain::chkOwn_Click() {
+  platform::trap::Traced(kModule, "Sub chkOwn_Click", [&] {
+    EnableOwnControls();
+    RestartAnalysis();
+  });
+}
+
+// A value each file brings itself is not taken from its box or list.
+void frmMain::EnableOwnControls() {
+  const bool loop = optAcidProp[1]->isChecked();
+  const bool disk = optAcidProp[2]->isChecked();
+  const bool ownLoop = loop && chkOwn[0]->isChecked();
+  const bool ownDisk = disk && chkOwn[1]->isChecked();
+  if (loop) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblbeats, lblroot[0], txtBeats, updBeats, cboRoot[0]}) {
+      w->setEnabled(!ownLoop);
+    }
+  }
+  if (disk) {
+    for (QWidget* w : std::initializer_list<QWidget*>{chkTempo, txtTempo, updTempo}) {
+      w->setEnabled(!ownDisk);
+    }
+    lblroot[1]->setEnabled(!ownDisk && chkTempo->isChecked());
+    cboRoot[1]->setEnabled(!ownDisk && chkTempo->isChecked());
+  }
 }
 
 // Not traced: errors here pass to the caller.
@@ -139,33 +213,40 @@ void frmMain::chkTempo_Click() {
   const bool ticked = chkTempo->isChecked();
   cboRoot[1]->setEnabled(ticked);
   lblroot[1]->setEnabled(ticked);
+  EnableOwnControls();
 }
 
+namespace {
+// The value a box's text commits, when the whole text is a number in range
+// (digit grouping as the labels write it is fine); nothing otherwise.
+std::optional<int32_t> Committed(const QString& text, double scale, int32_t min, int32_t max) {
+  const double leading = number::LeadingNumber(text);
+  if (leading < min / scale || leading > max / scale) return std::nullopt;
+  const auto value = number::GroupedWholeTextValue(text, number::UserDecimalSeparator(),
+                                                   number::UserGroupSeparator());
+  if (!value) return std::nullopt;
+  const double scaled = std::nearbyint(*value * scale);
+  if (!(scaled >= min && scaled <= max)) return std::nullopt;
+  return number::RoundHalfEvenToInt32(*value * scale);
+}
+}  // namespace
+
+// A text that is refused is replaced by the value that stays: the box never
+// shows one value while another is written.
 void frmMain::txtBeats_LostFocus() {
   ++commits_;
   platform::trap::Traced(kModule, "Sub txtBeats_LostFocus", [&] {
-    const double leading = number::LeadingNumber(txtBeats->text());
-    if (leading < kBeatsMin || leading > kBeatsMax) {
-      txtBeats->setText(QString::number(updBeats->Value()));
-      return;
-    }
-    updBeats->SetValue(number::RoundHalfEvenToInt32(
-        number::WholeTextValue(txtBeats->text(), number::UserDecimalSeparator())));
+    const auto beats = Committed(txtBeats->text(), 1, kBeatsMin, kBeatsMax);
+    updBeats->SetValue(beats.value_or(updBeats->Value()));
   });
 }
 
 void frmMain::txtTempo_LostFocus() {
   ++commits_;
   platform::trap::Traced(kModule, "Sub txtTempo_LostFocus", [&] {
-    const double leading = number::LeadingNumber(txtTempo->text());
-    if (leading < kTempoMin / 1000.0 || leading > kTempoMax / 1000.0) {
-      ShowTempo();
-      return;
-    }
-    const double value = number::WholeTextValue(txtTempo->text(), number::UserDecimalSeparator());
-    const int32_t thousandths = number::RoundHalfEvenToInt32(value * 1000);
-    const bool unchanged = thousandths == updTempo->Value();
-    updTempo->SetValue(thousandths);
+    const auto thousandths = Committed(txtTempo->text(), 1000, kTempoMin, kTempoMax);
+    const bool unchanged = thousandths.value_or(updTempo->Value()) == updTempo->Value();
+    updTempo->SetValue(thousandths.value_or(updTempo->Value()));
     // A commit that keeps the value still shows it the way the up-down does.
     if (unchanged) ShowTempo();
   });
@@ -180,7 +261,64 @@ void frmMain::ShowTempo() {
       number::GeneralNumber(updTempo->Value() / 1000.0, number::UserDecimalSeparator()));
 }
 
+// The twips places are the design; the captions decide. Every caption gets
+// the width its text needs in the font in use, the boxes move right of the
+// longest one, and the rows move down below the frame's title: nothing is
+// clipped and nothing touches, at any DPI.
+void frmMain::LayOutPanel() {
+  const int gap = std::max(4, twips::ToPixelsX(60));
+  auto fitWidth = [](QWidget* w) {
+    w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
+  };
+
+  // Rows: below the title. A caption is as tall as its text (the design
+  // makes the root-note labels reach into the next row); a box at least as
+  // tall as it asks to be, both centred on their design rows, except the
+  // top-aligned labels, which keep their tops.
+  const int titleBottom = FrameContentsTop(Frame1) + gap / 2;
+  const int dy = std::max(0, titleBottom - optAcidProp[0]->y());
+  const int rowPitch = twips::ToPixelsY(360);
+  for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+    const int height = caption ? w->sizeHint().height()
+                               : std::max(w->height(), std::min(w->sizeHint().height(), rowPitch));
+    const int top =
+        qobject_cast<QLabel*>(w) ? w->y() + dy : w->y() + w->height() / 2 + dy - height / 2;
+    w->setGeometry(w->x(), top, w->width(), height);
+  }
+
+  // Columns: captions at their width; boxes and lists right of the longest.
+  int captionsRight = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{lblbeats, lblroot[0], lblroot[1], chkTempo}) {
+    fitWidth(w);
+    captionsRight = std::max(captionsRight, w->x() + w->width());
+  }
+  for (QRadioButton* opt : optAcidProp) fitWidth(opt);
+  for (QCheckBox* own : chkOwn) fitWidth(own);
+  const int boxesLeft = std::max(txtBeats->x(), captionsRight + gap);
+  int right = 0;
+  for (QWidget* box : std::initializer_list<QWidget*>{txtBeats, txtTempo, cboRoot[0], cboRoot[1],
+                                                      chkOwn[0], chkOwn[1]}) {
+    box->move(boxesLeft, box->y());
+    right = std::max(right, box->x() + box->width());
+  }
+  updBeats->move(txtBeats->x() + txtBeats->width(), updBeats->y());
+  updTempo->move(txtTempo->x() + txtTempo->width(), updTempo->y());
+  for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    right = std::max(right, w->x() + w->width());
+  }
+
+  int bottom = 0;
+  for (QWidget* w : Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    bottom = std::max(bottom, w->y() + w->height());
+  }
+  Frame1->resize(std::max(Frame1->width(), right + gap), std::max(Frame1->height(), bottom + gap));
+  listTop_ = Frame1->y() + Frame1->height() + twips::ToPixelsY(105);
+  designHeight_ = listTop_ + twips::ToPixelsY(3615 + 360);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (PressFocusedButton(watched, event)) return true;
   // "&Loop" shares its access key with "C&lose": Qt then only moves the
   // focus between the two, and a choice reached by its access key is selected.
   if (event->type() == QEvent::FocusIn &&

@@ -14,20 +14,12 @@
 #include "platform/AppInfo.h"
 #include "platform/trap.h"
 #include "windows/Twips.h"
-#include "windows/frmMain.h"
 
 namespace windows {
 
 namespace {
 
 constexpr const char* kModule = "splash";
-
-// The program's one main window; it ends the program when it is closed.
-void ShowProgramMainWindow() {
-  static QPointer<frmMain> main;
-  if (!main) main = new frmMain();
-  main->Show();
-}
 
 QFont LabelFont(double points) {
   QFont font(QStringLiteral("Arial"));
@@ -61,7 +53,7 @@ frmSplash::frmSplash(Seams seams)
       Timer1(new QTimer(this)),
       seams_(std::move(seams)) {
   if (!seams_.companyName) seams_.companyName = &platform::app::CompanyName;
-  if (!seams_.showMainWindow) seams_.showMainWindow = &ShowProgramMainWindow;
+  if (!seams_.showMainWindow) seams_.showMainWindow = [] {};
 
   setObjectName(QStringLiteral("frmSplash"));
   setWindowTitle(QString::fromUtf8(platform::app::kTitle));

@@ -21,7 +21,8 @@ class frmSplash final : public QWidget {
   struct Seams {
     // Company name of the version record; empty: platform::app::CompanyName.
     std::function<std::string()> companyName;
-    // Shows the main window, loading it first; empty: the program's frmMain.
+    // Shows the main window, loading it first (the program creates it with
+    // what it needs); empty: nothing.
     std::function<void()> showMainWindow;
   };
 

@@ -4,15 +4,17 @@
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 #include "windows/Twips.h"
 
 namespace windows {
 
-frmWorking::frmWorking(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      ProgressBar1(new QProgressBar(this)) {
+frmWorking::frmWorking(QWidget* owner)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      ProgressBar1(new QProgressBar(this)),
+      owner_(owner) {
   setObjectName(QStringLiteral("frmWorking"));
   setFont(twips::DesignFont());
   setWindowTitle(QStringLiteral("Working..."));
@@ -23,14 +25,18 @@ frmWorking::frmWorking(QWidget* parent)
 }
 
 void frmWorking::ShowModeless() {
-  if (!shownBefore_) {
-    shownBefore_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect r = frameGeometry();
-      r.moveCenter(screen->availableGeometry().center());
-      move(r.topLeft());
+  // Centred on its owner (wherever that was moved to), else on the screen.
+  QRect r = frameGeometry();
+  if (owner_) {
+    winId();  // the native window the transient hint is set on
+    if (QWindow* ownerWindow = owner_->window()->windowHandle()) {
+      windowHandle()->setTransientParent(ownerWindow);
     }
+    r.moveCenter(owner_->window()->frameGeometry().center());
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    r.moveCenter(screen->availableGeometry().center());
   }
+  move(r.topLeft());
   show();
 }
 

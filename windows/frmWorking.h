@@ -2,6 +2,7 @@
 // The progress window of a batch: a caption and ProgressBar1, no controls,
 // and no way for the user to close it. Hidden, not destroyed, between batches.
 
+#include <QPointer>
 #include <QWidget>
 
 class QProgressBar;
@@ -12,19 +13,21 @@ class frmWorking : public QWidget {
   Q_OBJECT
 
  public:
-  explicit frmWorking(QWidget* parent = nullptr);
+  // `owner` keeps the window above itself. It is no Qt parent: disabling
+  // the owner during a batch must not grey out the progress.
+  explicit frmWorking(QWidget* owner = nullptr);
 
   QProgressBar* ProgressBar1;
 
-  // Shows the window without making it modal; centred on the screen the
-  // first time.
+  // Shows the window without making it modal, centred on its owner (else
+  // on the screen).
   void ShowModeless();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool shownBefore_ = false;
+  QPointer<QWidget> owner_;
 };
 
 }  // namespace windows

@@ -3,18 +3,24 @@
 //   1. 100,000 file paths in one drop (the placeholder goes, RefreshForm runs)
 //   2. the same drop again: every path is refused as a duplicate
 //   3. "C&lear All", then the folder that holds them: the walk's path
+// and, for the first drop, the time until the columns beside the names are
+// filled by the background reader (the window stays responsive meanwhile).
 // Usage: list_bench [COUNT]   (default 100000; goal: under 1 s, under 100 MB)
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
+#include "platform/Shell.h"
+#include "platform/Sound.h"
 #include "platform/UiHost.h"
 #include "windows/QtUiHost.h"
 #include "windows/frmMain.h"
@@ -47,14 +53,38 @@ double TimedDrop(windows::frmMain& w, const QMimeData& data) {
   return Seconds(start);
 }
 
+// Lets nothing run between found files: the walk's own cost alone.
+class NoEventsHost final : public platform::UiHost {
+ public:
+  void MsgBox(const std::string&, platform::MsgIcon, const std::string&) override {}
+  int32_t Confirm(const std::string&, const std::string&) override { return 0; }
+  void DoEvents() override {}
+};
+
+// Runs the event loop until the list has read every file's headers; returns
+// the seconds that took and the longest time one round of events took.
+std::pair<double, double> UntilColumnsFilled(windows::frmMain& w) {
+  const auto start = std::chrono::steady_clock::now();
+  double longest = 0;
+  while (w.lvwFilesItems->Unread() > 0) {
+    const auto round = std::chrono::steady_clock::now();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    longest = std::max(longest, Seconds(round));
+  }
+  return {Seconds(start), longest};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  windows::InstallQtUiHost();
-  if (std::getenv("LIST_BENCH_NO_EVENTS")) platform::InstallUiHost(nullptr);
+  windows::QtUiHost qtUi;
+  NoEventsHost noEvents;
+  platform::UiHost& ui = std::getenv("LIST_BENCH_NO_EVENTS")
+                             ? static_cast<platform::UiHost&>(noEvents)
+                             : static_cast<platform::UiHost&>(qtUi);
 
   const double atStart = StatusMiB("VmRSS:");
   const auto root = std::filesystem::temp_directory_path() /
@@ -74,14 +104,16 @@ int main(int argc, char** argv) {
   QMimeData folder;
   folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(root.string()))});
 
-  windows::frmMain w;
-  w.SetUsagePing([] {});
+  platform::SoundPlayer& sound = platform::Sound();
+  platform::Shell& shell = platform::TheShell();
+  windows::frmMain w({ui, sound, shell, {}, [] {}});
   w.Show();
   QCoreApplication::processEvents();
   const double baseline = StatusMiB("VmRSS:");
 
   const double first = TimedDrop(w, files);
   const int listed = w.lvwFilesItems->Count();
+  const auto [filled, longestRound] = UntilColumnsFilled(w);
   const double again = TimedDrop(w, files);
   const int listedAgain = w.lvwFilesItems->Count();
   const double afterFiles = StatusMiB("VmRSS:");
@@ -93,6 +125,8 @@ int main(int argc, char** argv) {
 
   std::printf("entries                      %d\n", count);
   std::printf("drop of %d files           %.3f s, %d listed\n", count, first, listed);
+  std::printf("  columns filled after       %.3f s more (longest pause of the window %.0f ms)\n",
+              filled, longestRound * 1000);
   std::printf("same drop again (refused)    %.3f s, %d listed\n", again, listedAgain);
   std::printf("drop of their folder (walk)  %.3f s, %d listed\n", walk, walked);
   std::printf(

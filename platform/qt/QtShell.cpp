@@ -1,17 +1,39 @@
 #include "platform/qt/QtShell.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QProcess>
 
 namespace platform::qt {
 
 void QtShell::Execute(const std::string& /*verb*/, const std::string& file,
-                      const std::string& /*parameters*/, const std::string& /*folder*/) {
-  const QString local = QString::fromStdString(file);
-  if (!QFileInfo(local).isFile()) return;
-  // The result is not looked at: a viewer that cannot start is no error of ours.
-  (void)QDesktopServices::openUrl(QUrl::fromLocalFile(local));
+                      const std::string& /*parameters*/, const std::string& folder,
+                      std::function<void()> notOpened) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+
+  // The opener may wait for the viewer it starts: never wait for it here.
+  auto* opener = new QProcess(QCoreApplication::instance());
+  opener->setProgram(opener_);
+  opener->setArguments({QString::fromLocal8Bit(file)});
+  opener->setWorkingDirectory(QString::fromLocal8Bit(folder));
+  opener->setStandardInputFile(QProcess::nullDevice());
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  // A process that fails to start never finishes; any other ends once.
+  auto report = [opener, notOpened](bool failed) {
+    if (failed && notOpened) notOpened();
+    opener->deleteLater();
+  };
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [report](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) report(true);
+  });
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [report](int code, QProcess::ExitStatus status) {
+                     report(status != QProcess::NormalExit || code != 0);
+                   });
+  opener->start();
 }
 
 }  // namespace platform::qt

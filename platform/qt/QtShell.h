@@ -1,5 +1,8 @@
 #pragma once
-// The shell seam on Qt: opens a document with the user's preferred viewer.
+// The shell seam on Qt: opens a document with the desktop's opener
+// (xdg-open), which picks the user's preferred viewer.
+
+#include <QString>
 
 #include "platform/Shell.h"
 
@@ -7,10 +10,18 @@ namespace platform::qt {
 
 class QtShell final : public platform::Shell {
  public:
-  // Opens an existing local `file` through QDesktopServices; a missing file
-  // is left alone, so no viewer pops up an error of its own.
+  // `opener` is the program handed the file; tests pass another one.
+  explicit QtShell(QString opener = QStringLiteral("xdg-open")) : opener_(std::move(opener)) {}
+
+  // Starts the opener on an existing local `file` and returns at once; a
+  // missing file is left alone, so no viewer pops up an error of its own.
+  // When the opener cannot start or ends with a failure (no viewer set up),
+  // `notOpened` runs.
   void Execute(const std::string& verb, const std::string& file, const std::string& parameters,
-               const std::string& folder) override;
+               const std::string& folder, std::function<void()> notOpened) override;
+
+ private:
+  QString opener_;
 };
 
 }  // namespace platform::qt

@@ -1,5 +1,8 @@
 #include "platform/qt/QtSoundPlayer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QMediaDevices>
@@ -12,21 +15,29 @@ namespace platform::qt {
 QtSoundPlayer::QtSoundPlayer() = default;
 
 QtSoundPlayer::~QtSoundPlayer() {
-  delete effect_.data();
+  Stop();
 }
 
-bool QtSoundPlayer::PlayAsync(const std::string& path) {
-  if (!IsPlayableWave(path)) return false;
-  const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-  if (output.isNull()) return false;
-
+void QtSoundPlayer::Stop() {
   delete effect_.data();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+PlayResult QtSoundPlayer::PlayAsync(const std::string& path) {
+  if (!IsPlayableWave(path)) return PlayResult::UnplayableFormat;
+  const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+  if (output.isNull()) return PlayResult::NoOutputDevice;
+
+  Stop();
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return PlayResult::UnplayableFormat;
   // Owned by the application as well, so it never outlives Qt.
   effect_ = new QSoundEffect(output, QCoreApplication::instance());
-  effect_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+  effect_->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(fd_)));
   // Loading is asynchronous; play() queues the start until the file is in.
   effect_->play();
-  return true;
+  return PlayResult::Playing;
 }
 
 }  // namespace platform::qt

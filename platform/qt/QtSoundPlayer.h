@@ -15,13 +15,18 @@ class QtSoundPlayer final : public platform::SoundPlayer {
   QtSoundPlayer();
   ~QtSoundPlayer() override;
 
-  // False, without playing, when the file is not a playable WAVE file or the
-  // system has no audio output; otherwise starts playing and returns true.
-  [[nodiscard]] bool PlayAsync(const std::string& path) override;
+  // Says why nothing plays when the file is not a playable WAVE file or the
+  // system has no audio output; otherwise starts playing.
+  [[nodiscard]] PlayResult PlayAsync(const std::string& path) override;
 
  private:
+  void Stop();
+
   // One effect at a time: a new preview replaces the one still playing.
   QPointer<QSoundEffect> effect_;
+  // The file being played, open by its own bytes: Qt Multimedia names it
+  // through /proc/self/fd, so a name that is not valid UTF-8 plays too.
+  int fd_ = -1;
 };
 
 }  // namespace platform::qt

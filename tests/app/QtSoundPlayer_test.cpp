@@ -2,7 +2,6 @@
 // missing or foreign file never reaches Qt Multimedia or a viewer.
 
 #include <QAudioDevice>
-#include <QDesktopServices>
 #include <QMediaDevices>
 #include <QUrl>
 #include <QtTest>
@@ -94,9 +93,6 @@ std::vector<uint8_t> Chunk(const char* id, uint32_t bytes) {
 class SoundPlayerTest : public QObject {
   Q_OBJECT
 
- public slots:
-  void openUrl(const QUrl& url) { opened_.push_back(url); }
-
  private slots:
   void playableWaves() {
     TempDir dir;
@@ -138,35 +134,56 @@ class SoundPlayerTest : public QObject {
   void playerRefusesWhatItCannotPlay() {
     TempDir dir;
     platform::qt::QtSoundPlayer player;
-    QVERIFY(!player.PlayAsync(dir / "missing.wav"));
-    QVERIFY(!player.PlayAsync(dir.Write("notes.wav", {'n', 'o', 't', 'e', 's'})));
-    QVERIFY(!player.PlayAsync(dir.Write("no-data.wav", Riff({FmtChunk({})}))));
+    using platform::PlayResult;
+    QCOMPARE(player.PlayAsync(dir / "missing.wav"), PlayResult::UnplayableFormat);
+    QCOMPARE(player.PlayAsync(dir.Write("notes.wav", {'n', 'o', 't', 'e', 's'})),
+             PlayResult::UnplayableFormat);
+    QCOMPARE(player.PlayAsync(dir.Write("no-data.wav", Riff({FmtChunk({})}))),
+             PlayResult::UnplayableFormat);
   }
 
   void playerNeedsAnOutputDevice() {
-    // A playable file starts exactly when the system has an audio output.
+    // A playable file starts exactly when the system has an audio output,
+    // also under a name that is not valid UTF-8.
     TempDir dir;
     platform::qt::QtSoundPlayer player;
-    const std::string silence = dir.Write("silence.wav", Riff({FmtChunk({}), DataChunk(400)}));
-    QCOMPARE(player.PlayAsync(silence), !QMediaDevices::defaultAudioOutput().isNull());
+    const std::string silence = dir.Write("silence-\xff.wav", Riff({FmtChunk({}), DataChunk(400)}));
+    QCOMPARE(player.PlayAsync(silence), QMediaDevices::defaultAudioOutput().isNull()
+                                            ? platform::PlayResult::NoOutputDevice
+                                            : platform::PlayResult::Playing);
   }
 
-  void shellOpensAnExistingFileOnly() {
+  // The opener run, then whether the shell reports that nothing opened.
+  void shellReportsAnOpenerThatFails_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("notOpened");
+    QTest::newRow("opener succeeds") << "true" << false;
+    QTest::newRow("no viewer set up") << "false" << true;
+    QTest::newRow("no opener at all") << "quorvane-no-such-opener" << true;
+  }
+  void shellReportsAnOpenerThatFails() {
+    QFETCH(QString, opener);
+    QFETCH(bool, notOpened);
     TempDir dir;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-    platform::qt::QtShell shell;
-    shell.Execute("Open", dir / "help.htm", "", dir.Path());
-    QVERIFY(opened_.empty());
+    platform::qt::QtShell shell(opener);
+    int reports = 0;
+    shell.Execute("Open", dir / "help.htm", "", dir.Path(), [&] { ++reports; });
+    QTest::qWait(50);
+    QCOMPARE(reports, 0);  // a missing page is left alone
 
     const std::string help = dir.Write("help.htm", {'<', 'p', '>'});
-    shell.Execute("Open", help, "", dir.Path());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(opened_.size(), std::size_t{1});
-    QCOMPARE(opened_.front(), QUrl::fromLocalFile(QString::fromStdString(help)));
+    bool done = false;
+    shell.Execute("Open", help, "", dir.Path(), [&] {
+      ++reports;
+      done = true;
+    });
+    if (notOpened) {
+      QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    } else {
+      QTest::qWait(300);
+    }
+    QCOMPARE(reports, notOpened ? 1 : 0);
   }
-
- private:
-  std::vector<QUrl> opened_;
 };
 
 QTEST_MAIN(SoundPlayerTest)

@@ -14,6 +14,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/trap.h"
 #include "support/TempDir.h"
+#include "windows/WindowTestSupport.h"
 #include "windows/frmMain.h"
 #include "windows/frmSplash.h"
 
@@ -155,13 +156,12 @@ class SplashTest : public QObject {
   }
 
   void tickShowsTheProgramsMainWindow() {
-    // No apptrack.ini in this application folder: the start-up ping stays silent.
-    testing_support::TempDir folder;
-    platform::app::OverrideApplicationFolder(folder.Path());
-    QPointer<frmSplash> splash = new frmSplash();
+    window_tests::TestHosts hosts(testing_support::RecordUi());
+    frmSplash::Seams seams = WithCompany("c");
+    seams.showMainWindow = [&] { (new windows::frmMain(hosts.Get()))->Show(); };
+    QPointer<frmSplash> splash = new frmSplash(seams);
     splash->Show();
     splash->Timer1_Timer();
-    platform::app::OverrideApplicationFolder("");
 
     windows::frmMain* main = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "TreeHelpers.h"
+#include "files/NaturalOrder.h"
 #include "files/PatternMatch.h"
 #include "platform/trap.h"
 #include "support/TempDir.h"
@@ -27,9 +28,10 @@ Paths Walk(const std::string& folder, const std::string& pattern = "*.wav") {
   return events;
 }
 
-// The expected walk, from the system's own listing order: visible plain files
-// first, then visible sub-folders, depth first.
+// The expected walk: visible plain files first, then visible sub-folders,
+// depth first, each in natural name order.
 void Expected(const std::string& folder, Paths& out) {
+  const std::size_t first = out.size();
   std::vector<std::string> subs;
   for (const auto& e : fs::directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
@@ -38,6 +40,8 @@ void Expected(const std::string& folder, Paths& out) {
     if (e.is_regular_file() && files::Like(name, "*.wav")) out.push_back(path);
     if (e.is_directory()) subs.push_back(path);
   }
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), files::NaturalLess);
+  std::sort(subs.begin(), subs.end(), files::NaturalLess);
   for (const auto& s : subs) Expected(s, out);
 }
 
@@ -62,6 +66,29 @@ TEST(EnumFolders, OwnFilesComeBeforeSubFoldersDepthFirst) {
   // The start folder's own files lead.
   EXPECT_EQ(fs::path(got[0]).parent_path(), fs::path(dir.Path()));
   EXPECT_EQ(fs::path(got[1]).parent_path(), fs::path(dir.Path()));
+}
+
+TEST(EnumFolders, NamesComeInNaturalOrderFolderByFolder) {
+  TempDir dir;
+  for (const char* name : {"loop10.wav", "Loop2.wav", "loop1.wav", "kit 10/a.wav", "kit 9/b.wav",
+                           "kit 9/a.wav", "Bass.wav"})
+    dir.Write(name, {1});
+  EXPECT_EQ(Walk(dir.Path()),
+            (Paths{dir / "Bass.wav", dir / "loop1.wav", dir / "Loop2.wav", dir / "loop10.wav",
+                   dir / "kit 9/a.wav", dir / "kit 9/b.wav", dir / "kit 10/a.wav"}));
+}
+
+TEST(NaturalOrder, DigitRunsByValueLettersWithoutCase) {
+  using files::NaturalCompare;
+  EXPECT_LT(NaturalCompare("loop2", "loop10"), 0);
+  EXPECT_LT(NaturalCompare("loop02", "loop10"), 0);
+  EXPECT_LT(NaturalCompare("a", "B"), 0);
+  EXPECT_LT(NaturalCompare("kick", "kick 2"), 0);
+  EXPECT_GT(NaturalCompare("x10y", "x9z"), 0);
+  // Ties by value and case still order, by their bytes.
+  EXPECT_NE(NaturalCompare("a01", "a1"), 0);
+  EXPECT_NE(NaturalCompare("A", "a"), 0);
+  EXPECT_EQ(NaturalCompare("same\xff", "same\xff"), 0);
 }
 
 TEST(EnumFolders, MatchesNamesInAnyCaseAndNothingElse) {

@@ -13,19 +13,22 @@ namespace window_tests {
 // opened before each test and closed after it.
 struct ShownWindow {
   std::shared_ptr<UiLog> ui_;
+  std::unique_ptr<TestHosts> hosts_;
   std::unique_ptr<windows::frmMain> w_;
   std::unique_ptr<testing_support::TempDir> dir_;
 
   [[nodiscard]] bool Open() {
     platform::trap::ResetForTests();
     ui_ = RecordUi();
+    hosts_ = std::make_unique<TestHosts>(ui_);
     dir_ = std::make_unique<testing_support::TempDir>();
-    w_ = LoadedWindow();
+    w_ = LoadedWindow(*hosts_);
     w_->Show();
     return QTest::qWaitForWindowExposed(w_.get());
   }
   void Close() {
     w_.reset();
+    hosts_.reset();
     dir_.reset();
     platform::InstallUiHost(nullptr);
   }

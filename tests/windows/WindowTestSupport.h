@@ -1,6 +1,6 @@
 #pragma once
-// What the window suites share: the recording user-interface host, tiny WAVE
-// files, drops of real paths and a reader for the acid chunk on disk.
+// What the window suites share: the recording hosts, tiny WAVE files, drops
+// of real paths and a reader for the acid chunk on disk.
 
 #include <QApplication>
 #include <QDropEvent>
@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Shell.h"
+#include "platform/Sound.h"
 #include "platform/UiHost.h"
 #include "platform/trap.h"
 #include "support/RecordingUiHost.h"
 #include "support/WaveFixtures.h"
+#include "windows/UriList.h"
 #include "windows/frmMain.h"
 
 namespace window_tests {
@@ -63,12 +66,72 @@ inline AcidFields ReadAcid(const Bytes& bytes) {
   return f;
 }
 
-// Drops `paths` (local files and folders) onto the list, as a file manager does.
-inline void Drop(windows::frmMain& w, const QStringList& paths) {
+// What the preview was asked to play, and what it answers.
+struct Played {
+  std::vector<std::string> paths;
+  platform::PlayResult result = platform::PlayResult::Failed;
+};
+class FakePlayer final : public platform::SoundPlayer {
+ public:
+  explicit FakePlayer(std::shared_ptr<Played> log) : log_(std::move(log)) {}
+  platform::PlayResult PlayAsync(const std::string& path) override {
+    log_->paths.push_back(path);
+    return log_->result;
+  }
+
+ private:
+  std::shared_ptr<Played> log_;
+};
+
+// What the shell was asked to open; with `noViewer` it reports that nothing
+// opened, as a desktop without a browser does.
+struct Opened {
+  std::vector<std::vector<std::string>> calls;
+  bool noViewer = false;
+};
+class FakeShell final : public platform::Shell {
+ public:
+  explicit FakeShell(std::shared_ptr<Opened> log) : log_(std::move(log)) {}
+  void Execute(const std::string& verb, const std::string& file, const std::string& parameters,
+               const std::string& folder, std::function<void()> notOpened) override {
+    log_->calls.push_back({verb, file, parameters, folder});
+    if (log_->noViewer && notOpened) notOpened();
+  }
+
+ private:
+  std::shared_ptr<Opened> log_;
+};
+
+// The hosts a test window is given: a recording user-interface host on
+// `log` (installed process-wide as well, where the tagging engine asks), and
+// a player and a shell that record. Must outlive the window.
+struct TestHosts {
+  explicit TestHosts(std::shared_ptr<UiLog> log) : ui(std::move(log)) {}
+  testing_support::RecordingUiHost ui;
+  std::shared_ptr<Played> played = std::make_shared<Played>();
+  std::shared_ptr<Opened> opened = std::make_shared<Opened>();
+  FakePlayer player{played};
+  FakeShell shell{opened};
+  int closes = 0;  // how often the window ended the program
+
+  // No usage ping; closing counts instead of ending the process.
+  windows::MainWindowHosts Get() {
+    return {ui, player, shell, [] {}, [this] { ++closes; }};
+  }
+};
+
+// A text/uri-list naming `paths` (bytes), as a file manager sends it.
+inline QByteArray UriList(const QList<QByteArray>& paths) {
+  QByteArray list;
+  for (const QByteArray& p : paths) list += windows::FileUri(p) + "\r\n";
+  return list;
+}
+
+// Drops `paths` (bytes: local files and folders) onto the list, as a file
+// manager does.
+inline void DropBytes(windows::frmMain& w, const QList<QByteArray>& paths) {
   QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
-  data.setUrls(urls);
+  data.setData(QStringLiteral("text/uri-list"), UriList(paths));
   QWidget* target = w.lvwFiles->viewport();
   const QPointF at(target->width() / 2.0, target->height() / 2.0);
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -77,23 +140,35 @@ inline void Drop(windows::frmMain& w, const QStringList& paths) {
   QApplication::sendEvent(target, &drop);
 }
 
+// Drops `paths` (valid UTF-8 names) onto the list.
+inline void Drop(windows::frmMain& w, const QStringList& paths) {
+  QList<QByteArray> bytes;
+  for (const QString& p : paths) bytes.append(p.toUtf8());
+  DropBytes(w, bytes);
+}
+
 // The texts of the list's entries, in list order.
 inline QStringList Entries(const windows::frmMain& w) {
   QStringList texts;
   for (int row = 0; row < w.lvwFilesItems->Count(); ++row) {
-    texts.append(w.lvwFilesItems->At(row).text);
+    texts.append(w.lvwFilesItems->Text(row));
   }
   return texts;
 }
 
+// The keys (path bytes) of the list's entries, in list order.
+inline QList<QByteArray> Keys(const windows::frmMain& w) {
+  QList<QByteArray> keys;
+  for (int row = 0; row < w.lvwFilesItems->Count(); ++row) {
+    keys.append(w.lvwFilesItems->At(row).key);
+  }
+  return keys;
+}
+
 // A loaded main window whose start-up sends nothing and whose close ends no
 // process.
-inline std::unique_ptr<windows::frmMain> LoadedWindow(int* closes = nullptr) {
-  auto w = std::make_unique<windows::frmMain>();
-  w->SetUsagePing([] {});
-  w->SetEndProgram([closes] {
-    if (closes) ++*closes;
-  });
+inline std::unique_ptr<windows::frmMain> LoadedWindow(TestHosts& hosts) {
+  auto w = std::make_unique<windows::frmMain>(hosts.Get());
   w->Load();
   return w;
 }

@@ -1,6 +1,7 @@
 // Pictures of the program for people who want to look at it: the splash
-// window, the main window at start-up and with a few files listed, the
-// progress window and the confirmation dialog. Run by tools/screenshot under a virtual X display.
+// window, the main window at start-up, with a small library listed and after
+// a batch, the progress window and the confirmation dialog. Run by
+// tools/screenshot under a virtual X display.
 //   quorvane_screenshot OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
@@ -10,9 +11,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "WindowTestSupport.h"
-#include "engine/acidize.h"
 #include "support/TempDir.h"
 #include "windows/QtUiHost.h"
 #include "windows/UpDown.h"
@@ -36,16 +37,45 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
   QDir().mkpath(folder);
-  windows::InstallQtUiHost();
   bool ok = true;
 
+  // A small sample library: some files tagged already, one broken export.
   testing_support::TempDir samples;
-  QStringList dropped;
-  for (const char* name :
-       {"Drums/kick-punchy.wav", "Drums/snare-tight.wav", "Loops/amen-break-136bpm.wav",
-        "Loops/funk-guitar-8bars.WAV", "Pads/warm-pad-C.wav"}) {
-    samples.Write(name, window_tests::Wave());
+  struct Sample {
+    const char* name;
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+    double seconds;
+    int32_t mode;  // 0: no acid chunk
+    int32_t beats;
+    float tempo;
+  };
+  const Sample library[] = {
+      {"Drums/kick-punchy.wav", 1, 44100, 16, 0.42, 1, 4, 120},
+      {"Drums/snare-tight.wav", 1, 44100, 16, 0.31, 0, 0, 0},
+      {"Loops/amen-break-136bpm.wav", 2, 44100, 16, 16 * 60 / 136.0, 20, 16, 136},
+      {"Loops/funk-guitar-2bars.WAV", 2, 48000, 24, 4.8, 0, 0, 0},
+      {"Loops/shaker-2.wav", 2, 44100, 16, 2.0, 0, 0, 0},
+      {"Loops/shaker-10.wav", 2, 44100, 16, 2.0, 0, 0, 0},
+      {"Pads/warm-pad-C.wav", 2, 48000, 24, 6.0, 0, 0, 0},
+  };
+  for (const Sample& s : library) {
+    const uint32_t frame = s.channels * s.bits / 8u;
+    auto wave = fixtures::Wave()
+                    .Fmt(s.channels, s.rate, s.bits)
+                    .Data(static_cast<uint32_t>(s.seconds * s.rate) * frame, 0);
+    if (s.mode != 0) {
+      fixtures::Bytes body(24, 0);
+      body[0] = static_cast<uint8_t>(s.mode);
+      body[12] = static_cast<uint8_t>(s.beats);
+      std::memcpy(&body[20], &s.tempo, 4);
+      wave.Chunk("acid", body);
+    }
+    samples.Write(s.name, wave.Get());
   }
+  samples.Write("Loops/broken-export.wav", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+  QStringList dropped;
   dropped << QString::fromStdString(samples / "Drums") << QString::fromStdString(samples / "Loops")
           << QString::fromStdString(samples / "Pads/warm-pad-C.wav");
 
@@ -57,19 +87,32 @@ int main(int argc, char** argv) {
     ok &= Save(splash, folder, "splash.png");
   }
 
-  windows::frmMain w;
-  w.SetUsagePing([] {});
+  window_tests::TestHosts hosts(testing_support::RecordUi());
+  windows::frmMain w(hosts.Get());
   w.Show();
   ok &= Save(w, folder, "main-window-start.png");
 
+  // Grown so that every column shows.
+  w.resize(w.width() + 380, w.height() + 40);
   window_tests::Drop(w, dropped);
+  auto untilRead = [&] {
+    while (w.lvwFilesItems->Unread() > 0)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  untilRead();
   w.optAcidProp[1]->setChecked(true);
   w.updBeats->SetValue(8);
   w.cboRoot[0]->setCurrentIndex(1);
-  const QModelIndex row = w.lvwFilesItems->index(2);
+  const QModelIndex row = w.lvwFilesItems->index(3, 0);
   w.lvwFiles->selectionModel()->select(row, QItemSelectionModel::Select);
   w.lvwFiles_ItemClick(row);
   ok &= Save(w, folder, "main-window.png");
+
+  // After a batch: what became of each file, and the tags read again.
+  w.cmdACIDize->click();
+  untilRead();
+  w.lvwFiles->selectionModel()->select(row, QItemSelectionModel::Select);
+  ok &= Save(w, folder, "main-window-batch.png");
 
   windows::frmWorking working;
   working.ProgressBar1->setRange(0, 5);
@@ -88,9 +131,8 @@ int main(int argc, char** argv) {
     dialog->cmdConfirm[2]->click();
   });
   const std::string file = samples / "Loops/amen-break-136bpm.wav";
-  windows::DialogPrompter prompter;
-  (void)engine::GetConfirmReadOnly(
-      prompter, "Confirm Acidizing",
-      "Are you sure you want to Acidize the read-only file '" + file + "'?");
+  windows::QtUiHost qtUi;
+  (void)qtUi.Confirm("Confirm Acidizing",
+                     "Are you sure you want to Acidize the read-only file '" + file + "'?");
   return ok ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 
 #include "ShownWindow.h"
@@ -75,8 +77,14 @@ class BatchTest : public QObject, private ShownWindow {
       disabled.append(!w_->isEnabled() && w_->Busy() && !w_->cmdACIDize->isEnabled());
     };
     w_->cmdACIDize->click();
-    QCOMPARE(values, (QList<int>{1, 2, 3}));
-    QCOMPARE(disabled, (QList<bool>{true, true, true}));
+    // The window catches up at the first file, then at most once a frame:
+    // the count only ever grows, and ends at the last file.
+    QVERIFY(!values.isEmpty());
+    QCOMPARE(values.front(), 1);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(values.back() <= 3);
+    QCOMPARE(w_->Working()->ProgressBar1->value(), 3);
+    QVERIFY(!disabled.contains(false));
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
     QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
     QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
@@ -92,7 +100,85 @@ class BatchTest : public QObject, private ShownWindow {
     disabled.clear();
     w_->cmdACIDize->click();
     QCOMPARE(w_->Working(), first);
-    QCOMPARE(values, (QList<int>{1, 2, 3}));
+    QCOMPARE(values.front(), 1);
+  }
+
+  // The progress window belongs to the main window: kept above it and
+  // centred on it, wherever the main window stands.
+  void progressWindowIsOwnedByTheMainWindow() {
+    DropFiles(1);
+    w_->move(w_->x() + 40, w_->y() + 30);
+    QRect working;
+    QWindow* owner = nullptr;
+    ui_->onDoEvents = [&] {
+      working = w_->Working()->frameGeometry();
+      owner = w_->Working()->windowHandle()->transientParent();
+    };
+    w_->cmdACIDize->click();
+    QCOMPARE(owner, w_->windowHandle());
+    QVERIFY2((working.center() - w_->frameGeometry().center()).manhattanLength() <= 6,
+             qPrintable(QStringLiteral("%1,%2 vs %3,%4")
+                            .arg(working.center().x())
+                            .arg(working.center().y())
+                            .arg(w_->frameGeometry().center().x())
+                            .arg(w_->frameGeometry().center().y())));
+  }
+
+  // A folder and a file whose names are not valid UTF-8 are listed, tagged
+  // and previewed by their own bytes.
+  void namesThatAreNotUtf8AreTagged() {
+    const std::string inFolder = dir_->Write("Caf\xe9 loops/loop\xe9.wav", Wave());
+    const std::string file = dir_->Write("bad\xff.wav", Wave());
+    DropBytes(
+        *w_, {QByteArray::fromStdString(*dir_ / "Caf\xe9 loops"), QByteArray::fromStdString(file)});
+    QCOMPARE(Keys(*w_), (QList<QByteArray>{QByteArray::fromStdString(inFolder),
+                                           QByteArray::fromStdString(file)}));
+    w_->cmdACIDize->click();
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QVERIFY(ReadAcid(TempDir::Read(inFolder)).found);
+    QVERIFY(ReadAcid(TempDir::Read(file)).found);
+  }
+
+  // The "Last batch" column says what became of each file as the batch goes,
+  // with the reason in a tooltip; a tagged file's tag is read again.
+  void lastBatchColumn() {
+    const std::string good = dir_->Write("a-good.wav", Wave());
+    const std::string bad = dir_->Write("b-bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'});
+    const std::string declined = dir_->Write("c-read-only.wav", Wave());
+    MakeReadOnly(declined);
+    Drop(*w_, {QString::fromStdString(good), QString::fromStdString(bad),
+               QString::fromStdString(declined)});
+    ui_->answers = {platform::kConfirmNo};
+    auto* model = w_->lvwFilesItems;
+    auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+      return model->index(row, column).data(role).toString();
+    };
+    QStringList seenDuring;
+    ui_->onMessage = [&](const Shown&) { seenDuring << cell(0, windows::FileListModel::kOutcome); };
+    w_->cmdACIDize->click();
+    QCOMPARE(seenDuring.front(), QStringLiteral("tagged"));  // shown while the batch went on
+    QCOMPARE(cell(0, windows::FileListModel::kOutcome), QStringLiteral("tagged"));
+    QCOMPARE(cell(1, windows::FileListModel::kOutcome), QStringLiteral("failed"));
+    QVERIFY(!cell(1, windows::FileListModel::kOutcome, Qt::ToolTipRole).isEmpty());
+    QCOMPARE(cell(2, windows::FileListModel::kOutcome), QStringLiteral("skipped"));
+    QVERIFY(!cell(2, windows::FileListModel::kOutcome, Qt::ToolTipRole).isEmpty());
+    QTRY_COMPARE(cell(0, 1), QStringLiteral("One-Shot"));
+  }
+
+  // A linked folder dropped with its target lists the file twice (the list
+  // keeps its paths); the batch tags the real file once and asks nothing.
+  void oneFileUnderTwoPathsIsTaggedOnce() {
+    const std::string real = dir_->Write("real/kick.wav", Wave());
+    std::filesystem::create_directory_symlink(*dir_ / "real", *dir_ / "link");
+    Drop(*w_, {QString::fromStdString(*dir_ / "real"), QString::fromStdString(*dir_ / "link")});
+    QCOMPARE(w_->lvwFilesItems->Count(), 2);
+    const Bytes before = TempDir::Read(real);
+    w_->cmdACIDize->click();
+    QVERIFY(ui_->asked.empty());
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(TempDir::Read(real).size(), before.size() + 32);
+    QCOMPARE(w_->lvwFilesItems->index(1, windows::FileListModel::kOutcome).data().toString(),
+             QStringLiteral("skipped"));
   }
 
   void cancelAtSecondOfFive() {
@@ -218,11 +304,9 @@ class BatchTest : public QObject, private ShownWindow {
       QVERIFY(w_->isVisible());
       QCOMPARE(w_->lvwFilesItems->Count(), 2);
     };
-    int closes = 0;
-    w_->SetEndProgram([&] { ++closes; });
     w_->cmdACIDize->click();
     QVERIFY(checked);
-    QCOMPARE(closes, 0);
+    QCOMPARE(hosts_->closes, 0);
     QCOMPARE(w_->lvwFilesItems->Count(), 2);
   }
 

@@ -1,10 +1,14 @@
 // The file list: drops of files and folders, the placeholder, the found-file
 // counter, item clicks, the pop-up menu, "&Clear" and "C&lear All".
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 
 #include "ShownWindow.h"
 #include "support/TempDir.h"
@@ -24,7 +28,7 @@ class ListTest : public QObject, private ShownWindow {
   // A point on the row's text (the column is twice as wide as the list).
   QPoint RowPoint(int row) {
     QCoreApplication::processEvents();  // the view lays its rows out lazily
-    const QRect rect = w_->lvwFiles->visualRect(w_->lvwFilesItems->index(row));
+    const QRect rect = w_->lvwFiles->visualRect(w_->lvwFilesItems->index(row, 0));
     return {rect.left() + 30, rect.center().y()};
   }
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
@@ -62,11 +66,14 @@ class ListTest : public QObject, private ShownWindow {
 
   void startsWithPlaceholder() {
     QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
-    QCOMPARE(w_->lvwFilesItems->At(0).key, QString(frmMain::kPlaceholderKey));
+    QCOMPARE(w_->lvwFilesItems->At(0).key, QByteArray(frmMain::kPlaceholderKey));
     QVERIFY(w_->lvwFilesItems->At(0).icon.isEmpty());
-    QCOMPARE(w_->lvwFilesItems->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
-             QStringLiteral("Name"));
-    QCOMPARE(w_->lvwFiles->columnWidth(0), 2 * w_->lvwFiles->width());
+    QStringList headings;
+    for (int column = 0; column < w_->lvwFilesItems->columnCount(); ++column) {
+      headings << w_->lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QCOMPARE(headings,
+             (QStringList{"Name", "Acid tag", "Length", "Format", "To write", "Last batch"}));
     QVERIFY(!w_->cmdPreview->isEnabled());
     QVERIFY(!w_->cmdACIDize->isEnabled());
     QVERIFY(w_->ImageList1.contains("folder") && w_->ImageList1.contains("wave"));
@@ -107,10 +114,157 @@ class ListTest : public QObject, private ShownWindow {
     QCOMPARE(Entries(*w_), expected);
     QCOMPARE(w_->cmdACIDize->isEnabled(), !placeholder);
     if (!placeholder) {
-      QCOMPARE(w_->lvwFilesItems->At(0).key, expected.front());
+      QCOMPARE(w_->lvwFilesItems->At(0).key, expected.front().toUtf8());
       QCOMPARE(w_->lvwFilesItems->At(0).icon, QStringLiteral("wave"));
     }
     QVERIFY(ui_->shown.empty());
+  }
+
+  // A folder and a file whose names are not valid UTF-8: listed by their
+  // own bytes (shown decoded), nothing lost on the way from the drop.
+  void namesThatAreNotUtf8AreListed() {
+    const std::string inFolder = dir_->Write("Caf\xe9 loops/kick.wav", Wave());
+    const std::string file = dir_->Write("bad\xff.wav", Wave());
+    DropBytes(
+        *w_, {QByteArray::fromStdString(*dir_ / "Caf\xe9 loops"), QByteArray::fromStdString(file)});
+    QCOMPARE(Keys(*w_), (QList<QByteArray>{QByteArray::fromStdString(inFolder),
+                                           QByteArray::fromStdString(file)}));
+    QVERIFY(Entries(*w_)[1].endsWith(QStringLiteral("bad\uFFFD.wav")));
+    QVERIFY(w_->cmdACIDize->isEnabled());
+  }
+
+  // A folder's files come in natural name order, folder by folder.
+  void folderListsInNaturalOrder() {
+    for (const char* name : {"loop10.wav", "loop2.wav", "Loop1.wav", "b/x.wav", "a/y.wav"}) {
+      File(std::string("nat/") + name);
+    }
+    Drop(*w_, {QString::fromStdString(*dir_ / "nat")});
+    const QString root = QString::fromStdString(*dir_ / "nat/");
+    QCOMPARE(Entries(*w_), (QStringList{root + "Loop1.wav", root + "loop2.wav", root + "loop10.wav",
+                                        root + "a/y.wav", root + "b/x.wav"}));
+  }
+
+  // Started with paths, the window lists them exactly as if they were dropped.
+  void openedPathsAreListedAsDropped() {
+    File("open/a.wav");
+    File("b.wav");
+    w_->OpenPaths({QByteArray::fromStdString(*dir_ / "open"),
+                   QByteArray::fromStdString(*dir_ / "b.wav"),
+                   QByteArray::fromStdString(*dir_ / "notes.txt")});
+    QCOMPARE(Entries(*w_), (QStringList{QString::fromStdString(*dir_ / "open/a.wav"),
+                                        QString::fromStdString(*dir_ / "b.wav")}));
+    QVERIFY(w_->cmdACIDize->isEnabled());
+  }
+
+  // "Add Files..." and "Add Folder..." in the pop-up menu add what their
+  // dialogs choose, as a drop would; the empty list offers them too.
+  void addFilesAndFolderThroughDialogs() {
+    File("picked/one.wav");
+    File("picked/two.wav");
+    File("folder/sub/three.wav");
+    auto choose = [&](const char* dialogName, const std::string& path) {
+      QTimer::singleShot(0, this, [this, dialogName, path] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* add = w_->findChild<QAction*>(
+            dialogName == std::string("addFilesDialog") ? "mnuFilesAddFiles" : "mnuFilesAddFolder");
+        QVERIFY(add && add->isEnabled());
+        QTimer::singleShot(0, this, [this, dialogName, path] {
+          auto* dialog = w_->findChild<QFileDialog*>(QString::fromLatin1(dialogName));
+          QVERIFY(dialog);
+          const QString chosen = QString::fromStdString(path);
+          if (dialog->fileMode() == QFileDialog::Directory) {
+            dialog->setDirectory(chosen);
+          } else {
+            dialog->setDirectory(QFileInfo(chosen).path());
+            dialog->selectFile(QFileInfo(chosen).fileName());
+          }
+          static_cast<QDialog*>(dialog)->accept();
+        });
+        add->trigger();
+        menu->close();
+      });
+      QTest::mouseClick(w_->lvwFiles->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    };
+    choose("addFilesDialog", *dir_ / "picked/two.wav");
+    QTRY_COMPARE(Entries(*w_), QStringList{QString::fromStdString(*dir_ / "picked/two.wav")});
+    choose("addFolderDialog", *dir_ / "folder");
+    QTRY_COMPARE(Entries(*w_).size(), 2);
+    QCOMPARE(Entries(*w_)[1], QString::fromStdString(*dir_ / "folder/sub/three.wav"));
+    QVERIFY(w_->cmdACIDize->isEnabled());
+  }
+
+  // A text/uri-list as file managers send it, then the local paths taken
+  // from it, byte for byte.
+  void uriListsGiveLocalPathsAsBytes_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QList<QByteArray>>("paths");
+    QTest::newRow("percent-encoded bytes, CR LF")
+        << QByteArray("file:///tmp/Caf%E9%20loops/bad%FF.wav\r\nfile:///a%2fb\r\n")
+        << QList<QByteArray>{"/tmp/Caf\xe9 loops/bad\xff.wav", "/a/b"};
+    QTest::newRow("localhost and no host") << QByteArray("file://localhost/x.wav\nfile:/y.wav")
+                                           << QList<QByteArray>{"/x.wav", "/y.wav"};
+    QTest::newRow("comments, other hosts and schemes left out")
+        << QByteArray("# comment\r\nfile://elsewhere/x.wav\r\nhttp://h/y.wav\r\nfile:///z.wav")
+        << QList<QByteArray>{"/z.wav"};
+    QTest::newRow("query and fragment are no part of the path")
+        << QByteArray("file:///a.wav?x#y\nfile:///b%23.wav")
+        << QList<QByteArray>{"/a.wav", "/b#.wav"};
+    QTest::newRow("a NUL byte names no file") << QByteArray("file:///a%00b") << QList<QByteArray>{};
+  }
+  void uriListsGiveLocalPathsAsBytes() {
+    QFETCH(QByteArray, list);
+    QFETCH(QList<QByteArray>, paths);
+    QCOMPARE(windows::LocalPathsFromUriList(list), paths);
+    for (const QByteArray& path : paths) {
+      QCOMPARE(windows::LocalPathsFromUriList(windows::FileUri(path)), QList<QByteArray>{path});
+    }
+  }
+
+  // Beside each name: the acid tag it holds, its length and its format,
+  // read in the background while the window goes on.
+  void columnsShowWhatEachFileHolds() {
+    fixtures::Bytes body(24, 0);
+    body[0] = 22;  // loop with a root note
+    body[4] = 62;  // D
+    body[12] = 8;  // beats
+    const float tempo = 128.5f;
+    std::memcpy(&body[20], &tempo, 4);
+    const std::string tagged = dir_->Write(
+        "tagged.wav",
+        fixtures::Wave().Fmt(2, 44100, 16).Data(44100 * 4 * 3).Chunk("acid", body).Get());
+    const std::string plain = dir_->Write("plain.wav", Wave());
+    const std::string text = dir_->Write("text.wav", {'h', 'i'});
+    Drop(*w_, {QString::fromStdString(tagged), QString::fromStdString(plain),
+               QString::fromStdString(text)});
+    auto* model = w_->lvwFilesItems;
+    QTRY_COMPARE(model->Unread(), 0);
+    auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
+    QCOMPARE(cell(0, 1), QStringLiteral("Loop, 8 beats, D, 128.5 bpm"));
+    QCOMPARE(cell(0, 2), QStringLiteral("0:03.000"));
+    QCOMPARE(cell(0, 3), QStringLiteral("44.1 kHz, 16-bit, stereo"));
+    QCOMPARE(cell(1, 1), QStringLiteral("none"));
+    QCOMPARE(cell(1, 2), QStringLiteral("0:02.000"));
+    QCOMPARE(cell(1, 3), QStringLiteral("8 kHz, 8-bit, mono"));
+    QCOMPARE(cell(2, 1), QStringLiteral("not a WAVE file"));
+    QCOMPARE(cell(2, 2), QString());
+  }
+
+  // A click on a heading sorts the list itself (the batch follows the order
+  // shown); a second click turns the order round.
+  void headingsSortTheList() {
+    Drop(*w_, {File("b10.wav"), File("a.wav"), File("b9.wav")});
+    const QString root = QString::fromStdString(dir_->Path()) + "/";
+    QHeaderView* header = w_->lvwFiles->header();
+    const QPoint name(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(Entries(*w_), (QStringList{root + "a.wav", root + "b9.wav", root + "b10.wav"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(Entries(*w_), (QStringList{root + "b10.wav", root + "b9.wav", root + "a.wav"}));
+    // Files found later still come in at the end, and keys stay unique.
+    Drop(*w_, {File("c.wav"), File("a.wav")});
+    QCOMPARE(Entries(*w_).size(), 4);
+    QCOMPARE(Entries(*w_).back(), root + "c.wav");
   }
 
   void dropOfNothingUsableKeepsTheList() {
@@ -165,7 +319,7 @@ class ListTest : public QObject, private ShownWindow {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("clearEnabled");
-    QTest::newRow("placeholder only") << 0 << QList<int>{} << false << false;
+    QTest::newRow("placeholder only") << 0 << QList<int>{} << true << false;
     QTest::newRow("nothing selected") << 2 << QList<int>{} << true << false;
     QTest::newRow("one selected") << 2 << QList<int>{1} << true << true;
   }
@@ -180,7 +334,8 @@ class ListTest : public QObject, private ShownWindow {
     QCOMPARE(seen.shown, shown);
     if (shown) {
       QCOMPARE(seen.clearEnabled, clearEnabled);
-      QVERIFY(seen.clearAllEnabled);
+      // Only a list with files has anything to clear.
+      QCOMPARE(seen.clearAllEnabled, files > 0);
     }
     // The right button leaves the selection as it was.
     QCOMPARE(w_->lvwFiles->selectionModel()->selectedRows().size(), selected.size());
@@ -214,7 +369,7 @@ class ListTest : public QObject, private ShownWindow {
     ClickRow(1);
     RightClick(w_->mnuFilesDeleteAll);
     QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
-    QCOMPARE(w_->lvwFilesItems->columnCount(), 1);
+    QCOMPARE(w_->lvwFilesItems->columnCount(), int(windows::FileListModel::kColumnCount));
     QVERIFY(!w_->cmdPreview->isEnabled());
     QVERIFY(!w_->cmdACIDize->isEnabled());
     // The list works as before.

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -24,6 +26,7 @@ class PanelTest : public QObject {
 
  private:
   std::shared_ptr<UiLog> ui_;
+  std::unique_ptr<TestHosts> hosts_;
   std::unique_ptr<frmMain> w_;
 
   // Shows the window and makes it active, so that focus changes are real.
@@ -73,10 +76,12 @@ class PanelTest : public QObject {
   void init() {
     platform::trap::ResetForTests();
     ui_ = RecordUi();
-    w_ = LoadedWindow();
+    hosts_ = std::make_unique<TestHosts>(ui_);
+    w_ = LoadedWindow(*hosts_);
   }
   void cleanup() {
     w_.reset();
+    hosts_.reset();
     platform::InstallUiHost(nullptr);
   }
 
@@ -108,29 +113,24 @@ class PanelTest : public QObject {
     QCOMPARE(platform::trap::ErrorCount(), 0u);
   }
 
-  void layoutFromTwips_data() {
+  // The command buttons keep their design places; the panel's controls are
+  // placed so that their captions fit (captionsFit).
+  void buttonsKeepTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
     QTest::newRow("cmdACIDize") << "cmdACIDize" << QRect(5880, 480, 1215, 375);
     QTest::newRow("cmdHelp") << "cmdHelp" << QRect(5880, 960, 1215, 375);
     QTest::newRow("cmdClose") << "cmdClose" << QRect(5880, 1440, 1215, 375);
     QTest::newRow("cmdPreview") << "cmdPreview" << QRect(5880, 2880, 1215, 375);
-    QTest::newRow("Frame1") << "Frame1" << QRect(360, 360, 5220, 2895);
-    QTest::newRow("lvwFiles") << "lvwFiles" << QRect(360, 3360, 6735, 3615);
-    QTest::newRow("optAcidProp(2)") << "optAcidProp(2)" << QRect(120, 1680, 1815, 270);
-    QTest::newRow("txtBeats") << "txtBeats" << QRect(2640, 930, 735, 285);
-    QTest::newRow("updBeats") << "updBeats" << QRect(3360, 930, 240, 285);
-    QTest::newRow("cboRoot(1)") << "cboRoot(1)" << QRect(2625, 2400, 1575, 315);
-    QTest::newRow("updTempo") << "updTempo" << QRect(3360, 2040, 240, 255);
   }
-  void layoutFromTwips() {
+  void buttonsKeepTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     auto* control = w_->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(),
              windows::twips::Rect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QCOMPARE(w_->size(), QSize(windows::twips::ToPixelsX(7455), windows::twips::ToPixelsY(7335)));
+    QCOMPARE(w_->Frame1->pos(), windows::twips::Rect(360, 360, 0, 0).topLeft());
   }
 
   void accessKeys() {
@@ -145,8 +145,6 @@ class PanelTest : public QObject {
     // Alt+L belongs to "&Loop" and to "C&lose": each press moves the focus
     // to the next of the two; reaching Loop selects it, reaching Close does
     // not press it.
-    int closes = 0;
-    w_->SetEndProgram([&] { ++closes; });
     QTest::keyClick(w_.get(), Qt::Key_L, Qt::AltModifier);
     QWidget* first = QApplication::focusWidget();
     QTest::keyClick(w_.get(), Qt::Key_L, Qt::AltModifier);
@@ -154,7 +152,7 @@ class PanelTest : public QObject {
     QCOMPARE(QSet<QWidget*>({first, second}), QSet<QWidget*>({w_->optAcidProp[1], w_->cmdClose}));
     QVERIFY(w_->optAcidProp[1]->isChecked());
     QVERIFY(w_->txtBeats->isEnabled());
-    QCOMPARE(closes, 0);
+    QCOMPARE(hosts_->closes, 0);
   }
 
   // Choice, tick, then enabled state of: beats, loop root, check box, tempo,
@@ -205,36 +203,39 @@ class PanelTest : public QObject {
     QVERIFY(w_->cboRoot[1]->isEnabled() && w_->lblroot[1]->isEnabled());
   }
 
+  // Typed text, then the value written and the text the box shows after it
+  // is left: never one value shown while another is written.
   void beatsCommit_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("trapped");
-    QTest::newRow("0 restores") << "0" << 4 << "4" << false;
-    QTest::newRow("10001 restores") << "10001" << 4 << "4" << false;
-    QTest::newRow("empty restores") << "" << 4 << "4" << false;
-    QTest::newRow("abc restores") << "abc" << 4 << "4" << false;
-    QTest::newRow("1") << "1" << 1 << "1" << false;
-    QTest::newRow("10000") << "10000" << 10000 << "10000" << false;
-    QTest::newRow("7.5 to even") << "7.5" << 8 << "8" << false;
-    QTest::newRow("6.5 to even") << "6.5" << 6 << "6" << false;
-    QTest::newRow("blanks around") << " 12 " << 12 << "12" << false;
-    QTest::newRow("&H10") << "&H10" << 16 << "16" << false;
-    QTest::newRow("5x is an error") << "5x" << 4 << "5x" << true;
+    QTest::newRow("0 restores") << "0" << 4 << "4";
+    QTest::newRow("10001 restores") << "10001" << 4 << "4";
+    QTest::newRow("empty restores") << "" << 4 << "4";
+    QTest::newRow("abc restores") << "abc" << 4 << "4";
+    QTest::newRow("1") << "1" << 1 << "1";
+    QTest::newRow("10000") << "10000" << 10000 << "10000";
+    QTest::newRow("7.5 to even") << "7.5" << 8 << "8";
+    QTest::newRow("6.5 to even") << "6.5" << 6 << "6";
+    QTest::newRow("blanks around") << " 12 " << 12 << "12";
+    QTest::newRow("&H10") << "&H10" << 16 << "16";
+    QTest::newRow("grouped as the label writes") << "2,000" << 2000 << "2000";
+    QTest::newRow("10,000") << "10,000" << 10000 << "10000";
+    QTest::newRow("grouped, out of range") << "10,001" << 4 << "4";
+    QTest::newRow("5x refused") << "5x" << 4 << "4";
+    QTest::newRow("3,5 refused") << "3,5" << 4 << "4";
+    QTest::newRow("1,00 refused") << "1,00" << 4 << "4";
   }
   void beatsCommit() {
     QFETCH(QString, typed);
     QFETCH(int, value);
     QFETCH(QString, shown);
-    QFETCH(bool, trapped);
     ShowActive();
     Choose(1);
     TypeAndLeave(w_->txtBeats, typed);
     QCOMPARE(w_->updBeats->Value(), value);
     QCOMPARE(w_->txtBeats->text(), shown);
-    QCOMPARE(platform::trap::ErrorCount(), trapped ? 1u : 0u);
-    if (trapped)
-      QCOMPARE(platform::trap::LastError().procedure, std::string("Sub txtBeats_LostFocus"));
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
     QVERIFY(ui_->shown.empty());
   }
 
@@ -242,29 +243,66 @@ class PanelTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("trapped");
-    QTest::newRow("59.999 restores") << "59.999" << 120000 << "120" << false;
-    QTest::newRow("240.001 restores") << "240.001" << 120000 << "120" << false;
-    QTest::newRow("empty restores") << "" << 120000 << "120" << false;
-    QTest::newRow("60") << "60" << 60000 << "60" << false;
-    QTest::newRow("240") << "240" << 240000 << "240" << false;
-    QTest::newRow("99.5") << "99.5" << 99500 << "99.5" << false;
-    QTest::newRow("60.001") << "60.001" << 60001 << "60.001" << false;
-    QTest::newRow("same value rewritten") << "120.000" << 120000 << "120" << false;
-    QTest::newRow("100 bpm is an error") << "100 bpm" << 120000 << "100 bpm" << true;
+    QTest::newRow("59.999 restores") << "59.999" << 120000 << "120";
+    QTest::newRow("240.001 restores") << "240.001" << 120000 << "120";
+    QTest::newRow("empty restores") << "" << 120000 << "120";
+    QTest::newRow("60") << "60" << 60000 << "60";
+    QTest::newRow("240") << "240" << 240000 << "240";
+    QTest::newRow("99.5") << "99.5" << 99500 << "99.5";
+    QTest::newRow("60.001") << "60.001" << 60001 << "60.001";
+    QTest::newRow("same value rewritten") << "120.000" << 120000 << "120";
+    QTest::newRow("100 bpm refused") << "100 bpm" << 120000 << "120";
+    QTest::newRow("128,5 refused") << "128,5" << 120000 << "120";
   }
   void tempoCommit() {
     QFETCH(QString, typed);
     QFETCH(int, value);
     QFETCH(QString, shown);
-    QFETCH(bool, trapped);
     ShowActive();
     Choose(2);
     TypeAndLeave(w_->txtTempo, typed);
     QCOMPARE(w_->updTempo->Value(), value);
     QCOMPARE(w_->txtTempo->text(), shown);
-    QCOMPARE(platform::trap::ErrorCount(), trapped ? 1u : 0u);
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
     QVERIFY(ui_->shown.empty());
+  }
+
+  // At 96 and at 144 DPI (the suite runs at both), with the fonts shipped:
+  // every caption of the panel has the width its text needs, nothing in the
+  // panel overlaps anything else or the frame's title, and the panel stays
+  // left of the command buttons.
+  void captionsFit() {
+    ShowActive();
+    qInfo("logical DPI %d", w_->logicalDpiY());
+    QList<QWidget*> controls = w_->Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() >= 13);
+    // Below the frame's title and its top line, in the style in use.
+    QStyleOptionGroupBox option;
+    option.initFrom(w_->Frame1);
+    option.text = w_->Frame1->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const int titleBottom = std::max(
+        w_->Frame1->fontMetrics().height(),
+        w_->style()
+                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, w_->Frame1)
+                .top() +
+            2);
+    for (QWidget* c : controls) {
+      const QString name = c->objectName();
+      if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c)) {
+        QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(name));
+      }
+      QVERIFY2(c->y() >= titleBottom, qPrintable(name));
+      QVERIFY2(w_->Frame1->rect().adjusted(1, 1, -1, -1).contains(c->geometry()), qPrintable(name));
+      for (QWidget* other : controls) {
+        if (other == c) continue;
+        QVERIFY2(!c->geometry().intersects(other->geometry()),
+                 qPrintable(name + " overlaps " + other->objectName()));
+      }
+    }
+    QVERIFY(w_->Frame1->geometry().right() < w_->cmdACIDize->geometry().left());
+    QVERIFY(w_->Frame1->geometry().bottom() < w_->lvwFiles->geometry().top());
   }
 
   // Up-down, start value, arrow, presses, value after, box after.

@@ -1,6 +1,7 @@
 // The main window as a whole: start-up order, preview, help and close; the
 // confirmation dialog and the message boxes of the Qt host.
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -8,14 +9,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <cstdlib>
 
 #include "WindowTestSupport.h"
 #include "engine/acidize.h"
 #include "platform/RunTimeError.h"
-#include "platform/Shell.h"
-#include "platform/Sound.h"
 #include "support/SettingsSandbox.h"
 #include "support/TempDir.h"
 #include "windows/QtUiHost.h"
@@ -32,37 +32,6 @@ namespace {
 
 constexpr const char* kChildVariable = "QUORVANE_WINDOW_TEST_CHILD";
 
-struct Played {
-  std::vector<std::string> paths;
-  bool result = false;
-};
-class FakePlayer final : public platform::SoundPlayer {
- public:
-  explicit FakePlayer(std::shared_ptr<Played> log) : log_(std::move(log)) {}
-  bool PlayAsync(const std::string& path) override {
-    log_->paths.push_back(path);
-    return log_->result;
-  }
-
- private:
-  std::shared_ptr<Played> log_;
-};
-
-struct Opened {
-  std::vector<std::vector<std::string>> calls;
-};
-class FakeShell final : public platform::Shell {
- public:
-  explicit FakeShell(std::shared_ptr<Opened> log) : log_(std::move(log)) {}
-  void Execute(const std::string& verb, const std::string& file, const std::string& parameters,
-               const std::string& folder) override {
-    log_->calls.push_back({verb, file, parameters, folder});
-  }
-
- private:
-  std::shared_ptr<Opened> log_;
-};
-
 // A window that reports if its own closing steps ever run.
 class OtherWindow : public QWidget {
  protected:
@@ -77,8 +46,10 @@ class OtherWindow : public QWidget {
 // another window loaded, then "C&lose" or the close box.
 int ChildMain(int argc, char** argv, const QString& how) {
   QApplication app(argc, argv);
-  frmMain w;
-  w.SetUsagePing([] {});
+  TestHosts hosts(RecordUi());
+  windows::MainWindowHosts real = hosts.Get();
+  real.endProgram = nullptr;  // the process really ends
+  frmMain w(real);
   w.Show();
   OtherWindow other;
   other.show();
@@ -137,35 +108,38 @@ class WindowTest : public QObject {
 
  private:
   std::shared_ptr<UiLog> ui_;
+  std::unique_ptr<TestHosts> hosts_;
   std::shared_ptr<Played> played_;
   std::shared_ptr<Opened> opened_;
   std::unique_ptr<TempDir> dir_;
   std::unique_ptr<testing_support::SettingsSandbox> places_;
 
+  std::unique_ptr<frmMain> LoadedWindow() { return window_tests::LoadedWindow(*hosts_); }
+
  private slots:
   void init() {
     platform::trap::ResetForTests();
     ui_ = RecordUi();
-    played_ = std::make_shared<Played>();
-    opened_ = std::make_shared<Opened>();
-    platform::InstallSoundPlayer(std::make_unique<FakePlayer>(played_));
-    platform::InstallShell(std::make_unique<FakeShell>(opened_));
+    hosts_ = std::make_unique<TestHosts>(ui_);
+    played_ = hosts_->played;
+    opened_ = hosts_->opened;
     dir_ = std::make_unique<TempDir>();
     places_ = std::make_unique<testing_support::SettingsSandbox>();
   }
   void cleanup() {
+    hosts_.reset();
     platform::InstallUiHost(nullptr);
-    platform::InstallSoundPlayer(nullptr);
-    platform::InstallShell(nullptr);
     platform::app::OverrideApplicationFolder("");
     places_.reset();
     dir_.reset();
   }
 
   void startUpRunsInOrderBeforeShowing() {
-    frmMain w;
     int pings = 0;
-    w.SetUsagePing([&] {
+    frmMain* shown = nullptr;
+    windows::MainWindowHosts with = hosts_->Get();
+    with.usagePing = [&] {
+      frmMain& w = *shown;
       ++pings;
       // The ping is the last step: everything before it is done, and the
       // window is not shown yet.
@@ -176,7 +150,9 @@ class WindowTest : public QObject {
       QCOMPARE(Entries(w), QStringList{frmMain::kPlaceholderText});
       QVERIFY(!w.cmdACIDize->isEnabled());
       QVERIFY(!w.cmdPreview->isEnabled());
-    });
+    };
+    frmMain w(with);
+    shown = &w;
     QVERIFY(!w.IsLoaded());
     w.Show();
     QVERIFY(w.IsLoaded());
@@ -190,10 +166,11 @@ class WindowTest : public QObject {
   }
 
   void failingPingEndsStartUpQuietly() {
-    frmMain w;
-    w.SetUsagePing([] {
+    windows::MainWindowHosts with = hosts_->Get();
+    with.usagePing = [] {
       throw platform::RunTimeError(platform::kErrPathNotFound, "modAppTrack", "no network");
-    });
+    };
+    frmMain w(with);
     w.Show();
     QVERIFY(w.isVisible());
     QCOMPARE(platform::trap::ErrorCount(), 1u);
@@ -210,7 +187,7 @@ class WindowTest : public QObject {
     auto w = LoadedWindow();
     w->Show();
     Drop(*w, {QString::fromStdString(dir_->Write("a.wav", Wave()))});
-    w->lvwFiles_ItemClick(w->lvwFilesItems->index(0));
+    w->lvwFiles_ItemClick(w->lvwFilesItems->index(0, 0));
     w->lvwFiles_MouseDown(Qt::LeftButton, {}, {});
     w->txtBeats_LostFocus();
     w->txtTempo_LostFocus();
@@ -270,46 +247,84 @@ class WindowTest : public QObject {
             std::string::npos);
   }
 
-  void windowIsFixedSizeWithCloseBoxOnly() {
+  // The window grows, never below its design size; the list takes the
+  // extra room while the panel and the buttons keep their places.
+  void windowGrowsAndTheListTakesTheRoom() {
     auto w = LoadedWindow();
-    QCOMPARE(w->minimumSize(), w->maximumSize());
+    w->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->maximumSize().width() > w->minimumSize().width());
+    QCOMPARE(w->size(), w->minimumSize());
     const Qt::WindowFlags flags = w->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     for (QPushButton* b : {w->cmdACIDize, w->cmdHelp, w->cmdClose, w->cmdPreview}) {
       QVERIFY(!b->isDefault());
     }
+    const QRect list = w->lvwFiles->geometry();
+    const QRect frame = w->Frame1->geometry();
+    const QRect button = w->cmdPreview->geometry();
+    w->resize(w->width() + 200, w->height() + 150);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->lvwFiles->geometry(), list.adjusted(0, 0, 200, 150));
+    QCOMPARE(w->Frame1->geometry(), frame);
+    QCOMPARE(w->cmdPreview->geometry(), button);
   }
 
+  // What the player answers, then the message (none when it plays).
   void preview_data() {
-    QTest::addColumn<bool>("playable");
-    QTest::newRow("cannot be played") << false;
-    QTest::newRow("plays") << true;
+    QTest::addColumn<platform::PlayResult>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("plays") << platform::PlayResult::Playing << "";
+    QTest::newRow("no audio device")
+        << platform::PlayResult::NoOutputDevice
+        << "Quorvane cannot play file %1: no audio output device was found.";
+    QTest::newRow("format cannot be played")
+        << platform::PlayResult::UnplayableFormat
+        << "Quorvane cannot play file %1: its format cannot be played.";
+    QTest::newRow("anything else")
+        << platform::PlayResult::Failed << "Quorvane experienced an unknown error playing file %1.";
   }
   void preview() {
-    QFETCH(bool, playable);
-    played_->result = playable;
+    QFETCH(platform::PlayResult, result);
+    QFETCH(QString, message);
+    played_->result = result;
     auto w = LoadedWindow();
     w->Show();
     const std::string path = dir_->Write("a.wav", Wave());
     Drop(*w, {QString::fromStdString(dir_->Write("b.wav", Wave())), QString::fromStdString(path)});
     QCoreApplication::processEvents();
-    const QRect row = w->lvwFiles->visualRect(w->lvwFilesItems->index(1));
+    const QRect row = w->lvwFiles->visualRect(w->lvwFilesItems->index(1, 0));
     QTest::mouseClick(w->lvwFiles->viewport(), Qt::LeftButton, {},
                       QPoint(row.left() + 30, row.center().y()));
     QVERIFY(w->cmdPreview->isEnabled());
     QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
     QCOMPARE(played_->paths, std::vector<std::string>{path});
-    if (playable) {
+    if (message.isEmpty()) {
       QVERIFY(ui_->shown.empty());
     } else {
       QCOMPARE(ui_->shown.size(), size_t{1});
-      QCOMPARE(ui_->shown[0].text,
-               "Quorvane experienced an unknown error playing file " + path + ".");
+      QCOMPARE(ui_->shown[0].text, message.arg(QString::fromStdString(path)).toStdString());
       QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
       QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
     }
+  }
+
+  // The player gets the file's own bytes; the message shows them decoded.
+  void previewOfANameThatIsNotUtf8() {
+    played_->result = platform::PlayResult::UnplayableFormat;
+    auto w = LoadedWindow();
+    w->Show();
+    const std::string path = dir_->Write("Caf\xe9 loops/bad\xff.wav", Wave());
+    DropBytes(*w, {QByteArray::fromStdString(path)});
+    QCoreApplication::processEvents();
+    const QRect row = w->lvwFiles->visualRect(w->lvwFilesItems->index(0, 0));
+    QTest::mouseClick(w->lvwFiles->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() + 30, row.center().y()));
+    QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+    QCOMPARE(played_->paths, std::vector<std::string>{path});
+    QCOMPARE(ui_->shown.size(), size_t{1});
+    QVERIFY(QString::fromStdString(ui_->shown[0].text).contains(QChar(0xFFFD)));
   }
 
   void previewWithNothingSelectedDoesNothing() {
@@ -334,6 +349,42 @@ class WindowTest : public QObject {
     QCOMPARE(platform::trap::ErrorCount(), 0u);
   }
 
+  // A desktop without a viewer for the page: the page opens in a window of
+  // the program's own, above the main window; without a page nothing opens.
+  void helpWithoutAViewerOpensOwnWindow() {
+    platform::app::OverrideApplicationFolder(dir_->Path());
+    opened_->noViewer = true;
+    auto w = LoadedWindow();
+    w->Show();
+    QTest::mouseClick(w->cmdHelp, Qt::LeftButton);
+    QVERIFY(!w->findChild<QTextBrowser*>(QStringLiteral("helpWindow")));
+
+    dir_->Write("help.htm", Bytes{'<', 't', 'i', 't', 'l', 'e', '>', 'Q', ' ', 'H', 'e', 'l',
+                                  'p', '<', '/', 't', 'i', 't', 'l', 'e', '>', 'H', 'i'});
+    QTest::mouseClick(w->cmdHelp, Qt::LeftButton);
+    auto* help = w->findChild<QTextBrowser*>(QStringLiteral("helpWindow"));
+    QVERIFY(help);
+    QVERIFY(help->isVisible() && help->isWindow());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Q Help"));
+    QVERIFY(help->toPlainText().contains(QStringLiteral("Hi")));
+    QVERIFY(ui_->shown.empty());
+  }
+
+  // Enter on a focused button presses it, as Space does.
+  void enterPressesTheFocusedButton() {
+    platform::app::OverrideApplicationFolder(dir_->Path());
+    auto w = LoadedWindow();
+    w->Show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+      w->cmdHelp->setFocus();
+      QTest::keyClick(w->cmdHelp, key);
+      QTRY_COMPARE(opened_->calls.size(), size_t(key == Qt::Key_Return  ? 1
+                                                 : key == Qt::Key_Enter ? 2
+                                                                        : 3));
+    }
+  }
+
   void closeEndsTheProgram_data() {
     QTest::addColumn<bool>("button");
     QTest::newRow("C&lose") << true;
@@ -341,8 +392,7 @@ class WindowTest : public QObject {
   }
   void closeEndsTheProgram() {
     QFETCH(bool, button);
-    int ends = 0;
-    auto w = LoadedWindow(&ends);
+    auto w = LoadedWindow();
     w->Show();
     OtherWindow other;
     other.show();
@@ -351,7 +401,7 @@ class WindowTest : public QObject {
     } else {
       w->close();
     }
-    QCOMPARE(ends, 1);
+    QCOMPARE(hosts_->closes, 1);
   }
 
   void closeEndsTheProcess_data() { closeEndsTheProgram_data(); }
@@ -460,7 +510,9 @@ class WindowTest : public QObject {
 
   void batchAsksThroughTheDialog() {
     windows::InstallQtUiHost();
-    auto w = LoadedWindow();
+    windows::QtUiHost qtUi;
+    auto w = std::make_unique<frmMain>(
+        windows::MainWindowHosts{qtUi, hosts_->player, hosts_->shell, {}, [] {}});
     w->Show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     const std::string path = dir_->Write("ro.wav", Wave());

@@ -1,0 +1,88 @@
+#include "windows/FactsReader.h"
+
+#include <QMetaObject>
+#include <chrono>
+
+namespace windows {
+
+namespace {
+// Results leave in batches: a view repaints once per batch, not per file.
+constexpr int kBatchSize = 512;
+constexpr auto kBatchAge = std::chrono::milliseconds(50);
+}  // namespace
+
+FactsReader::FactsReader(QObject* parent) : QObject(parent) {
+  worker_ = std::thread([this] { Work(); });
+}
+
+FactsReader::~FactsReader() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+void FactsReader::Enqueue(const QList<QByteArray>& paths) {
+  if (paths.isEmpty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.insert(queue_.end(), paths.begin(), paths.end());
+    inFlight_ += static_cast<int>(paths.size());
+  }
+  wake_.notify_one();
+}
+
+void FactsReader::Forget() {
+  std::lock_guard lock(mutex_);
+  inFlight_ -= static_cast<int>(queue_.size());
+  queue_.clear();
+  ++generation_;
+}
+
+bool FactsReader::Idle() const {
+  std::lock_guard lock(mutex_);
+  return inFlight_ == 0;
+}
+
+void FactsReader::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    QList<ReadFacts> batch;
+    const quint64 generation = generation_;
+    const auto started = std::chrono::steady_clock::now();
+    while (!stopping_ && !queue_.empty() && generation == generation_ &&
+           batch.size() < kBatchSize && std::chrono::steady_clock::now() - started < kBatchAge) {
+      QByteArray path = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      const FileFacts facts = ReadFileFacts(path.toStdString());
+      lock.lock();
+      batch.append({std::move(path), facts});
+    }
+    // Posted even when forgotten meanwhile: delivery counts it out and drops it.
+    lock.unlock();
+    QMetaObject::invokeMethod(
+        this,
+        [this, batch = std::move(batch), generation]() mutable {
+          Deliver(std::move(batch), generation);
+        },
+        Qt::QueuedConnection);
+    lock.lock();
+  }
+}
+
+void FactsReader::Deliver(QList<ReadFacts> results, quint64 generation) {
+  {
+    std::lock_guard lock(mutex_);
+    inFlight_ -= static_cast<int>(results.size());
+    if (generation != generation_) return;
+  }
+  emit Read(results);
+}
+
+}  // namespace windows

@@ -1,0 +1,53 @@
+#pragma once
+// Reads the files' headers on a worker thread, so that the list's columns
+// fill while the window stays responsive. Results come back on the thread
+// that owns the reader, in batches, through the `Read` signal.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "windows/FileFacts.h"
+
+namespace windows {
+
+struct ReadFacts {
+  QByteArray path;
+  FileFacts facts;
+};
+
+class FactsReader : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit FactsReader(QObject* parent = nullptr);
+  ~FactsReader() override;
+
+  // Queues `paths` to be read, after those queued before.
+  void Enqueue(const QList<QByteArray>& paths);
+  // Forgets everything queued and drops results not delivered yet.
+  void Forget();
+  // Nothing queued, being read or waiting for delivery.
+  [[nodiscard]] bool Idle() const;
+
+ signals:
+  void Read(const QList<windows::ReadFacts>& results);
+
+ private:
+  void Work();
+  void Deliver(QList<ReadFacts> results, quint64 generation);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<QByteArray> queue_;
+  quint64 generation_ = 0;  // raised by Forget: older results are dropped
+  int inFlight_ = 0;        // read or posted, not yet delivered
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace windows

@@ -1,0 +1,65 @@
+#include "windows/OwnValues.h"
+
+#include <exception>
+#include <string>
+
+#include "analysis/Analyze.h"
+#include "windows/RootNotes.h"
+
+namespace windows {
+
+namespace {
+QString Where(analysis::Source source) {
+  const std::string_view name = analysis::SourceName(source);
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// "root A (sound)", or "no root (nothing found)".
+QString RootText(int index, analysis::Source source) {
+  const QString note = index > 0 ? QStringLiteral("root %1").arg(
+                                       QString::fromLatin1(kRootNotes[static_cast<size_t>(index)]))
+                                 : QStringLiteral("no root");
+  return QStringLiteral("%1 (%2)").arg(note, Where(source));
+}
+
+OwnValues Untagged(engine::Result result, const std::string& reason) {
+  OwnValues own;
+  own.untagged = engine::Outcome{result, reason, {}};
+  own.text = QString::fromLocal8Bit(reason.data(), static_cast<qsizetype>(reason.size()));
+  return own;
+}
+}  // namespace
+
+OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice) {
+  const std::string file = path.toStdString();
+  try {
+    const analysis::FileAnalysis found = analysis::AnalyzeFile(file, analysis::RequestFor(choice));
+    const analysis::FileValues values = analysis::ValuesFor(choice, found);
+    if (!values.panel) {
+      return Untagged(engine::Result::LeftUntagged,
+                      values.missing + " in its name or its sound; left untagged");
+    }
+    OwnValues own;
+    own.panel = values.panel;
+    const engine::PanelValues& p = *values.panel;
+    if (p.choice == 1) {
+      const double tempo = analysis::WrittenLoopTempo(file, p.beats);
+      own.text = QStringLiteral("%1 beats (%2) at %3 bpm, %4")
+                     .arg(p.beats)
+                     .arg(Where(found.beats.source))
+                     .arg(QString::number(tempo, 'f', 2))
+                     .arg(RootText(p.loopRoot, found.root.source));
+    } else {
+      own.text = QStringLiteral("%1 bpm (%2), %3")
+                     .arg(QString::number(p.tempoThousandths / 1000.0, 'f', 2))
+                     .arg(Where(found.tempo.source))
+                     .arg(RootText(p.diskRoot, found.root.source));
+    }
+    return own;
+  } catch (const std::exception& e) {
+    return Untagged(engine::Result::Failed,
+                    std::string("its sound cannot be read (") + e.what() + "); left untagged");
+  }
+}
+
+}  // namespace windows

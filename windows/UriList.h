@@ -1,0 +1,25 @@
+#pragma once
+// The local paths of a drop, as bytes. A file manager sends them as a
+// text/uri-list of percent-encoded file URIs; decoding them ourselves keeps
+// every byte of a name, also one that is not valid UTF-8 (QUrl would turn
+// such bytes into U+FFFD).
+
+#include <QByteArray>
+#include <QList>
+
+class QMimeData;
+
+namespace windows {
+
+// The local paths named by a text/uri-list, in its order: "file:" URIs with
+// an empty host or "localhost" only; comment lines and other URIs are left out.
+[[nodiscard]] QList<QByteArray> LocalPathsFromUriList(const QByteArray& uriList);
+
+// The local paths of a drop's data (none without a text/uri-list).
+[[nodiscard]] QList<QByteArray> DroppedLocalPaths(const QMimeData* data);
+
+// A file URI for `path`, every byte outside the unreserved set
+// percent-encoded: what a file manager puts into a text/uri-list.
+[[nodiscard]] QByteArray FileUri(const QByteArray& path);
+
+}  // namespace windows
