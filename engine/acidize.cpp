@@ -64,9 +64,11 @@ double LoopTempo(int32_t loopBeats, const FormatFields& format, uint32_t dataSiz
   // The default rounding mode sends halves to the even neighbour.
   const double frames = std::nearbyint(double(dataSize) * 8.0 / double(bitsPerFrame));
   if (frames == 0) return 120.0;
-  // Beats x 60 x rate can exceed 64 bits for any int32 beats.
-  const __int128 product = static_cast<__int128>(loopBeats) * 60 * format.sampleRate;
-  return static_cast<double>(product) / frames;
+  // Beats x 60 x rate can exceed 64 bits for any int32 beats. Beats x 60 is
+  // exact in a double, and one correctly rounded multiplication gives the
+  // nearest double to the exact product.
+  const double product = static_cast<double>(int64_t{loopBeats} * 60) * format.sampleRate;
+  return product / frames;
 }
 
 Outcome AcidizeFile(const std::string& path, clsAcidSettings& settings, int32_t& ReadOnlyState,

@@ -18,8 +18,11 @@ class Shell {
                        std::function<void()> notOpened) = 0;
 };
 
-// The installed shell; before one is installed, nothing is opened.
-[[nodiscard]] Shell& TheShell();
-std::unique_ptr<Shell> InstallShell(std::unique_ptr<Shell> shell);
+// A shell that opens nothing, for programs without a desktop.
+class NoShell final : public Shell {
+ public:
+  void Execute(const std::string&, const std::string&, const std::string&, const std::string&,
+               std::function<void()>) override {}
+};
 
 }  // namespace platform

@@ -21,8 +21,10 @@ class SoundPlayer {
   [[nodiscard]] virtual PlayResult PlayAsync(const std::string& path) = 0;
 };
 
-// The installed player; before one is installed, nothing can play.
-[[nodiscard]] SoundPlayer& Sound();
-std::unique_ptr<SoundPlayer> InstallSoundPlayer(std::unique_ptr<SoundPlayer> player);
+// A player that plays nothing, for programs without sound.
+class SilentPlayer final : public SoundPlayer {
+ public:
+  [[nodiscard]] PlayResult PlayAsync(const std::string&) override { return PlayResult::Failed; }
+};
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The user-interface host: message boxes, the modal confirmation question and
-// "let pending events run once". The desktop program installs a Qt host, the
-// command-line tagger a terminal host, tests a recording host.
+// "let pending events run once". The desktop program passes a Qt host to
+// its windows; tests pass a recording host.
 
 #include <cstdint>
 #include <memory>
@@ -31,18 +31,5 @@ class UiHost {
   // Lets pending user-interface events run once.
   virtual void DoEvents() = 0;
 };
-
-// The installed host. Before anything is installed, a host that writes
-// messages to standard error and answers no question is in place.
-[[nodiscard]] UiHost& Ui();
-
-// Installs `host` and returns the previous one (null for the built-in host).
-std::unique_ptr<UiHost> InstallUiHost(std::unique_ptr<UiHost> host);
-
-// A message box whose caption is the application title.
-inline void MsgBox(const std::string& text, MsgIcon icon = MsgIcon::None,
-                   const std::string& caption = app::kTitle) {
-  Ui().MsgBox(text, icon, caption);
-}
 
 }  // namespace platform

@@ -56,8 +56,4 @@ void QtUiHost::DoEvents() {
   QCoreApplication::processEvents();
 }
 
-std::unique_ptr<platform::UiHost> InstallQtUiHost() {
-  return platform::InstallUiHost(std::make_unique<QtUiHost>());
-}
-
 }  // namespace windows

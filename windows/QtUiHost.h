@@ -16,16 +16,17 @@ class QtUiHost final : public platform::UiHost {
   void DoEvents() override;
 };
 
-// The engine's questions, asked through the installed host: the Qt host
-// shows frmConfirmReadOnly.
+// The engine's questions, asked through a host: the Qt host shows
+// frmConfirmReadOnly.
 class DialogPrompter final : public engine::Prompter {
  public:
+  explicit DialogPrompter(platform::UiHost& ui) : ui_(ui) {}
   [[nodiscard]] int32_t Confirm(const std::string& title, const std::string& message) override {
-    return platform::Ui().Confirm(title, message);
+    return ui_.Confirm(title, message);
   }
-};
 
-// Installs the Qt host; returns the previous one.
-std::unique_ptr<platform::UiHost> InstallQtUiHost();
+ private:
+  platform::UiHost& ui_;
+};
 
 }  // namespace windows

@@ -22,6 +22,7 @@
 #include "platform/UiHost.h"
 #include "platform/trap.h"
 #include "windows/OwnValues.h"
+#include "windows/QtUiHost.h"
 #include "windows/UpDown.h"
 #include "windows/frmMain.h"
 #include "windows/frmWorking.h"
@@ -41,18 +42,6 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return std::make_pair(st.st_dev, st.st_ino);
 }
-
-// The engine's questions go to the window's own host (the confirmation dialog).
-class HostPrompter final : public engine::Prompter {
- public:
-  explicit HostPrompter(platform::UiHost& ui) : ui_(ui) {}
-  [[nodiscard]] int32_t Confirm(const std::string& title, const std::string& message) override {
-    return ui_.Confirm(title, message);
-  }
-
- private:
-  platform::UiHost& ui_;
-};
 
 // The message box a file's outcome calls for, as the window always showed it.
 void ShowOutcome(platform::UiHost& ui, const engine::Outcome& outcome) {
@@ -129,7 +118,7 @@ void frmMain::Acidize() {
         // or now, in file order, for a file not analysed yet.
         const std::optional<analysis::AutoChoice> own = OwnChoice();
         engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
-        HostPrompter prompter(hosts_.ui);
+        DialogPrompter prompter(hosts_.ui);
         std::vector<int> rowOf;  // batch index -> its row
         // Each file's outcome in its row and its message box, as soon as it is known.
         engine::TagBatch batch(

@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
   QMimeData folder;
   folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(root.string()))});
 
-  platform::SoundPlayer& sound = platform::Sound();
-  platform::Shell& shell = platform::TheShell();
+  platform::SilentPlayer sound;
+  platform::NoShell shell;
   windows::frmMain w({ui, sound, shell, {}, [] {}});
   w.Show();
   QCoreApplication::processEvents();

@@ -94,7 +94,9 @@ double TagCommand(const fs::path& folder) {
 
 double WindowBatch(const fs::path& folder) {
   BenchHost ui;
-  windows::frmMain w({ui, platform::Sound(), platform::TheShell(), {}, [] {}});
+  platform::SilentPlayer sound;
+  platform::NoShell shell;
+  windows::frmMain w({ui, sound, shell, {}, [] {}});
   w.Show();
   w.OpenPaths({QByteArray::fromStdString(folder.string())});
   // The columns fill in the background; let them, so only the batch is timed.

@@ -65,11 +65,9 @@ class RecordingUiHost final : public platform::UiHost {
   std::shared_ptr<UiLog> log_;
 };
 
-// Installs a fresh recording host and returns its log.
+// A fresh log for a recording host.
 inline std::shared_ptr<UiLog> RecordUi() {
-  auto log = std::make_shared<UiLog>();
-  platform::InstallUiHost(std::make_unique<RecordingUiHost>(log));
-  return log;
+  return std::make_shared<UiLog>();
 }
 
 }  // namespace testing_support

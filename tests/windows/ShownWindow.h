@@ -30,7 +30,6 @@ struct ShownWindow {
     w_.reset();
     hosts_.reset();
     dir_.reset();
-    platform::InstallUiHost(nullptr);
   }
 };
 

@@ -50,8 +50,13 @@ class OwnValuesTest : public QObject, private ShownWindow {
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
     w_->optAcidProp[1]->setChecked(true);
     QVERIFY(w_->chkOwn[0]->isEnabled() && !w_->chkOwn[1]->isEnabled());
+    // Its access key reaches it.
     QTest::keyClick(w_.get(), Qt::Key_W, Qt::AltModifier);
     QTRY_VERIFY(w_->chkOwn[0]->isChecked());
+    // Ticked again, it restarts the analysis and shows the progress at once.
+    w_->chkOwn[0]->click();
+    w_->chkOwn[0]->click();
+    QVERIFY(w_->chkOwn[0]->isChecked());
     // The fixed values are not used meanwhile.
     QVERIFY(!w_->txtBeats->isEnabled());
     QVERIFY2(QRegularExpression("^Analysing [1-4] of 4$").match(w_->lblAnalysis->text()).hasMatch(),

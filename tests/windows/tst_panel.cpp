@@ -82,7 +82,6 @@ class PanelTest : public QObject {
   void cleanup() {
     w_.reset();
     hosts_.reset();
-    platform::InstallUiHost(nullptr);
   }
 
   void startUpState() {

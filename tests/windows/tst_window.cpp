@@ -128,7 +128,6 @@ class WindowTest : public QObject {
   }
   void cleanup() {
     hosts_.reset();
-    platform::InstallUiHost(nullptr);
     platform::app::OverrideApplicationFolder("");
     places_.reset();
     dir_.reset();
@@ -436,7 +435,7 @@ class WindowTest : public QObject {
   void confirmation() {
     QFETCH(QString, how);
     QFETCH(int, code);
-    windows::InstallQtUiHost();
+    windows::QtUiHost qtUi;
     QString title;
     QString message;
     QStringList captions;
@@ -455,7 +454,7 @@ class WindowTest : public QObject {
         dialog.cmdConfirm[static_cast<size_t>(how.toInt())]->click();
       }
     });
-    windows::DialogPrompter prompter;
+    windows::DialogPrompter prompter(qtUi);
     // Each question starts from no answer.
     for (int question = 0; question < 2; ++question) {
       QCOMPARE(engine::GetConfirmReadOnly(prompter, "Confirm Acidizing", "Re-tag 'x.wav'?"), code);
@@ -474,7 +473,7 @@ class WindowTest : public QObject {
   }
   void confirmationWidth() {
     QFETCH(int, length);
-    windows::InstallQtUiHost();
+    windows::QtUiHost qtUi;
     QRect frame;
     QRect label;
     ModalAnswerer answerer([&](frmConfirmReadOnly& dialog) {
@@ -482,7 +481,7 @@ class WindowTest : public QObject {
       label = dialog.lblMessage->geometry();
       dialog.cmdConfirm[2]->click();
     });
-    windows::DialogPrompter prompter;
+    windows::DialogPrompter prompter(qtUi);
     QCOMPARE(engine::GetConfirmReadOnly(prompter, "Confirm Acidizing", std::string(length, 'W')),
              2);
     using namespace windows::twips;
@@ -495,13 +494,13 @@ class WindowTest : public QObject {
   }
 
   void messageBoxTakesInputOverDisabledWindow() {
-    windows::InstallQtUiHost();
+    windows::QtUiHost qtUi;
     auto w = LoadedWindow();
     w->Show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->SetBusy(true);
     ModalAnswerer answerer(nullptr);
-    platform::MsgBox("error!");
+    qtUi.MsgBox("error!", platform::MsgIcon::None, platform::app::kTitle);
     QCOMPARE(answerer.disabledBoxes, QStringList());
     QCOMPARE(answerer.messages, QStringList{"error!"});
     QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::NoIcon});
@@ -509,7 +508,6 @@ class WindowTest : public QObject {
   }
 
   void batchAsksThroughTheDialog() {
-    windows::InstallQtUiHost();
     windows::QtUiHost qtUi;
     auto w = std::make_unique<frmMain>(
         windows::MainWindowHosts{qtUi, hosts_->player, hosts_->shell, {}, [] {}});
