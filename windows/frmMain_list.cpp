@@ -190,6 +190,8 @@ void frmMain::ListviewReset() {
       // A window made larger gives the room to the names.
       lvwFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
       lvwFiles->header()->setMinimumSectionSize(twips::ToPixelsX(600));
+      // Shown only while each file's own values are asked for.
+      lvwFiles->setColumnHidden(FileListModel::kToWrite, !OwnChoice());
     }
     lvwFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
     cmdPreview->setEnabled(false);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTreeView>
 
 #include "platform/trap.h"
 #include "windows/OwnValuesReader.h"
@@ -44,8 +45,9 @@ std::optional<analysis::AutoChoice> frmMain::OwnChoice() const {
 // What was found for another choice is forgotten; the listed files are
 // analysed again, in list order, when the new choice asks for their own values.
 void frmMain::RestartAnalysis() {
-  if (!ownReader_) return;
   const auto choice = OwnChoice();
+  lvwFiles->setColumnHidden(FileListModel::kToWrite, !choice);
+  if (!ownReader_) return;
   ownReader_->Restart(choice.value_or(analysis::AutoChoice{}));
   ownValues_.clear();
   ownQueued_ = 0;
