@@ -1,10 +1,10 @@
 #include "analysis/OnsetStrength.h"
 
-#include <aubio/aubio.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include "analysis/Aubio.h"
 
 namespace analysis {
 
@@ -17,10 +17,10 @@ constexpr uint_t kHop = 64;
 constexpr double kOnsetTopHz = 3000.0;
 
 struct AubioDeleter {
-  void operator()(aubio_fft_t* p) const { del_aubio_fft(p); }
-  void operator()(aubio_specdesc_t* p) const { del_aubio_specdesc(p); }
-  void operator()(fvec_t* p) const { del_fvec(p); }
-  void operator()(cvec_t* p) const { del_cvec(p); }
+  void operator()(aubio_fft_t* p) const { Aubio().delFft(p); }
+  void operator()(aubio_specdesc_t* p) const { Aubio().delSpecdesc(p); }
+  void operator()(fvec_t* p) const { Aubio().delFvec(p); }
+  void operator()(cvec_t* p) const { Aubio().delCvec(p); }
 };
 template <class T>
 using Owned = std::unique_ptr<T, AubioDeleter>;
@@ -33,13 +33,14 @@ OnsetCurve OnsetStrength(const MonoAudio& audio, bool wrapAround) {
   const std::size_t n = audio.samples.size();
   if (n < kWindow) return curve;
 
-  Owned<aubio_fft_t> fft(new_aubio_fft(kWindow));
-  Owned<aubio_specdesc_t> flux(new_aubio_specdesc("specflux", kWindow));
-  Owned<fvec_t> window(new_aubio_window(const_cast<char_t*>("hanningz"), kWindow));
-  Owned<fvec_t> frame(new_fvec(kWindow));
-  Owned<fvec_t> complex(new_fvec(kWindow));
-  Owned<cvec_t> spectrum(new_cvec(kWindow));
-  Owned<fvec_t> out(new_fvec(1));
+  const AubioApi& aubio = Aubio();
+  Owned<aubio_fft_t> fft(aubio.newFft(kWindow));
+  Owned<aubio_specdesc_t> flux(aubio.newSpecdesc("specflux", kWindow));
+  Owned<fvec_t> window(aubio.newWindow(const_cast<char_t*>("hanningz"), kWindow));
+  Owned<fvec_t> frame(aubio.newFvec(kWindow));
+  Owned<fvec_t> complex(aubio.newFvec(kWindow));
+  Owned<cvec_t> spectrum(aubio.newCvec(kWindow));
+  Owned<fvec_t> out(aubio.newFvec(1));
   if (!fft || !flux || !window || !frame || !complex || !spectrum || !out) return curve;
 
   // Each frame ends a hop further on; the first ones reach back into the
@@ -55,10 +56,10 @@ OnsetCurve OnsetStrength(const MonoAudio& audio, bool wrapAround) {
   curve.values.reserve(n / kHop);
   for (std::size_t at = 0; at + kWindow <= signal.size(); at += kHop) {
     for (uint_t i = 0; i < kWindow; ++i) frame->data[i] = signal[at + i] * window->data[i];
-    aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
-    aubio_fft_get_norm(complex.get(), spectrum.get());
+    aubio.fftDoComplex(fft.get(), frame.get(), complex.get());
+    aubio.fftGetNorm(complex.get(), spectrum.get());
     std::fill(spectrum->norm + firstCut, spectrum->norm + spectrum->length, 0.0f);
-    aubio_specdesc_do(flux.get(), spectrum.get(), out.get());
+    aubio.specdescDo(flux.get(), spectrum.get(), out.get());
     curve.values.push_back(std::max(0.0f, out->data[0]));
   }
   return curve;

@@ -1,12 +1,12 @@
 #include "analysis/Pitch.h"
 
-#include <aubio/aubio.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include "analysis/Aubio.h"
 
 namespace analysis {
 
@@ -23,8 +23,8 @@ constexpr double kMinPitchedShare = 0.5;       // of the sounding frames
 constexpr double kMinNoteShare = 0.6;          // of the pitched frames
 
 struct AubioDeleter {
-  void operator()(aubio_pitch_t* p) const { del_aubio_pitch(p); }
-  void operator()(fvec_t* p) const { del_fvec(p); }
+  void operator()(aubio_pitch_t* p) const { Aubio().delPitch(p); }
+  void operator()(fvec_t* p) const { Aubio().delFvec(p); }
 };
 template <class T>
 using Owned = std::unique_ptr<T, AubioDeleter>;
@@ -39,25 +39,26 @@ double LevelDb(const float* samples, std::size_t count) {
 
 std::optional<HeardPitch> PitchOf(const MonoAudio& audio) {
   if (audio.samples.size() < kBuffer) return std::nullopt;
+  const AubioApi& aubio = Aubio();
   Owned<aubio_pitch_t> tracker(
-      new_aubio_pitch("yinfast", kBuffer, kHop, static_cast<uint_t>(std::lround(audio.rate))));
-  Owned<fvec_t> hop(new_fvec(kHop));
-  Owned<fvec_t> out(new_fvec(1));
+      aubio.newPitch("yinfast", kBuffer, kHop, static_cast<uint_t>(std::lround(audio.rate))));
+  Owned<fvec_t> hop(aubio.newFvec(kHop));
+  Owned<fvec_t> out(aubio.newFvec(1));
   if (!tracker || !hop || !out) return std::nullopt;
-  aubio_pitch_set_unit(tracker.get(), "Hz");
-  aubio_pitch_set_silence(tracker.get(), static_cast<smpl_t>(kSilenceDb));
+  aubio.pitchSetUnit(tracker.get(), "Hz");
+  aubio.pitchSetSilence(tracker.get(), static_cast<smpl_t>(kSilenceDb));
 
   std::size_t sounding = 0;
   std::vector<double> pitched;  // MIDI numbers, fractional
   for (std::size_t at = 0; at + kHop <= audio.samples.size(); at += kHop) {
     std::copy_n(audio.samples.begin() + static_cast<std::ptrdiff_t>(at), kHop, hop->data);
-    aubio_pitch_do(tracker.get(), hop.get(), out.get());
+    aubio.pitchDo(tracker.get(), hop.get(), out.get());
     // The tracker looks back a whole buffer; judge frames once it is full.
     if (at + kHop < kBuffer) continue;
     if (LevelDb(hop->data, kHop) < kSilenceDb) continue;
     ++sounding;
     const double hz = out->data[0];
-    if (aubio_pitch_get_confidence(tracker.get()) < kMinConfidence || hz < kMinHertz ||
+    if (aubio.pitchGetConfidence(tracker.get()) < kMinConfidence || hz < kMinHertz ||
         hz > kMaxHertz) {
       continue;
     }

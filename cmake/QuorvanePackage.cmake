@@ -40,10 +40,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are those of the libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so dpkg-shlibdeps cannot see them: aubio for listening
+# to a file's sound; the X11 platform plugin, without which the window cannot
+# open (Wayland's is a bonus).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libaubio5")
 if(QUORVANE_BUILD_GUI)
-  # Loaded at run time, so dpkg-shlibdeps cannot see it: the X11 platform
-  # plugin, without which the window cannot open; Wayland's is a bonus.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libaubio5, qt6-qpa-plugins")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 endif()
 

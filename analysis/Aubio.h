@@ -1,0 +1,36 @@
+#pragma once
+// The few aubio calls the analysis makes, reached through the library loaded
+// on first use. Linking aubio would load its codec dependencies (some 140
+// libraries, about 0.2 s) into every run of the programs, even runs that
+// never listen to a sound.
+
+#include <aubio/aubio.h>
+
+namespace analysis {
+
+struct AubioApi {
+  decltype(&::new_fvec) newFvec;
+  decltype(&::del_fvec) delFvec;
+  decltype(&::new_cvec) newCvec;
+  decltype(&::del_cvec) delCvec;
+  decltype(&::new_aubio_window) newWindow;
+  decltype(&::new_aubio_fft) newFft;
+  decltype(&::del_aubio_fft) delFft;
+  decltype(&::aubio_fft_do_complex) fftDoComplex;
+  decltype(&::aubio_fft_get_norm) fftGetNorm;
+  decltype(&::new_aubio_specdesc) newSpecdesc;
+  decltype(&::del_aubio_specdesc) delSpecdesc;
+  decltype(&::aubio_specdesc_do) specdescDo;
+  decltype(&::new_aubio_pitch) newPitch;
+  decltype(&::del_aubio_pitch) delPitch;
+  decltype(&::aubio_pitch_do) pitchDo;
+  decltype(&::aubio_pitch_set_unit) pitchSetUnit;
+  decltype(&::aubio_pitch_set_silence) pitchSetSilence;
+  decltype(&::aubio_pitch_get_confidence) pitchGetConfidence;
+};
+
+// The loaded library's calls. Throws std::runtime_error when it cannot be
+// loaded; a later call tries again.
+[[nodiscard]] const AubioApi& Aubio();
+
+}  // namespace analysis
