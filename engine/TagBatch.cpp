@@ -23,6 +23,15 @@ std::size_t TagBatch::GroupLimit() {
   constexpr std::size_t kMaxGroup = 4096;
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxGroup;
+  // A desktop's usual soft limit of 1,024 descriptors would make groups of
+  // 256 and four times the barriers: raise it as far as the groups need and
+  // the hard limit allows.
+  constexpr rlim_t kWanted = 4 * kMaxGroup;
+  if (limit.rlim_cur < kWanted && limit.rlim_max > limit.rlim_cur) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kWanted : std::min(limit.rlim_max, kWanted);
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
   // Two groups are open at a time, and half the descriptors stay free for
   // the rest of the program.
   return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 4, 1, kMaxGroup);

@@ -208,4 +208,21 @@ TEST_F(Batch, GroupsFollowTheDescriptorLimitAndShareTheirBarriers) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST_F(Batch, ASoftDescriptorLimitIsRaisedAsFarAsTheGroupsNeed) {
+  // In a child: a soft limit of 64 under a hard one of 1,024 becomes 1,024,
+  // and the groups follow it.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    rlimit limit{64, 1024};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(10);
+    if (engine::TagBatch::GroupLimit() != 256) _exit(11);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur != 1024) _exit(12);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
