@@ -109,8 +109,8 @@ TEST_F(GatherFolders, EachRealFileOnceWhateverPathReachesIt) {
 }
 
 TEST_F(GatherFolders, FoldersThatCannotBeListedAreNamedAndFail) {
-  ::chmod((dir_ / "samples/hats").c_str(), 0700);
-  ::chmod((dir_ / "other").c_str(), 0700);
+  ::chmod((dir_ / "samples/hats").c_str(), 0);
+  ::chmod((dir_ / "other").c_str(), 0);
   const int rc = RunUnprivileged([&] {
     auto out = Gather({"samples", "other"});
     const bool named =
