@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"pad-missing"}, std::vector<std::string>{"tagged"},
                       std::vector<std::string>{"interrupted"},
                       std::vector<std::string>{"plain", "three-bytes-after-form", "tagged"}),
-    [](const auto& info) {
+    [](const auto& test) {
       std::string name;
-      for (const auto& n : info.param) {
+      for (const auto& n : test.param) {
         for (char c : n) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         name += "_";
       }

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"AfterAMissingPadByte",
                                Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(11, 1), {}, false).Get(),
                                32}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Outcomes, OtherDataAfterTheFormIsLeftAndSaidSo) {
   const auto chunk = AcidChunk(Settings(1).Contents());
