@@ -477,6 +477,8 @@ class WindowTest : public QObject {
     QRect frame;
     QRect label;
     ModalAnswerer answerer([&](frmConfirmReadOnly& dialog) {
+      // The width is set when the dialog becomes active: measure after that.
+      if (!dialog.isActiveWindow()) return;
       frame = dialog.frameGeometry();
       label = dialog.lblMessage->geometry();
       dialog.cmdConfirm[2]->click();
