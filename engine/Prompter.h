@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/UiHost.h"
+
 namespace engine {
 
-// Answers of a confirmation question.
-inline constexpr int32_t kAnswerNone = 0;
-inline constexpr int32_t kAnswerYes = 1;
-inline constexpr int32_t kAnswerNo = 2;
-inline constexpr int32_t kAnswerYesToAll = 3;
-inline constexpr int32_t kAnswerCancel = -1;
+// Answers of a confirmation question: the codes the user-interface host
+// returns, so a host's answer passes through unchanged.
+inline constexpr int32_t kAnswerNone = platform::kConfirmNone;
+inline constexpr int32_t kAnswerYes = platform::kConfirmYes;
+inline constexpr int32_t kAnswerNo = platform::kConfirmNo;
+inline constexpr int32_t kAnswerYesToAll = platform::kConfirmYesToAll;
+inline constexpr int32_t kAnswerCancel = platform::kConfirmCancel;
 
 class Prompter {
  public:

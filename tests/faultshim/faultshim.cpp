@@ -156,9 +156,9 @@ long LogLine(const char* text, size_t length) {
   return g.logLines++;
 }
 
-bool ParseFault(const char* spec, Fault& fault) {
+bool ParseFault(const char* text, Fault& fault) {
   char copy[256];
-  std::snprintf(copy, sizeof copy, "%s", spec);
+  std::snprintf(copy, sizeof copy, "%s", text);
   char* save = nullptr;
   char* kind = ::strtok_r(copy, ":", &save);
   char* index = ::strtok_r(nullptr, ":", &save);
@@ -194,9 +194,9 @@ __attribute__((constructor)) void Start() {
     g.logFd = realOpen(log, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   }
   if (const char* skip = std::getenv("QV_SHIM_SKIP_SYNC")) g.skipSync = std::strcmp(skip, "1") == 0;
-  if (const char* spec = std::getenv("QV_SHIM_FAULT")) {
-    if (!ParseFault(spec, g.fault)) {
-      std::fprintf(stderr, "faultshim: bad QV_SHIM_FAULT '%s'\n", spec);
+  if (const char* wanted = std::getenv("QV_SHIM_FAULT")) {
+    if (!ParseFault(wanted, g.fault)) {
+      std::fprintf(stderr, "faultshim: bad QV_SHIM_FAULT '%s'\n", wanted);
       std::abort();
     }
   }
