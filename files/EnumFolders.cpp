@@ -6,8 +6,8 @@
 #include "files/FileSystemObject.h"
 #include "files/Folder.h"
 #include "files/NaturalOrder.h"
-#include "files/PatternMatch.h"
 #include "platform/listing/Listing.h"
+#include "platform/listing/PatternMatch.h"
 #include "platform/trap.h"
 
 namespace files {
@@ -52,7 +52,7 @@ void EnumFolders::EnumFilesBody(std::shared_ptr<Folder>& folder, const std::stri
     // entered once only.
     if (!folder->Path().empty() && !EnterOnce(folder->Path())) return;
 
-    const PatternMatcher matcher(pattern);
+    const platform::PatternMatcher matcher(pattern);
     {
       // Released before descending: only the current folder's files are held.
       const auto files = folder->Files();

@@ -10,6 +10,7 @@
 
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
+#include "platform/listing/PatternMatch.h"
 
 namespace platform {
 
@@ -19,27 +20,6 @@ constexpr uint32_t kKeepingOut = kAttrHidden | kAttrSystem | kAttrVolume | kAttr
 
 bool HasWildcard(std::string_view s) {
   return s.find_first_of("*?") != std::string_view::npos;
-}
-
-// "*" any run, "?" one character; names are case-sensitive on Linux.
-bool WildMatch(std::string_view name, std::string_view pattern) {
-  std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 // errno values after which there is simply nothing to list.
@@ -78,6 +58,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
   }
 
   const bool everything = namePattern == "*" || namePattern == "*.*";
+  const PatternMatcher matcher(namePattern, PatternSyntax::Listing);
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
   if (!dir) {
     if (MeansNothingThere(errno)) return out;
@@ -92,7 +73,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
       break;
     }
     std::string_view name = e->d_name;
-    if (!everything && !WildMatch(name, namePattern)) continue;
+    if (!everything && !matcher.Matches(name)) continue;
     uint32_t carried = IsHiddenName(name) ? kAttrHidden : 0;
     if (carried & ~mask) continue;
     switch (e->d_type) {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <map>
 
-#include "TreeHelpers.h"
 #include "files/NaturalOrder.h"
-#include "files/PatternMatch.h"
+#include "platform/listing/PatternMatch.h"
 #include "platform/trap.h"
 #include "support/TempDir.h"
+#include "support/TreeHelpers.h"
 #include "support/Unprivileged.h"
 
 namespace {
@@ -37,7 +37,7 @@ void Expected(const std::string& folder, Paths& out) {
     const std::string name = e.path().filename().string();
     if (name[0] == '.') continue;
     const std::string path = folder + "/" + name;
-    if (e.is_regular_file() && files::Like(name, "*.wav")) out.push_back(path);
+    if (e.is_regular_file() && platform::Like(name, "*.wav")) out.push_back(path);
     if (e.is_directory()) subs.push_back(path);
   }
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), files::NaturalLess);

@@ -3,11 +3,11 @@
 
 #include <set>
 
-#include "TreeHelpers.h"
 #include "files/FileSystemObject.h"
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
 #include "support/TempDir.h"
+#include "support/TreeHelpers.h"
 
 namespace {
 

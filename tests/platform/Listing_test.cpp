@@ -6,10 +6,10 @@
 
 #include <set>
 
-#include "TreeHelpers.h"
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
 #include "support/TempDir.h"
+#include "support/TreeHelpers.h"
 #include "support/Unprivileged.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "files/PatternMatch.h"
+#include "platform/listing/PatternMatch.h"
 
 #include <string>
 
 #include "platform/RunTimeError.h"
 
-namespace files {
+namespace platform {
 
 namespace {
 
@@ -55,20 +55,24 @@ char32_t Code(char32_t c) {
 }
 
 [[noreturn]] void InvalidPattern() {
-  throw platform::RunTimeError(kErrInvalidPattern, "Like", "Invalid pattern string");
+  throw RunTimeError(kErrInvalidPattern, "Like", "Invalid pattern string");
 }
 
 }  // namespace
 
-PatternMatcher::PatternMatcher(std::string_view pattern) {
+PatternMatcher::PatternMatcher(std::string_view pattern, PatternSyntax syntax)
+    : foldCase_(syntax == PatternSyntax::Like) {
+  const bool like = syntax == PatternSyntax::Like;
   const std::u32string p = Decode(pattern);
   for (std::size_t i = 0; i < p.size(); ++i) {
-    const char32_t c = Upper(p[i]);
+    const char32_t c = Fold(p[i]);
     if (c == U'*') {
       // Runs of stars mean the same as one.
       if (tokens_.empty() || tokens_.back().kind != Kind::Star) tokens_.emplace_back(Kind::Star);
     } else if (c == U'?') {
       tokens_.emplace_back(Kind::Any);
+    } else if (!like) {
+      tokens_.emplace_back(Kind::Literal, c);
     } else if (c == U'#') {
       tokens_.emplace_back(Kind::Digit);
     } else if (c == U'[') {
@@ -100,6 +104,10 @@ PatternMatcher::PatternMatcher(std::string_view pattern) {
       tokens_.emplace_back(Kind::Literal, c);
     }
   }
+}
+
+char32_t PatternMatcher::Fold(char32_t c) const {
+  return foldCase_ ? Upper(c) : c;
 }
 
 bool PatternMatcher::TokenMatches(const Token& t, char32_t c) const {
@@ -134,7 +142,7 @@ bool PatternMatcher::MatchSeq(const Seq& name) const {
   std::size_t n = 0, p = 0, starP = kNone, starN = 0;
   const std::size_t size = name.size();
   while (n < size) {
-    const char32_t c = Upper(Code(name[n]));
+    const char32_t c = Fold(Code(name[n]));
     if (p < tokens_.size() && tokens_[p].kind != Kind::Star && TokenMatches(tokens_[p], c)) {
       ++n;
       ++p;
@@ -161,4 +169,4 @@ bool Like(std::string_view name, std::string_view pattern) {
   return PatternMatcher(pattern).Matches(name);
 }
 
-}  // namespace files
+}  // namespace platform

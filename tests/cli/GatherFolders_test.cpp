@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <sstream>
 
-#include "TreeHelpers.h"
 #include "cli/GatherPaths.h"
 #include "files/EnumFolders.h"
 #include "support/TempDir.h"
+#include "support/TreeHelpers.h"
 #include "support/Unprivileged.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "files/PatternMatch.h"
+#include "platform/listing/PatternMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using files::Like;
+using platform::Like;
 
 TEST(PatternMatch, Table) {
   struct Case {
@@ -71,13 +71,36 @@ TEST(PatternMatch, Table) {
   }
 }
 
+// The listing's syntax: only "*" and "?" are wildcards, and case counts.
+TEST(PatternMatch, ListingSyntaxKeepsCaseAndTakesBracketsLiterally) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"Kick [1].wav", "Kick [1]*", true},
+      {"Kick 1.wav", "Kick [1]*", false},
+      {"a#.wav", "a#.*", true},
+      {"a1.wav", "a#.*", false},
+      {"A.WAV", "*.wav", false},
+      {"a.wav", "?.wav", true},
+      {"[c-a]", "[c-a]", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::PatternMatcher(c.pattern, platform::PatternSyntax::Listing).Matches(c.name),
+              c.match)
+        << c.name << " ~ " << c.pattern;
+  }
+}
+
 TEST(PatternMatch, MalformedPatternsRaise) {
   for (const char* pattern : {"[abc", "*.[wav", "[c-a]"}) {
     try {
       (void)Like("abc", pattern);
       ADD_FAILURE() << pattern;
     } catch (const platform::RunTimeError& e) {
-      EXPECT_EQ(e.Number(), files::kErrInvalidPattern) << pattern;
+      EXPECT_EQ(e.Number(), platform::kErrInvalidPattern) << pattern;
     }
   }
 }
