@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Notes.h"
 #include "engine/acidize.h"
 #include "platform/mmio/MmioFile.h"
 
@@ -24,8 +25,8 @@ std::optional<int32_t> TrackTempoThousandths(double bpm) {
 }  // namespace
 
 Request RequestFor(const AutoChoice& choice) {
-  const bool loop = choice.panel.choice == 1;
-  const bool disk = choice.panel.choice == 2;
+  const bool loop = choice.panel.choice == engine::kChoiceLoop;
+  const bool disk = choice.panel.choice == engine::kChoiceDiskBased;
   return {.beats = loop && choice.beats,
           .root = (loop || (disk && (choice.tempo || choice.panel.tempoTicked))) && choice.root,
           .tempo = disk && choice.tempo};
@@ -53,8 +54,8 @@ FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found) {
     panel.tempoThousandths = *thousandths;
   }
   if (asked.root) {
-    const int index = found.root.value ? *found.root.value + 1 : 0;  // 0: no root
-    (panel.choice == 1 ? panel.loopRoot : panel.diskRoot) = index;
+    const int index = found.root.value ? engine::RootIndexOf(*found.root.value) : engine::kNoRoot;
+    (panel.choice == engine::kChoiceLoop ? panel.loopRoot : panel.diskRoot) = index;
   }
   result.panel = panel;
   return result;

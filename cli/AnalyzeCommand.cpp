@@ -49,7 +49,7 @@ std::string ChunkLine(const std::string& path, const analysis::FileAnalysis& fou
   if (!values.panel) return "none: the file would be left untagged (" + values.missing + ")";
   const engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(*values.panel);
   std::string root = "none";
-  if (values.panel->loopRoot > 0) {
+  if (values.panel->loopRoot > engine::kNoRoot) {
     root = std::string(engine::NoteName(settings.MidiBase())) + " (MIDI " +
            std::to_string(settings.MidiBase()) + ")";
   }
@@ -62,7 +62,7 @@ std::string ChunkLine(const std::string& path, const analysis::FileAnalysis& fou
 
 void RunAnalyze(const std::vector<std::string>& files, std::ostream& out, RunReport& report) {
   analysis::AutoChoice loop;
-  loop.panel.choice = 1;
+  loop.panel.choice = engine::kChoiceLoop;
   loop.beats = true;
   loop.root = true;
   const analysis::Request request = {.beats = true, .root = true, .tempo = true};

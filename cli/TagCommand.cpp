@@ -13,6 +13,7 @@
 #include "cli/RunReport.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
+#include "engine/AcidMode.h"
 #include "engine/Notes.h"
 #include "engine/TagBatch.h"
 #include "engine/acidize.h"
@@ -27,11 +28,12 @@ std::string Describe(const engine::AcidChunkInfo& info) {
   }
   const auto& s = info.settings;
   const int32_t mode = s.Mode();
-  // Mode bits: 1 one-shot, 2 root note set, 8 disk-based. A disk-based
-  // track may carry the one-shot bit too (25), so that bit is looked at last.
-  const char* kind = (mode & 8) ? "disk-based" : (mode & 1) ? "one-shot" : "loop";
+  // A disk-based track may carry the one-shot bit too, so that bit is looked at last.
+  const char* kind = (mode & engine::kModeBitDiskBased) ? "disk-based"
+                     : (mode & engine::kModeBitOneShot) ? "one-shot"
+                                                        : "loop";
   std::string root = "none";
-  if (mode & 2) {
+  if (mode & engine::kModeBitRootNote) {
     const int midi = s.MidiBase();
     root = std::string(engine::NoteName(midi)) + " (MIDI " + std::to_string(midi) + ")";
   }

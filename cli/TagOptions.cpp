@@ -38,7 +38,7 @@ std::optional<int> RootIndex(const std::string& note) {
   std::string upper = note;
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const auto pitchClass = engine::PitchClassOf(upper);
-  return pitchClass ? std::optional<int>(*pitchClass + 1) : std::nullopt;
+  return pitchClass ? std::optional<int>(engine::RootIndexOf(*pitchClass)) : std::nullopt;
 }
 
 std::optional<int64_t> DecimalNumber(const std::string& text) {
@@ -140,14 +140,14 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   options.autoRoot = rootOpt->count() && root == kAuto;
   options.autoTempo = tempoOpt->count() && tempo == kAuto;
   // An auto value stays at the panel's default here; each file brings its own.
-  const int rootIndex = rootOpt->count() && !options.autoRoot ? *RootIndex(root) : 0;
+  const int rootIndex = rootOpt->count() && !options.autoRoot ? *RootIndex(root) : engine::kNoRoot;
   engine::PanelValues& panel = options.panel;
   if (loop->count()) {
-    panel.choice = 1;
+    panel.choice = engine::kChoiceLoop;
     if (!options.autoBeats) panel.beats = static_cast<int32_t>(*DecimalNumber(beats));
     panel.loopRoot = rootIndex;
   } else if (disk->count()) {
-    panel.choice = 2;
+    panel.choice = engine::kChoiceDiskBased;
     panel.tempoTicked = tempoOpt->count() ? 1 : 0;
     if (tempoOpt->count() && !options.autoTempo) {
       panel.tempoThousandths = static_cast<int32_t>(*TempoThousandths(tempo));

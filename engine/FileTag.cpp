@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "engine/AcidMode.h"
 #include "engine/acidize.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileAttributes.h"
@@ -128,8 +129,7 @@ std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& co
   sizeAt_ = form.dwDataOffset - 4;
   oldSize_ = form.cksize;
 
-  const int32_t mode = settings.Mode();
-  if (mode == 20 || mode == 22) {
+  if (IsLoopMode(settings.Mode())) {
     double tempo = 120.0;
     FormatFields format;
     uint32_t dataSize = 0;

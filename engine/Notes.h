@@ -11,9 +11,24 @@ namespace engine {
 inline constexpr std::array<std::string_view, 12> kNoteNames = {"C",  "C#", "D",  "D#", "E",  "F",
                                                                 "F#", "G",  "G#", "A",  "A#", "B"};
 
-// MidiBase of C for a loop root (60..71) and for a disk-based root (48..59).
+// MidiBase of C for a loop root (60..71) and for a disk-based root (48..59);
+// a disk-based track without a root says middle C.
 inline constexpr int kLoopRootMidiC = 60;
 inline constexpr int kDiskRootMidiC = 48;
+inline constexpr int kMiddleC = 60;
+
+// The panel's root index: 0 "Don't transpose", then 1..12 for C..B.
+inline constexpr int kNoRoot = 0;
+[[nodiscard]] constexpr int RootIndexOf(int pitchClass) {
+  return pitchClass + 1;
+}
+// MidiBase for a root index 1..12.
+[[nodiscard]] constexpr int LoopRootMidiBase(int rootIndex) {
+  return kLoopRootMidiC + rootIndex - 1;
+}
+[[nodiscard]] constexpr int DiskRootMidiBase(int rootIndex) {
+  return kDiskRootMidiC + rootIndex - 1;
+}
 
 // The name of a pitch class (any integer, taken modulo 12).
 [[nodiscard]] constexpr std::string_view NoteName(int pitchClass) {

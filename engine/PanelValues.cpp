@@ -1,28 +1,31 @@
 #include "engine/PanelValues.h"
 
+#include "engine/AcidMode.h"
+#include "engine/Notes.h"
+
 namespace engine {
 
 clsAcidSettings AcidSettingsFromPanel(const PanelValues& panel) {
   clsAcidSettings settings;
-  if (panel.choice == 0) {
-    settings.SetMode(1);
-  } else if (panel.choice == 1) {
-    settings.SetMode(22);
+  if (panel.choice == kChoiceOneShot) {
+    settings.SetMode(kModeOneShot);
+  } else if (panel.choice == kChoiceLoop) {
+    settings.SetMode(kModeLoopWithRoot);
     settings.SetLoopBeats(panel.beats);
-    if (panel.loopRoot > 0) {
-      settings.SetMidiBase(static_cast<int16_t>(panel.loopRoot + 59));
+    if (panel.loopRoot > kNoRoot) {
+      settings.SetMidiBase(static_cast<int16_t>(LoopRootMidiBase(panel.loopRoot)));
     } else {
-      settings.SetMode(20);
+      settings.SetMode(kModeLoop);
     }
   } else {
-    settings.SetMidiBase(60);
+    settings.SetMidiBase(kMiddleC);
     if (panel.tempoTicked == 0) {
-      settings.SetMode(25);
-    } else if (panel.diskRoot > 0) {
-      settings.SetMode(30);
-      settings.SetMidiBase(static_cast<int16_t>(panel.diskRoot + 47));
+      settings.SetMode(kModeDiskBasedWithoutTempo);
+    } else if (panel.diskRoot > kNoRoot) {
+      settings.SetMode(kModeDiskBasedWithRoot);
+      settings.SetMidiBase(static_cast<int16_t>(DiskRootMidiBase(panel.diskRoot)));
     } else {
-      settings.SetMode(28);
+      settings.SetMode(kModeDiskBased);
     }
     settings.SetTempo(static_cast<float>(panel.tempoThousandths / 1000.0));
   }

@@ -8,8 +8,13 @@
 
 namespace engine {
 
+// PanelValues::choice.
+inline constexpr int kChoiceOneShot = 0;
+inline constexpr int kChoiceLoop = 1;
+inline constexpr int kChoiceDiskBased = 2;
+
 struct PanelValues {
-  int choice = 0;                     // 0 One-Shot, 1 Loop, 2 Disk-Based
+  int choice = kChoiceOneShot;        // kChoice...
   int loopRoot = 0;                   // 0 "Don't transpose", 1..12 C..B
   int32_t beats = 4;                  // 1..10000
   int tempoTicked = 0;                // 0 or 1 (any non-zero counts as ticked)

@@ -1,63 +1,53 @@
 #include "engine/clsAcidSettings.h"
 
 #include <bit>
-#include <cstring>
 
+#include "engine/AcidMode.h"
+#include "platform/ByteOrder.h"
 #include "platform/mmio/MmioFile.h"
 
 namespace engine {
 
 namespace {
 
-template <class T>
-T Load(const clsAcidSettings::Body& body, std::size_t offset) {
-  using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>, int32_t, T>>;
-  U raw = 0;
-  for (std::size_t i = 0; i < sizeof(U); ++i) raw |= static_cast<U>(U{body[offset + i]} << (8 * i));
-  return std::bit_cast<T>(raw);
-}
-
-template <class T>
-void Store(clsAcidSettings::Body& body, std::size_t offset, T value) {
-  using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>, int32_t, T>>;
-  U raw = std::bit_cast<U>(value);
-  for (std::size_t i = 0; i < sizeof(U); ++i)
-    body[offset + i] = static_cast<uint8_t>(raw >> (8 * i));
-}
+using platform::LoadLe16;
+using platform::LoadLe32;
+using platform::StoreLe16;
+using platform::StoreLe32;
 
 }  // namespace
 
 clsAcidSettings::clsAcidSettings() : body_{} {
-  Store<int32_t>(body_, 0, 1);
-  Store<int32_t>(body_, 12, 4);
+  SetMode(kModeOneShot);
+  SetLoopBeats(4);
   body_[16] = 4;
   body_[18] = 4;
-  Store<float>(body_, 20, 120.0f);
+  SetTempo(120.0f);
 }
 
 int32_t clsAcidSettings::Mode() const {
-  return Load<int32_t>(body_, 0);
+  return static_cast<int32_t>(LoadLe32(&body_[0]));
 }
 void clsAcidSettings::SetMode(int32_t value) {
-  Store(body_, 0, value);
+  StoreLe32(&body_[0], static_cast<uint32_t>(value));
 }
 int16_t clsAcidSettings::MidiBase() const {
-  return Load<int16_t>(body_, 4);
+  return static_cast<int16_t>(LoadLe16(&body_[4]));
 }
 void clsAcidSettings::SetMidiBase(int16_t value) {
-  Store(body_, 4, value);
+  StoreLe16(&body_[4], static_cast<uint16_t>(value));
 }
 int32_t clsAcidSettings::LoopBeats() const {
-  return Load<int32_t>(body_, 12);
+  return static_cast<int32_t>(LoadLe32(&body_[12]));
 }
 void clsAcidSettings::SetLoopBeats(int32_t value) {
-  Store(body_, 12, value);
+  StoreLe32(&body_[12], static_cast<uint32_t>(value));
 }
 float clsAcidSettings::Tempo() const {
-  return Load<float>(body_, 20);
+  return std::bit_cast<float>(LoadLe32(&body_[20]));
 }
 void clsAcidSettings::SetTempo(float value) {
-  Store(body_, 20, value);
+  StoreLe32(&body_[20], std::bit_cast<uint32_t>(value));
 }
 clsAcidSettings::Body clsAcidSettings::Contents() const {
   return body_;

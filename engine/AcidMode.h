@@ -1,0 +1,26 @@
+#pragma once
+// The acid chunk's Mode field: its bits, and the values the panel writes.
+
+#include <cstdint>
+
+namespace engine {
+
+// Bits a reader looks at.
+inline constexpr int32_t kModeBitOneShot = 0x01;
+inline constexpr int32_t kModeBitRootNote = 0x02;
+inline constexpr int32_t kModeBitDiskBased = 0x08;
+
+// The whole values the panel's choices write.
+inline constexpr int32_t kModeOneShot = 1;
+inline constexpr int32_t kModeLoop = 20;
+inline constexpr int32_t kModeLoopWithRoot = 22;
+inline constexpr int32_t kModeDiskBasedWithoutTempo = 25;
+inline constexpr int32_t kModeDiskBased = 28;
+inline constexpr int32_t kModeDiskBasedWithRoot = 30;
+
+// A loop's tempo is derived from the file's length.
+[[nodiscard]] constexpr bool IsLoopMode(int32_t mode) {
+  return mode == kModeLoop || mode == kModeLoopWithRoot;
+}
+
+}  // namespace engine
