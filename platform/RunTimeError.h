@@ -11,7 +11,7 @@ namespace platform {
 // The one error number the tagging engine raises itself (0x80040001).
 inline constexpr int32_t kAcidizeErrorNumber = -2147221503;
 
-// Numbers of the classic file run-time errors, used for failures of the OS.
+// The run-time error numbers for file failures, used for failures of the OS.
 inline constexpr int32_t kErrFileNotFound = 53;
 inline constexpr int32_t kErrPermissionDenied = 70;
 inline constexpr int32_t kErrPathFileAccess = 75;

@@ -1,6 +1,6 @@
 #pragma once
 // RIFF file I/O over a POSIX file descriptor, with the observable bytes of the
-// classic buffered RIFF API: descend into / ascend out of chunks, create
+// buffered RIFF file API: descend into / ascend out of chunks, create
 // chunks, and rewrite a chunk's size when it was marked dirty.
 //
 // Chunk header on disk (little-endian):

@@ -13,7 +13,7 @@
 namespace platform::net::qt {
 
 namespace {
-// Classic number of "Error in loading DLL": the system function is missing.
+// The run-time error number of "Error in loading DLL": the system function is missing.
 constexpr int32_t kErrCannotCall = 48;
 
 QUrl ParseHttpUrl(const std::string& text) {

@@ -20,13 +20,13 @@ struct Exchange {
   std::string agent;  // empty: Qt's own user agent
 };
 
+// True for a well-formed http URL with a host.
+bool IsHttpUrl(const std::string& url);
+
 // Sends one request (redirects are not followed) and blocks until its answer's
 // head arrived, it failed, or `timeout` passed; the body is never read.
 // Returns true when an HTTP answer arrived. Throws a RunTimeError when `url`
 // is no valid http URL.
-// True for a well-formed http URL with a host.
-bool IsHttpUrl(const std::string& url);
-
 bool Run(const Exchange& exchange, std::chrono::milliseconds timeout);
 
 class QtConnectionState final : public ConnectionState {

@@ -96,7 +96,7 @@ TEST_F(Mmio, DescendFindsFormsAndChunksAndStopsAtTheParentsEnd) {
   EXPECT_FALSE(f->ReadFailed());
 }
 
-TEST_F(Mmio, CreateWriteAscendGiveTheClassicBytes) {
+TEST_F(Mmio, CreateWriteAscendLeaveHeaderDataSizeAndPad) {
   testing_support::FaultyFileIo io;
   auto f = OpenBytes(Bytes(4, 0xEE), io);
   f->Seek(4, platform::kSeekSet);
