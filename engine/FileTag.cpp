@@ -104,7 +104,7 @@ std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::stri
 
 bool FileTag::ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& out) {
   out.assign(count, 0);
-  file_->Seek(static_cast<int64_t>(offset), platform::kSeekSet);
+  if (file_->Seek(static_cast<int64_t>(offset), platform::kSeekSet) < 0) return false;
   const int32_t n = file_->Read(out.data(), static_cast<int32_t>(count));
   if (n < 0) return false;
   out.resize(static_cast<std::size_t>(n));
@@ -143,7 +143,7 @@ std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& co
 
   // One walk over the form's chunks finds the acid chunk, or else the end
   // of the last chunk and its size.
-  f.Seek(static_cast<int64_t>(firstChunk), platform::kSeekSet);
+  if (f.Seek(static_cast<int64_t>(firstChunk), platform::kSeekSet) < 0) return readError();
   ChunkInfo sub;
   ChunkInfo acid;
   bool found = false;
@@ -155,7 +155,7 @@ std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& co
       break;
     }
     lastSize = sub.cksize;
-    f.Ascend(sub, 0);
+    if (f.Ascend(sub, 0) != platform::kMmioOk) return readError();
   }
   if (f.ReadFailed()) return readError();
 

@@ -39,8 +39,7 @@ int32_t ReadFormatChunk(MmioFile& hmmio, const ChunkInfo& form, FormatFields& fo
   if (hmmio.Descend(fmt, &form, platform::kMmioFindChunk) != platform::kMmioOk) return -1;
   uint8_t bytes[16];
   const bool ok = fmt.cksize == sizeof bytes && hmmio.Read(bytes, sizeof bytes) == sizeof bytes;
-  hmmio.Ascend(fmt, 0);
-  if (!ok) return -1;
+  if (hmmio.Ascend(fmt, 0) != platform::kMmioOk || !ok) return -1;
   // fmt body: 0 format tag, 2 channels, 4 sample rate, 8 byte rate,
   // 12 block align, 14 bits per sample
   format.channels = platform::LoadLe16(bytes + 2);
@@ -54,8 +53,7 @@ int32_t FindDataChunk(MmioFile& hmmio, const ChunkInfo& form, uint32_t& dataSize
   data.ckid = platform::StringToFOURCC("data");
   if (hmmio.Descend(data, &form, platform::kMmioFindChunk) != platform::kMmioOk) return -1;
   dataSize = data.cksize;
-  hmmio.Ascend(data, 0);
-  return 0;
+  return hmmio.Ascend(data, 0) == platform::kMmioOk ? 0 : -1;
 }
 
 double LoopTempo(int32_t loopBeats, const FormatFields& format, uint32_t dataSize) {

@@ -57,8 +57,7 @@ bool clsAcidSettings::WriteData(platform::MmioFile& hmmio, bool CreateChunk) con
   platform::ChunkInfo ck;
   ck.ckid = platform::StringToFOURCC("acid");
   ck.cksize = kBodySize;
-  // A failure to begin the chunk shows up in the body write that follows.
-  if (CreateChunk) (void)hmmio.CreateChunk(ck, 0);
+  if (CreateChunk && hmmio.CreateChunk(ck, 0) != platform::kMmioOk) return false;
   bool failed = hmmio.Write(body_.data(), kBodySize) < 0;
   // Ascend (or the flush) hands the bytes to the file, where a failure shows.
   if (CreateChunk) {

@@ -80,19 +80,19 @@ class MmioFile {
   MmioFile& operator=(const MmioFile&) = delete;
 
   // Writes out collected bytes and closes. kMmioOk or kMmioErrCannotWrite.
-  int32_t Close();
+  [[nodiscard]] int32_t Close();
 
   // Bytes read (0 at the end of the file), or -1 on failure.
   [[nodiscard]] int32_t Read(void* buffer, int32_t count);
   // Collects `count` bytes at the position: `count`, or -1 after a failure.
-  int32_t Write(const void* buffer, int32_t count);
+  [[nodiscard]] int32_t Write(const void* buffer, int32_t count);
   // The new position, or -1.
-  int64_t Seek(int64_t offset, int origin);
+  [[nodiscard]] int64_t Seek(int64_t offset, int origin);
   [[nodiscard]] uint64_t Tell() const { return pos_; }
   // Length of the file including collected bytes.
   [[nodiscard]] uint64_t Size() const;
   // Writes collected bytes out; with `sync`, also makes them durable.
-  int32_t Flush(bool sync = false);
+  [[nodiscard]] int32_t Flush(bool sync = false);
 
   // Reads a chunk header at the position (flags 0) or searches for the chunk
   // `ck` names (kMmioFindChunk: ckid; kMmioFindRiff / kMmioFindList: fccType)
@@ -100,18 +100,18 @@ class MmioFile {
   // data (after the form type for RIFF/LIST). kMmioErrChunkNotFound when no
   // complete header is there or the parent's end is reached,
   // kMmioErrCannotRead on an I/O error.
-  int32_t Descend(ChunkInfo& ck, const ChunkInfo* parent, uint32_t flags);
+  [[nodiscard]] int32_t Descend(ChunkInfo& ck, const ChunkInfo* parent, uint32_t flags);
   // Leaves `ck`: when it is dirty, rewrites its size as position minus data
   // offset (and pads to even); then moves to the chunk's padded end and
   // writes out collected bytes. Refuses to write a size after a failed write
   // or one above 0xFFFFFFFF.
-  int32_t Ascend(ChunkInfo& ck, uint32_t flags);
+  [[nodiscard]] int32_t Ascend(ChunkInfo& ck, uint32_t flags);
   // Writes a chunk header (and form type for kMmioCreateRiff/List) at the
   // position and marks `ck` dirty.
-  int32_t CreateChunk(ChunkInfo& ck, uint32_t flags);
+  [[nodiscard]] int32_t CreateChunk(ChunkInfo& ck, uint32_t flags);
 
   // Cuts the file to `length` (collected bytes beyond it are dropped).
-  int32_t Truncate(uint64_t length);
+  [[nodiscard]] int32_t Truncate(uint64_t length);
 
   // Unbuffered, for writers that order their own steps: each returns 0 or
   // the errno of the failure, whatever failed before. WriteAt continues

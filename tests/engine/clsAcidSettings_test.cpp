@@ -88,7 +88,7 @@ TEST(clsAcidSettings, WriteDataCreatesAChunkOrOverwritesABody) {
     auto path = dir.Write(create ? "c.bin" : "o.bin", original);
     auto file = platform::MmioFile::Open(path);
     ASSERT_TRUE(file);
-    file->Seek(6, platform::kSeekSet);
+    ASSERT_EQ(file->Seek(6, platform::kSeekSet), 6);
     EXPECT_TRUE(s.WriteData(*file, create));
     EXPECT_EQ(file->Tell(), create ? 38u : 30u);
     ASSERT_EQ(file->Close(), platform::kMmioOk);

@@ -79,19 +79,19 @@ TEST_F(Mmio, DescendFindsFormsAndChunksAndStopsAtTheParentsEnd) {
   EXPECT_EQ(f->Ascend(data, 0), platform::kMmioOk);
   EXPECT_EQ(f->Tell(), 56u);  // padded to even
 
-  f->Seek(24, platform::kSeekSet);
+  ASSERT_EQ(f->Seek(24, platform::kSeekSet), 24);
   std::vector<std::pair<uint32_t, uint64_t>> walk;
   ChunkInfo sub;
   while (f->Descend(sub, &form, 0) == platform::kMmioOk) {
     walk.emplace_back(sub.ckid, f->Tell());
-    f->Ascend(sub, 0);
+    ASSERT_EQ(f->Ascend(sub, 0), platform::kMmioOk);
   }
   EXPECT_EQ(walk, (std::vector<std::pair<uint32_t, uint64_t>>{{StringToFOURCC("fmt "), 32},
                                                               {StringToFOURCC("LIST"), 46},
                                                               {StringToFOURCC("data"), 54}}));
   ChunkInfo missing;
   missing.ckid = StringToFOURCC("acid");
-  f->Seek(24, platform::kSeekSet);
+  ASSERT_EQ(f->Seek(24, platform::kSeekSet), 24);
   EXPECT_EQ(f->Descend(missing, &form, platform::kMmioFindChunk), platform::kMmioErrChunkNotFound);
   EXPECT_FALSE(f->ReadFailed());
 }
@@ -99,7 +99,7 @@ TEST_F(Mmio, DescendFindsFormsAndChunksAndStopsAtTheParentsEnd) {
 TEST_F(Mmio, CreateWriteAscendLeaveHeaderDataSizeAndPad) {
   testing_support::FaultyFileIo io;
   auto f = OpenBytes(Bytes(4, 0xEE), io);
-  f->Seek(4, platform::kSeekSet);
+  ASSERT_EQ(f->Seek(4, platform::kSeekSet), 4);
   ChunkInfo ck;
   ck.ckid = StringToFOURCC("abcd");
   ASSERT_EQ(f->CreateChunk(ck, 0), platform::kMmioOk);
@@ -119,7 +119,7 @@ TEST_F(Mmio, ASizeOutsideTheCollectedBytesWaitsForTheirSync) {
   ChunkInfo form;
   form.fccType = StringToFOURCC("WAVE");
   ASSERT_EQ(f->Descend(form, nullptr, platform::kMmioFindRiff), platform::kMmioOk);
-  f->Seek(12, platform::kSeekSet);
+  ASSERT_EQ(f->Seek(12, platform::kSeekSet), 12);
   EXPECT_EQ(f->Write("abcdefgh", 8), 8);
   ASSERT_EQ(f->Flush(), platform::kMmioOk);
   form.dwFlags |= platform::kMmioDirty;
