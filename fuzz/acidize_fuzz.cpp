@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/AcidMode.h"
 #include "engine/acidize.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -50,8 +52,7 @@ class FuzzPrompter final : public engine::Prompter {
 };
 
 uint32_t Le32(const Bytes& b, uint64_t at) {
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-         uint32_t{b[at + 3]} << 24;
+  return platform::LoadLe32(b.data() + at);
 }
 bool IdAt(const Bytes& b, uint64_t at, const char* id) {
   return b[at] == id[0] && b[at + 1] == id[1] && b[at + 2] == id[2] && b[at + 3] == id[3];
@@ -69,8 +70,6 @@ Expected Model(const Bytes& in, const engine::clsAcidSettings::Body& body, bool 
   uint64_t off = 0;
   std::optional<uint64_t> form;
   while (off + 8 <= n) {
-    const uint32_t size = Le32(in, off);
-    (void)size;
     const uint32_t sz = Le32(in, off + 4);
     if (IdAt(in, off, "RIFF") && off + 12 <= n && IdAt(in, off + 8, "WAVE")) {
       form = off;
@@ -81,16 +80,16 @@ Expected Model(const Bytes& in, const engine::clsAcidSettings::Body& body, bool 
   if (!form) return {in, "mmioDescend failed on " + path};
   const uint64_t r = *form;
   const uint64_t end = r + 8 + Le32(in, r + 4);
-  auto walk = [&](bool stopAtAcid) {
-    uint64_t p = r + 12;
-    while (p < end && p + 8 <= n) {
-      if (stopAtAcid && IdAt(in, p, "acid")) return std::make_pair(p, true);
-      const uint32_t sz = Le32(in, p + 4);
-      p += 8 + uint64_t{sz} + (sz & 1u);
+  uint64_t acid = r + 12;
+  bool found = false;
+  while (acid < end && acid + 8 <= n) {
+    if (IdAt(in, acid, "acid")) {
+      found = true;
+      break;
     }
-    return std::make_pair(p, false);
-  };
-  auto [acid, found] = walk(true);
+    const uint32_t sz = Le32(in, acid + 4);
+    acid += 8 + uint64_t{sz} + (sz & 1u);
+  }
   if (found) {
     if (Le32(in, acid + 4) != 24) return {in, std::nullopt};
     if (!retagYes) return {in, std::nullopt};
@@ -142,7 +141,9 @@ void Fail(const char* what, const Bytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  static const int32_t kModes[] = {1, 20, 22, 25, 28, 30};
+  static const int32_t kModes[] = {engine::kModeOneShot,      engine::kModeLoop,
+                                   engine::kModeLoopWithRoot, engine::kModeDiskBasedWithoutTempo,
+                                   engine::kModeDiskBased,    engine::kModeDiskBasedWithRoot};
   static const std::string path = "/tmp/quorvane-fuzz-" + std::to_string(::getpid()) + ".wav";
   const Bytes in(data + 3, data + size);
   {
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
   }
   engine::clsAcidSettings settings;
-  settings.SetMode(kModes[data[0] % 6]);
+  settings.SetMode(kModes[data[0] % std::size(kModes)]);
   settings.SetLoopBeats(data[2] + 1);
   const bool retagYes = data[1] & 1;
   FuzzPrompter prompter;
