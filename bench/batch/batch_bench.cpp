@@ -23,33 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/WaveHeader.h"
+
 extern char** environ;
 
 namespace {
 
-constexpr uint64_t kHeader = 44;
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using bench::kWaveHeaderBytes;
 
 [[noreturn]] void Die(const std::string& what) {
   std::perror(what.c_str());
   std::exit(2);
-}
-
-// RIFF/WAVE with fmt (16, stereo 16-bit 44100 Hz) and a data header for `audio` bytes.
-std::vector<uint8_t> Header(uint64_t audio) {
-  std::vector<uint8_t> h(kHeader, 0);
-  std::memcpy(h.data(), "RIFF", 4);
-  PutLe32(&h[4], static_cast<uint32_t>(36 + audio));
-  std::memcpy(&h[8], "WAVEfmt ", 8);
-  PutLe32(&h[16], 16);
-  const uint8_t fmt[16] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0};
-  std::memcpy(&h[20], fmt, 16);
-  std::memcpy(&h[36], "data", 4);
-  PutLe32(&h[40], static_cast<uint32_t>(audio));
-  return h;
 }
 
 // A folder of untagged files; Reset() puts them back after a run.
@@ -64,17 +48,17 @@ class Corpus {
   const std::string& Dir() const { return dir_; }
 
   void Reset() const {
-    const auto h = Header(audio_);
+    const auto h = bench::WaveHeader(audio_);
     for (int i = 0; i < count_; ++i) {
       const std::string f = dir_ + "/f" + std::to_string(i) + ".wav";
       int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0644);
       if (fd < 0 || ::pwrite(fd, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size()) ||
-          ::ftruncate(fd, static_cast<off_t>(kHeader + audio_)) != 0) {
+          ::ftruncate(fd, static_cast<off_t>(kWaveHeaderBytes + audio_)) != 0) {
         Die(f);
       }
       // The last block holds real audio, so that the chunk lands in an
       // allocated block in a large file as it does in a small one.
-      const uint64_t end = kHeader + audio_;
+      const uint64_t end = kWaveHeaderBytes + audio_;
       const uint64_t tail = std::min<uint64_t>(audio_, 4096);
       const std::vector<uint8_t> sound(tail, 0x5A);
       if (::pwrite(fd, sound.data(), tail, static_cast<off_t>(end - tail)) !=
@@ -114,14 +98,13 @@ int Bare(const std::string& dir, bool syncEach) {
     uint8_t h[16];
     bool ok = ::pread(fd, h, 12, 0) == 12 && ::pread(fd, h, 8, 12) == 8 &&
               ::pread(fd, h, 16, 20) == 16 && ::pread(fd, h, 8, 36) == 8;
-    const uint32_t audio =
-        uint32_t{h[4]} | uint32_t{h[5]} << 8 | uint32_t{h[6]} << 16 | uint32_t{h[7]} << 24;
-    const uint64_t end = kHeader + audio;
+    const uint32_t audio = platform::LoadLe32(h + 4);
+    const uint64_t end = kWaveHeaderBytes + audio;
     ok = ok && ::pread(fd, h, 8, static_cast<off_t>(end)) == 0;  // nothing after the form
     ok = ok && ::pwrite(fd, chunk, 32, static_cast<off_t>(end)) == 32;
     if (syncEach) ok = ok && ::fdatasync(fd) == 0;
     uint8_t size[4];
-    PutLe32(size, static_cast<uint32_t>(end + 32 - 8));
+    platform::StoreLe32(size, static_cast<uint32_t>(end + 32 - 8));
     ok = ok && ::pwrite(fd, size, 4, 4) == 4;
     if (!ok || ::close(fd) != 0) Die(f);
   }
@@ -226,9 +209,9 @@ int main(int argc, char** argv) {
     std::printf("  bare sync per file / no sync:       %6.2fx\n", bareSync / bare);
   }
   {
-    Corpus kib(work, "kib", bigFiles, 1024 - kHeader);
+    Corpus kib(work, "kib", bigFiles, 1024 - kWaveHeaderBytes);
     // Both end inside a block, as most audio files do.
-    Corpus gib(work, "gib", bigFiles, (uint64_t{1} << 30) - 2048 - kHeader);
+    Corpus gib(work, "gib", bigFiles, (uint64_t{1} << 30) - 2048 - kWaveHeaderBytes);
     std::vector<double> kibSeconds, gibSeconds;
     for (int r = 0; r < rounds + 1; ++r) {
       kib.Reset();

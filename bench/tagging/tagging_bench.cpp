@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/WaveHeader.h"
 #include "engine/acidize.h"
 
 namespace {
@@ -25,24 +26,6 @@ class YesPrompter final : public engine::Prompter {
  public:
   int32_t Confirm(const std::string&, const std::string&) override { return engine::kAnswerYes; }
 };
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// RIFF/WAVE, fmt (16, stereo 16-bit 44100 Hz), data header; `audio` bytes of audio.
-std::vector<uint8_t> Header(uint64_t audio) {
-  std::vector<uint8_t> h(44, 0);
-  std::memcpy(h.data(), "RIFF", 4);
-  PutLe32(&h[4], static_cast<uint32_t>(36 + audio));
-  std::memcpy(&h[8], "WAVEfmt ", 8);
-  PutLe32(&h[16], 16);
-  const uint8_t fmt[16] = {1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0};
-  std::memcpy(&h[20], fmt, 16);
-  std::memcpy(&h[36], "data", 4);
-  PutLe32(&h[40], static_cast<uint32_t>(audio));
-  return h;
-}
 
 struct Corpus {
   std::string dir;
@@ -58,7 +41,7 @@ struct Corpus {
   ~Corpus() { std::filesystem::remove_all(dir); }
   // Back to untagged: the header and a (sparse) body of audio.
   void Reset() const {
-    auto h = Header(audio);
+    auto h = bench::WaveHeader(audio);
     for (const auto& f : files) {
       int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0644);
       if (fd < 0 || ::pwrite(fd, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size()) ||
@@ -101,12 +84,12 @@ void MinimalAll(const Corpus& corpus) {
     ::pread(fd, h, 8, 12);
     ::pread(fd, h, 16, 20);
     ::pread(fd, h, 8, 36);
-    uint64_t end = 44 + corpus.audio;
+    uint64_t end = bench::kWaveHeaderBytes + corpus.audio;
     ::pread(fd, h, 8, static_cast<off_t>(end));  // no acid chunk, nothing beyond the form
     ::pwrite(fd, chunk, 32, static_cast<off_t>(end));
     ::fdatasync(fd);
     uint8_t size[4];
-    PutLe32(size, static_cast<uint32_t>(end + 24));
+    platform::StoreLe32(size, static_cast<uint32_t>(end + 24));
     ::pwrite(fd, size, 4, 4);
     ::close(fd);
   }
@@ -138,13 +121,13 @@ BENCHMARK_TEMPLATE(BM_Files, MinimalAll)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Files, TagAll)
     ->Name("tag/1KiB")
-    ->Args({200, 1024 - 44})
+    ->Args({200, 1024 - bench::kWaveHeaderBytes})
     ->Iterations(10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Files, TagAll)
     ->Name("tag/1GiB")
-    ->Args({200, (uint64_t{1} << 30) - 44})
+    ->Args({200, (uint64_t{1} << 30) - bench::kWaveHeaderBytes})
     ->Iterations(10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/WaveHeader.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/UiHost.h"
@@ -32,22 +33,8 @@ using Clock = std::chrono::steady_clock;
 // Half a second of 16-bit stereo at 44.1 kHz: a short one-shot sample.
 std::string SmallWave() {
   const uint32_t audio = 44100 * 4 / 2;
-  std::string w;
-  auto le = [&w](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  w += "RIFF";
-  le(36 + audio, 4);
-  w += "WAVEfmt ";
-  le(16, 4);
-  le(1, 2);
-  le(2, 2);
-  le(44100, 4);
-  le(44100 * 4, 4);
-  le(4, 2);
-  le(16, 2);
-  w += "data";
-  le(audio, 4);
+  const auto header = bench::WaveHeader(audio);
+  std::string w(header.begin(), header.end());
   w.append(audio, '\0');
   return w;
 }
