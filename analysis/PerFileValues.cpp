@@ -1,6 +1,7 @@
 #include "analysis/PerFileValues.h"
 
 #include <cmath>
+#include <exception>
 
 #include "engine/Notes.h"
 #include "engine/acidize.h"
@@ -59,6 +60,24 @@ FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found) {
   }
   result.panel = panel;
   return result;
+}
+
+OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice) {
+  OwnValues own;
+  try {
+    own.found = AnalyzeFile(path, RequestFor(choice));
+    FileValues values = ValuesFor(choice, own.found);
+    if (values.panel) {
+      own.panel = values.panel;
+    } else {
+      own.untagged = engine::Outcome{engine::Result::LeftUntagged,
+                                     values.missing + " in its name or its sound; left untagged",
+                                     {}};
+    }
+  } catch (const std::exception& e) {
+    own.untagged = engine::Outcome{engine::Result::Failed, e.what(), {}};
+  }
+  return own;
 }
 
 double WrittenLoopTempo(const std::string& path, int beats) {

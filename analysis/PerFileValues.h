@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/Analyze.h"
+#include "engine/Outcome.h"
 #include "engine/PanelValues.h"
 
 namespace analysis {
@@ -30,6 +31,17 @@ struct FileValues {
 // found leave the file untagged (no default is put in silently); a root not
 // found means no root note.
 [[nodiscard]] FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found);
+
+// One file's own values for `choice`, with what was found in it.
+struct OwnValues {
+  FileAnalysis found;
+  std::optional<engine::PanelValues> panel;  // nothing: leave the file untagged
+  engine::Outcome untagged;                  // then: why (no message box)
+};
+
+// Analyses `path` for `choice`. Beats or a tempo found nowhere leave the file
+// untagged; audio that cannot be read fails it, with the error's text.
+[[nodiscard]] OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice);
 
 // The tempo a loop of `beats` gets when `path` is tagged: derived from its
 // length exactly as the tagger does (120.0 when its format does not allow it).

@@ -1,26 +1,22 @@
 #include "cli/AutoValues.h"
 
 #include <algorithm>
-#include <exception>
 #include <thread>
 #include <utility>
 
-#include "analysis/Analyze.h"
-
 namespace cli {
 
-OwnValues OwnValuesOf(const std::string& path, const analysis::AutoChoice& choice) {
-  try {
-    const analysis::FileValues values =
-        analysis::ValuesFor(choice, analysis::AnalyzeFile(path, analysis::RequestFor(choice)));
-    if (values.panel) return *values.panel;
-    return engine::Outcome{engine::Result::LeftUntagged,
-                           values.missing + " in its name or its sound; left untagged",
-                           {}};
-  } catch (const std::exception& e) {
-    return engine::Outcome{engine::Result::Failed, e.what(), {}};
-  }
+namespace {
+
+// Beats or a tempo found nowhere leave a file untagged; audio that cannot be
+// read fails it.
+OwnValues ValuesOf(const std::string& path, const analysis::AutoChoice& choice) {
+  analysis::OwnValues own = analysis::OwnValuesOf(path, choice);
+  if (own.panel) return *own.panel;
+  return std::move(own.untagged);
 }
+
+}  // namespace
 
 AutoValues::AutoValues(analysis::AutoChoice choice, const std::vector<std::string>& files)
     : choice_(std::move(choice)),
@@ -48,7 +44,7 @@ void AutoValues::StartMore() {
     // Either policy: where no thread can be started the analysis runs on
     // the caller's thread when its values are asked for.
     running_.push_back(std::async(std::launch::async | std::launch::deferred,
-                                  [this, &path] { return OwnValuesOf(path, choice_); }));
+                                  [this, &path] { return ValuesOf(path, choice_); }));
   }
 }
 

@@ -19,10 +19,6 @@ namespace cli {
 // A file's panel values, or why it is left untagged.
 using OwnValues = std::variant<engine::PanelValues, engine::Outcome>;
 
-// One file's values for `choice`. Beats or a tempo found nowhere leave it
-// untagged; audio that cannot be read fails it.
-[[nodiscard]] OwnValues OwnValuesOf(const std::string& path, const analysis::AutoChoice& choice);
-
 class AutoValues {
  public:
   // `files` must outlive this object.

@@ -32,17 +32,20 @@ OwnValues Untagged(engine::Result result, const std::string& reason) {
 
 OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice) {
   const std::string file = path.toStdString();
+  const analysis::OwnValues values = analysis::OwnValuesOf(file, choice);
+  if (!values.panel) {
+    const engine::Outcome& untagged = values.untagged;
+    if (untagged.result != engine::Result::Failed)
+      return Untagged(untagged.result, untagged.reason);
+    return Untagged(untagged.result,
+                    "its sound cannot be read (" + untagged.reason + "); left untagged");
+  }
+  const analysis::FileAnalysis& found = values.found;
   try {
-    const analysis::FileAnalysis found = analysis::AnalyzeFile(file, analysis::RequestFor(choice));
-    const analysis::FileValues values = analysis::ValuesFor(choice, found);
-    if (!values.panel) {
-      return Untagged(engine::Result::LeftUntagged,
-                      values.missing + " in its name or its sound; left untagged");
-    }
     OwnValues own;
     own.panel = values.panel;
     const engine::PanelValues& p = *values.panel;
-    if (p.choice == 1) {
+    if (p.choice == engine::kChoiceLoop) {
       const double tempo = analysis::WrittenLoopTempo(file, p.beats);
       own.text = QStringLiteral("%1 beats (%2) at %3 bpm, %4")
                      .arg(p.beats)

@@ -1,17 +1,22 @@
 #include "platform/qt/WaveCheck.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 
 #include "platform/ByteOrder.h"
+#include "platform/mmio/MmioFile.h"
 
 namespace platform::qt {
 
 namespace {
 
+using platform::ChunkInfo;
+using platform::kMmioFindChunk;
+using platform::kMmioOk;
 using platform::LoadLe16;
 using platform::LoadLe32;
+using platform::MmioFile;
+using platform::StringToFOURCC;
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
@@ -39,32 +44,24 @@ bool FormatPlayable(const unsigned char* fmt, uint32_t size) {
 }  // namespace
 
 bool IsPlayableWave(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  unsigned char header[12];
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-  if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) return false;
-
-  bool formatOk = false;
-  unsigned char chunk[8];
-  // Walk the form's chunks; the data chunk must come after a usable format.
-  while (in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) {
-    const uint32_t size = LoadLe32(chunk + 4);
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      unsigned char fmt[40] = {};
-      const uint32_t want = size < sizeof fmt ? size : static_cast<uint32_t>(sizeof fmt);
-      if (!in.read(reinterpret_cast<char*>(fmt), want)) return false;
-      formatOk = FormatPlayable(fmt, size);
-      if (!formatOk) return false;
-      in.seekg(static_cast<std::streamoff>(size - want + (size & 1u)), std::ios::cur);
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      return formatOk;
-    } else {
-      in.seekg(static_cast<std::streamoff>(size) + (size & 1u), std::ios::cur);
-    }
-    if (!in) return false;
+  auto file = MmioFile::Open(path, MmioFile::Access::Read);
+  if (!file) return false;
+  ChunkInfo form;
+  if (file->Descend(form, nullptr, 0) != kMmioOk || form.ckid != StringToFOURCC("RIFF") ||
+      form.fccType != StringToFOURCC("WAVE")) {
+    return false;
   }
-  return false;
+  // The data chunk must come after a usable format.
+  ChunkInfo fmt;
+  fmt.ckid = StringToFOURCC("fmt ");
+  if (file->Descend(fmt, &form, kMmioFindChunk) != kMmioOk) return false;
+  unsigned char body[40] = {};
+  const auto want = static_cast<int32_t>(std::min<uint32_t>(fmt.cksize, sizeof body));
+  if (file->Read(body, want) != want || !FormatPlayable(body, fmt.cksize)) return false;
+  if (file->Ascend(fmt, 0) != kMmioOk) return false;
+  ChunkInfo data;
+  data.ckid = StringToFOURCC("data");
+  return file->Descend(data, &form, kMmioFindChunk) == kMmioOk;
 }
 
 }  // namespace platform::qt

@@ -104,6 +104,30 @@ TEST(PerFileValues, FillsThePanelWithEachFilesOwnValues) {
   }
 }
 
+// The piece the window and quorvane-tag share: values, or why a file is left.
+TEST(PerFileValues, OwnValuesTellWhatWasFoundOrWhyTheFileIsLeft) {
+  testing_support::TempDir dir;
+  const std::string named = dir / "Bass Am 120bpm.wav";
+  synthetic::WriteWave(named, synthetic::HeldNote(45, 2.0, 1, 22050), 2);
+  const auto own = analysis::OwnValuesOf(named, Loop(true, true));
+  ASSERT_TRUE(own.panel);
+  EXPECT_EQ(own.panel->beats, 4);
+  EXPECT_EQ(own.panel->loopRoot, 10);  // A
+  EXPECT_EQ(own.found.beats.source, Source::kName);
+
+  const std::string noise = dir / "noise.wav";
+  synthetic::WriteWave(noise, synthetic::WhiteNoise(2.0, 22050, 9));
+  const auto left = analysis::OwnValuesOf(noise, Disk(true, false));
+  EXPECT_FALSE(left.panel);
+  EXPECT_EQ(left.untagged.result, engine::Result::LeftUntagged);
+  EXPECT_EQ(left.untagged.reason, "no tempo found in its name or its sound; left untagged");
+
+  const auto failed = analysis::OwnValuesOf(dir.Write("broken.wav", {'n', 'o'}), Loop(true, false));
+  EXPECT_FALSE(failed.panel);
+  EXPECT_EQ(failed.untagged.result, engine::Result::Failed);
+  EXPECT_FALSE(failed.untagged.reason.empty());
+}
+
 TEST(AnalyzeCommand, PrintsEachFilesValuesAndChangesNothing) {
   testing_support::TempDir dir;
   const std::string named = dir / "Bass Am 120bpm.wav";
