@@ -7,18 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "cli/TagCommand.h"
 #include "cli/TagOptions.h"
+#include "engine/acidize.h"
 #include "support/TempDir.h"
 #include "support/WaveFixtures.h"
 
 namespace {
 
 using fixtures::Bytes;
-using fixtures::GetLe32;
 
 struct Result {
   int status = -1;
@@ -103,16 +102,6 @@ class QuorvaneTag : public ::testing::Test {
   }
 };
 
-Bytes BodyOf(const Bytes& file, std::size_t at) {
-  return Bytes(file.begin() + at, file.begin() + at + 24);
-}
-float TempoOf(const Bytes& body) {
-  uint32_t raw = GetLe32(body, 20);
-  float f;
-  std::memcpy(&f, &raw, 4);
-  return f;
-}
-
 TEST_F(QuorvaneTag, HelpAndVersion) {
   auto help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -144,13 +133,13 @@ TEST_P(Modes, WriteTheRecord) {
   auto r = Run(args);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "Operation completed. 1 tagged, 0 finished, 0 skipped, 0 failed.\n");
-  auto after = testing_support::TempDir::Read(dir / "a.wav");
-  ASSERT_EQ(after.size(), 1076u);
-  auto body = BodyOf(after, 1052);
-  EXPECT_EQ(static_cast<int32_t>(GetLe32(body, 0)), GetParam().mode);
-  EXPECT_EQ(static_cast<int16_t>(body[4] | body[5] << 8), GetParam().midiBase);
-  EXPECT_EQ(static_cast<int32_t>(GetLe32(body, 12)), GetParam().beats);
-  EXPECT_EQ(TempoOf(body), GetParam().tempo);
+  ASSERT_EQ(std::filesystem::file_size(dir / "a.wav"), 1076u);
+  const auto acid = engine::ReadAcidChunk(dir / "a.wav");
+  ASSERT_TRUE(acid);
+  EXPECT_EQ(acid->settings.Mode(), GetParam().mode);
+  EXPECT_EQ(acid->settings.MidiBase(), GetParam().midiBase);
+  EXPECT_EQ(acid->settings.LoopBeats(), GetParam().beats);
+  EXPECT_EQ(acid->settings.Tempo(), GetParam().tempo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
