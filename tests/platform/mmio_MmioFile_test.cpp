@@ -5,6 +5,7 @@
 
 #include "support/FaultyFileIo.h"
 #include "support/TempDir.h"
+#include "support/WaveFixtures.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ using platform::StringToFOURCC;
 using Bytes = std::vector<uint8_t>;
 
 Bytes Le32(uint32_t v) {
-  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  Bytes b;
+  fixtures::PutLe(b, v);
+  return b;
 }
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -39,19 +42,12 @@ class Mmio : public ::testing::Test {
 // JUNK(3, padded) at top level, then RIFF WAVE { fmt (2) , LIST INFO { } , data (1) }.
 const Bytes kFile = Cat({Id("JUNK"),
                          Le32(3),
-                         {1, 2, 3, 0},  // 0..11
-                         Id("RIFF"),
-                         Le32(4 + 10 + 12 + 10),
-                         Id("WAVE"),  // 12..23
-                         Id("fmt "),
-                         Le32(2),
-                         {7, 7},  // 24..33
-                         Id("LIST"),
-                         Le32(4),
-                         Id("INFO"),  // 34..45
-                         Id("data"),
-                         Le32(1),
-                         {9, 0}});  // 46..55
+                         {1, 2, 3, 0},                   // 0..11
+                         fixtures::Wave()                // 12..23
+                             .Chunk("fmt ", {7, 7})      // 24..33
+                             .Chunk("LIST", Id("INFO"))  // 34..45
+                             .Chunk("data", {9})         // 46..55
+                             .Get()});
 
 TEST_F(Mmio, StringToFOURCCPadsWithBlanksAndKeepsCase) {
   EXPECT_EQ(StringToFOURCC("WAVE"), 0x45564157u);
