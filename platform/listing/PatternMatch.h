@@ -23,7 +23,7 @@ enum class PatternSyntax : uint8_t { Like, Listing };
 class PatternMatcher {
  public:
   // Raises a RunTimeError (93, "Invalid pattern string") for an unclosed
-  // "[" or a descending range.
+  // "[" or a descending range; a Listing pattern is never malformed.
   explicit PatternMatcher(std::string_view pattern, PatternSyntax syntax = PatternSyntax::Like);
 
   [[nodiscard]] bool Matches(std::string_view name) const;
