@@ -14,7 +14,7 @@ inline constexpr int kChoiceLoop = 1;
 inline constexpr int kChoiceDiskBased = 2;
 
 struct PanelValues {
-  int choice = kChoiceOneShot;        // kChoice...
+  int choice = kChoiceOneShot;        // or kChoiceLoop, kChoiceDiskBased
   int loopRoot = 0;                   // 0 "Don't transpose", 1..12 C..B
   int32_t beats = 4;                  // 1..10000
   int tempoTicked = 0;                // 0 or 1 (any non-zero counts as ticked)
