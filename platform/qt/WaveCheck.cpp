@@ -10,14 +10,6 @@ namespace platform::qt {
 
 namespace {
 
-using platform::ChunkInfo;
-using platform::kMmioFindChunk;
-using platform::kMmioOk;
-using platform::LoadLe16;
-using platform::LoadLe32;
-using platform::MmioFile;
-using platform::StringToFOURCC;
-
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
