@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"OneShot", {"--one-shot"}, 1, 0, 4, 120.0f},
         ModeCase{"Loop", {"--loop", "4"}, 20, 0, 4, 42336.0f},
         ModeCase{"LoopRoot", {"--loop", "8", "--root", "c#"}, 22, 61, 8, 84672.0f},
+        ModeCase{"LoopRootB", {"--loop", "1", "--root", "B"}, 22, 71, 1, 10584.0f},
         ModeCase{"LeadingZeroIsDecimal", {"--loop", "010"}, 20, 0, 10, 105840.0f},
         ModeCase{"TempoLeadingZero", {"--disk-based", "--tempo", "0120"}, 28, 60, 4, 120.0f},
         ModeCase{"Disk", {"--disk-based"}, 25, 60, 4, 120.0f},
