@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/WaveHeader.h"
+#include "engine/AcidMode.h"
 #include "engine/acidize.h"
 
 namespace {
@@ -55,7 +56,7 @@ struct Corpus {
 
 void TagAll(const Corpus& corpus) {
   engine::clsAcidSettings settings;
-  settings.SetMode(20);
+  settings.SetMode(engine::kModeLoop);
   int32_t ro = 0, rt = 0;
   YesPrompter prompter;
   for (const auto& f : corpus.files) {
