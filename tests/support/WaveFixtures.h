@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ByteOrder.h"
+
 namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
@@ -13,8 +15,7 @@ inline void PutLe(Bytes& b, uint32_t v, int width = 4) {
   for (int i = 0; i < width; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 inline uint32_t GetLe32(const Bytes& b, std::size_t at) {
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-         uint32_t{b[at + 3]} << 24;
+  return platform::LoadLe32(b.data() + at);
 }
 
 // A RIFF file assembled chunk by chunk; Bytes() sets the form size to the
@@ -58,8 +59,7 @@ class Wave {
   }
   [[nodiscard]] Bytes Get() const {
     Bytes out = b_;
-    uint32_t size = formSize_.value_or(static_cast<uint32_t>(b_.size() - 8));
-    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+    platform::StoreLe32(&out[4], formSize_.value_or(static_cast<uint32_t>(b_.size() - 8)));
     out.insert(out.end(), extra_.begin(), extra_.end());
     return out;
   }
