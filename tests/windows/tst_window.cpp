@@ -535,7 +535,7 @@ class WindowTest : public QObject {
     QCOMPARE(answerer.captions, (QStringList{"Error", "Quorvane"}));
     QCOMPARE(answerer.icons,
              (QList<QMessageBox::Icon>{QMessageBox::Critical, QMessageBox::Information}));
-    QVERIFY(!ReadAcid(TempDir::Read(path)).found);
+    QVERIFY(!engine::ReadAcidChunk(path).has_value());
     QVERIFY(w->isEnabled());
   }
 };
