@@ -38,7 +38,6 @@ QString Bpm(float tempo) {
          QStringLiteral(" bpm");
 }
 
-
 // The 16 x 16 image a file entry shows beside its name: "wave".
 QHash<QString, QIcon> MakeImageList() {
   QHash<QString, QIcon> images;
@@ -462,6 +461,5 @@ void FileListView::mousePressEvent(QMouseEvent* event) {
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) QTreeView::mouseReleaseEvent(event);
 }
-
 
 }  // namespace windows

@@ -18,10 +18,9 @@ QString Where(analysis::Source source) {
 // root-note lists count (1 is C).
 QString RootText(int index, analysis::Source source) {
   const std::string_view name = engine::NoteName(index - 1);
-  const QString note =
-      index > 0 ? QStringLiteral("root %1").arg(QString::fromLatin1(
-                      name.data(), static_cast<qsizetype>(name.size())))
-                : QStringLiteral("no root");
+  const QString note = index > 0 ? QStringLiteral("root %1").arg(QString::fromLatin1(
+                                       name.data(), static_cast<qsizetype>(name.size())))
+                                 : QStringLiteral("no root");
   return QStringLiteral("%1 (%2)").arg(note, Where(source));
 }
 

@@ -26,16 +26,13 @@ TEST_P(LeadingNumber, ReadsUpToWhatCannotContinueIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LeadingNumber,
-    testing::Values(LeadingCase{"plain", "42", 42.0},
-                    LeadingCase{"blanks_anywhere", " 1 2\t3\n", 123.0},
-                    LeadingCase{"stops_at_letters", "5x", 5.0},
-                    LeadingCase{"one_period", "1.2.3", 1.2},
-                    LeadingCase{"exponent", "1.5e2x", 150.0},
-                    LeadingCase{"bare_exponent_letter", "7e", 7.0},
-                    LeadingCase{"sign", "-3", -3.0}, LeadingCase{"hex", "&H1F", 31.0},
-                    LeadingCase{"octal", "&o17", 15.0}, LeadingCase{"no_number", "abc", 0.0},
-                    LeadingCase{"empty", "", 0.0},
-                    LeadingCase{"comma_is_no_separator", "99,5", 99.0}),
+    testing::Values(
+        LeadingCase{"plain", "42", 42.0}, LeadingCase{"blanks_anywhere", " 1 2\t3\n", 123.0},
+        LeadingCase{"stops_at_letters", "5x", 5.0}, LeadingCase{"one_period", "1.2.3", 1.2},
+        LeadingCase{"exponent", "1.5e2x", 150.0}, LeadingCase{"bare_exponent_letter", "7e", 7.0},
+        LeadingCase{"sign", "-3", -3.0}, LeadingCase{"hex", "&H1F", 31.0},
+        LeadingCase{"octal", "&o17", 15.0}, LeadingCase{"no_number", "abc", 0.0},
+        LeadingCase{"empty", "", 0.0}, LeadingCase{"comma_is_no_separator", "99,5", 99.0}),
     [](const testing::TestParamInfo<LeadingCase>& c) { return std::string(c.param.name); });
 
 struct WholeCase {
@@ -62,15 +59,17 @@ TEST_P(WholeTextValue, TakesTheWholeTextOrRaisesTypeMismatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, WholeTextValue,
-    testing::Values(WholeCase{"plain", " 99.5 ", '.', 99.5},
-                    WholeCase{"user_separator", "99,5", ',', 99.5},
-                    WholeCase{"other_separator", "99.5", ',', std::nullopt},
-                    WholeCase{"trailing_text", "100 bpm", '.', std::nullopt},
-                    WholeCase{"hex", "&HA", '.', 10.0}, WholeCase{"empty", "", '.', std::nullopt},
-                    WholeCase{"sign_only", "-", '.', std::nullopt}),
-    [](const testing::TestParamInfo<WholeCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, WholeTextValue,
+                         testing::Values(WholeCase{"plain", " 99.5 ", '.', 99.5},
+                                         WholeCase{"user_separator", "99,5", ',', 99.5},
+                                         WholeCase{"other_separator", "99.5", ',', std::nullopt},
+                                         WholeCase{"trailing_text", "100 bpm", '.', std::nullopt},
+                                         WholeCase{"hex", "&HA", '.', 10.0},
+                                         WholeCase{"empty", "", '.', std::nullopt},
+                                         WholeCase{"sign_only", "-", '.', std::nullopt}),
+                         [](const testing::TestParamInfo<WholeCase>& c) {
+                           return std::string(c.param.name);
+                         });
 
 TEST(RoundHalfEvenToInt32, HalvesGoToTheEvenNeighbour) {
   EXPECT_EQ(number::RoundHalfEvenToInt32(7.5), 8);

@@ -84,8 +84,7 @@ class ListTest : public QObject, private ShownWindow {
     QTest::addColumn<QStringList>("dropped");
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("one file") << QStringList{"a.WAV"} << QStringList{"a.WAV"};
-    QTest::newRow("text file only")
-        << QStringList{"notes.txt"} << QStringList{kPlaceholderText};
+    QTest::newRow("text file only") << QStringList{"notes.txt"} << QStringList{kPlaceholderText};
     QTest::newRow("same file twice") << QStringList{"a.wav", "a.wav"} << QStringList{"a.wav"};
     QTest::newRow("folder") << QStringList{"-Loops"}
                             << QStringList{"Loops/kick.wav", "Loops/Hats/hat.WAV"};
