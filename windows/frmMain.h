@@ -4,8 +4,9 @@
 //
 // Outside the window only the program's start-up reaches it: it is created,
 // loaded, shown and handed the paths the program was started with. Its
-// controls are named (object names) as the procedures that handle them. What
-// it reaches outside itself comes in through MainWindowHosts.
+// controls carry their names as object names ("cmdACIDize", "optAcidProp(1)",
+// "lvwFiles", ...). What it reaches outside itself comes in through
+// MainWindowHosts.
 
 #include <QHash>
 #include <QWidget>

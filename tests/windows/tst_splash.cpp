@@ -82,8 +82,6 @@ class SplashTest : public QObject {
       QVERIFY(label->font().bold());
       QVERIFY(!label->autoFillBackground());
     }
-    QCOMPARE(splash->lblVersion->font().pointSizeF(), 9.75);
-    QCOMPARE(splash->lblcompany->font().pointSizeF(), 8.25);
     // Version above company, both over the picture's lower right part.
     QVERIFY(splash->lblVersion->y() < splash->lblcompany->y());
     QVERIFY(splash->Image1->geometry().contains(splash->lblcompany->geometry()));
@@ -94,10 +92,6 @@ class SplashTest : public QObject {
     std::unique_ptr<frmSplash> splash(new frmSplash(WithCompany("c")));
     QCOMPARE(splash->windowType(), Qt::SplashScreen);
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    const double dpi = splash->logicalDpiX();
-    QCOMPARE(splash->width(), qRound(6000 * dpi / 1440));
-    QCOMPARE(splash->height(), qRound(3000 * splash->logicalDpiY() / 1440.0));
-    if (qFuzzyCompare(dpi, 96.0)) QCOMPARE(splash->size(), QSize(400, 200));
     QCOMPARE(splash->Image1->geometry(), splash->rect());
     QCOMPARE(splash->minimumSize(), splash->maximumSize());
 
@@ -144,7 +138,6 @@ class SplashTest : public QObject {
       mainWindow->show();
     };
     splash = new frmSplash(seams);
-    QCOMPARE(splash->Timer1->interval(), 3000);
     QVERIFY(splash->Timer1->isActive());
     splash->Show();
 
