@@ -1,5 +1,5 @@
-// Draws the program's artwork into a folder: the splash picture (as the
-// splash window draws it) and the application icon in the usual sizes.
+// Draws the application icon in the usual sizes into a folder. (The splash
+// window draws its picture itself.)
 //   quorvane-art OUTPUT_FOLDER
 
 #include <QDir>
@@ -8,8 +8,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <cstdio>
-
-#include "windows/frmSplash.h"
 
 namespace {
 
@@ -50,7 +48,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  bool ok = windows::frmSplash::DrawPicture().save(out.filePath(QStringLiteral("splash.png")));
+  bool ok = true;
   for (int size : {16, 32, 48, 64, 128, 256}) {
     ok = DrawIcon(size).save(out.filePath(QStringLiteral("icons/quorvane-%1.png").arg(size))) && ok;
   }

@@ -1,20 +1,18 @@
 #include "windows/FileList.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <tuple>
 
+#include "engine/Notes.h"
 #include "files/NaturalOrder.h"
 #include "windows/NumberText.h"
-#include "windows/RootNotes.h"
 #include "windows/UriList.h"
 
 namespace windows {
@@ -38,6 +36,29 @@ QString Bpm(float tempo) {
   const double thousandths = std::nearbyint(static_cast<double>(tempo) * 1000.0);
   return number::GeneralNumber(thousandths / 1000.0, number::UserDecimalSeparator()) +
          QStringLiteral(" bpm");
+}
+
+// The 16 x 16 image a file entry shows beside its name: "wave".
+QHash<QString, QIcon> MakeImageList() {
+  QHash<QString, QIcon> images;
+  QPixmap wave(16, 16);
+  wave.fill(Qt::transparent);
+  QPainter p(&wave);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 1.4));
+  QPainterPath path;
+  for (int x = 1; x <= 15; ++x) {
+    const double y = 8 - 5.5 * std::sin((x - 1) * 0.9) * std::exp(-(x - 1) * 0.08);
+    if (x == 1) {
+      path.moveTo(x, y);
+    } else {
+      path.lineTo(x, y);
+    }
+  }
+  p.drawPath(path);
+  p.end();
+  images.insert(QStringLiteral("wave"), QIcon(wave));
+  return images;
 }
 
 }  // namespace
@@ -71,7 +92,10 @@ QString AcidText(const FileFacts& facts) {
       parts << QStringLiteral("Disk-Based");
       break;
   }
-  if (mode & 2) parts << QString::fromLatin1(NoteName(acid.MidiBase()));
+  if (mode & 2) {
+    const std::string_view note = engine::NoteName(acid.MidiBase());
+    parts << QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size()));
+  }
   if (KindOrder(mode) != 0) parts << Bpm(acid.Tempo());
   return parts.join(QStringLiteral(", "));
 }
@@ -115,7 +139,7 @@ QString OutcomeText(const ListOutcome& outcome) {
 }
 
 FileListModel::FileListModel(QObject* parent)
-    : QAbstractTableModel(parent), reader_(new FactsReader(this)) {
+    : QAbstractTableModel(parent), images_(MakeImageList()), reader_(new FactsReader(this)) {
   connect(reader_, &FactsReader::Read, this, &FileListModel::TakeFacts);
 }
 
@@ -436,30 +460,6 @@ void FileListView::mousePressEvent(QMouseEvent* event) {
 
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) QTreeView::mouseReleaseEvent(event);
-}
-
-QHash<QString, QIcon> MakeImageList() {
-  QHash<QString, QIcon> images;
-  images.insert(QStringLiteral("folder"), QApplication::style()->standardIcon(QStyle::SP_DirIcon));
-
-  QPixmap wave(16, 16);
-  wave.fill(Qt::transparent);
-  QPainter p(&wave);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 1.4));
-  QPainterPath path;
-  for (int x = 1; x <= 15; ++x) {
-    const double y = 8 - 5.5 * std::sin((x - 1) * 0.9) * std::exp(-(x - 1) * 0.08);
-    if (x == 1) {
-      path.moveTo(x, y);
-    } else {
-      path.lineTo(x, y);
-    }
-  }
-  p.drawPath(path);
-  p.end();
-  images.insert(QStringLiteral("wave"), QIcon(wave));
-  return images;
 }
 
 }  // namespace windows

@@ -75,9 +75,6 @@ class FileListModel : public QAbstractTableModel {
   void AddColumns();
   [[nodiscard]] bool HasColumn() const { return hasColumns_; }
 
-  // The image list whose keys the entries' icons name.
-  void SetImageList(QHash<QString, QIcon> images) { images_ = std::move(images); }
-
   // What the last batch did with the entry at `row`.
   void SetOutcome(int row, ListOutcome outcome);
   // Forgets every entry's last outcome (a new batch starts).
@@ -111,7 +108,7 @@ class FileListModel : public QAbstractTableModel {
   bool deferred_ = false;
   bool hasColumns_ = false;
   int unread_ = 0;
-  QHash<QString, QIcon> images_;
+  QHash<QString, QIcon> images_;  // what the entries' icons name
   FactsReader* reader_;
 };
 
@@ -133,9 +130,6 @@ class FileListView : public QTreeView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
-
-// The two 16 x 16 images of ImageList1: "folder" and "wave".
-[[nodiscard]] QHash<QString, QIcon> MakeImageList();
 
 // Texts of the columns beside the name.
 [[nodiscard]] QString AcidText(const FileFacts& facts);

@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -146,10 +145,9 @@ QChar UserGroupSeparator() {
 }
 
 int32_t RoundHalfEvenToInt32(double value) {
-  const int previous = std::fegetround();
-  std::fesetround(FE_TONEAREST);
+  // The program never leaves round-to-nearest, where nearbyint takes a half
+  // to the even neighbour.
   const double rounded = std::nearbyint(value);
-  std::fesetround(previous);
   if (!(rounded >= std::numeric_limits<int32_t>::min() &&
         rounded <= std::numeric_limits<int32_t>::max())) {
     throw platform::RunTimeError(platform::kErrOverflow, "Quorvane", "Overflow");

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/Analyze.h"
-#include "windows/RootNotes.h"
+#include "engine/Notes.h"
 
 namespace windows {
 
@@ -14,10 +14,12 @@ QString Where(analysis::Source source) {
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// "root A (sound)", or "no root (nothing found)".
+// "root A (sound)", or "no root (nothing found)"; `index` as the panel's
+// root-note lists count (1 is C).
 QString RootText(int index, analysis::Source source) {
-  const QString note = index > 0 ? QStringLiteral("root %1").arg(
-                                       QString::fromLatin1(kRootNotes[static_cast<size_t>(index)]))
+  const std::string_view name = engine::NoteName(index - 1);
+  const QString note = index > 0 ? QStringLiteral("root %1").arg(QString::fromLatin1(
+                                       name.data(), static_cast<qsizetype>(name.size())))
                                  : QStringLiteral("no root");
   return QStringLiteral("%1 (%2)").arg(note, Where(source));
 }

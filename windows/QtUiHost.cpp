@@ -31,9 +31,10 @@ void QtUiHost::MsgBox(const std::string& text, platform::MsgIcon icon, const std
   QMessageBox box(ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::Ok, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
-  // Closing a box that has no owner window must not count as closing the
-  // program's last window: the main window is a tool window, which Qt does
-  // not count, and the program ends only through the main window.
+  // Closing a box must never quit the application: the program ends only
+  // through the main window, and a box shown while no other window is
+  // visible (the splash gone, the main window not shown yet) would count as
+  // the last window closed.
   box.setAttribute(Qt::WA_QuitOnClose, false);
   box.exec();
 }

@@ -43,13 +43,10 @@ QFont DesignFont() {
   static const QFont font = [] {
     const QStringList installed = QFontDatabase::families();
     QFont f = QGuiApplication::font();
-    for (const char* family : {"Microsoft Sans Serif", "MS Sans Serif", "Liberation Sans", "Arial",
-                               "DejaVu Sans Condensed"}) {
-      if (installed.contains(QString::fromLatin1(family))) {
-        f = QFont(QString::fromLatin1(family));
-        break;
-      }
-    }
+    // The condensed face of the fonts every Debian desktop has (fonts-dejavu-core);
+    // without it the desktop's own font, and the panel makes room for it.
+    const QString condensed = QStringLiteral("DejaVu Sans Condensed");
+    if (installed.contains(condensed)) f = QFont(condensed);
     f.setPointSizeF(8.25);
     return f;
   }();

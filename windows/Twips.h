@@ -18,8 +18,8 @@ namespace windows::twips {
 [[nodiscard]] QRect Rect(int left, int top, int width, int height);
 
 // The font the twips layout was designed for: an 8-point sans serif narrow
-// enough that every caption fits its control (a condensed face where only
-// wide ones are installed).
+// enough that every caption fits its control (a condensed face where one is
+// installed).
 [[nodiscard]] QFont DesignFont();
 
 }  // namespace windows::twips

@@ -51,7 +51,7 @@ void UpDown::SetBuddy(QLineEdit* box, std::function<QString(int32_t)> format) {
 }
 
 void UpDown::Step(int direction) {
-  const int64_t next = static_cast<int64_t>(value_) + static_cast<int64_t>(direction) * increment_;
+  const int64_t next = static_cast<int64_t>(value_) + direction;
   const auto clamped = static_cast<int32_t>(std::clamp<int64_t>(next, min_, max_));
   if (clamped == value_) return;
   SetValue(clamped);

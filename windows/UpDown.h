@@ -1,7 +1,7 @@
 #pragma once
-// An up-down control: two arrow buttons that step a 32-bit value between a
-// minimum and a maximum (no wrap-around), optionally tied to a text box that
-// shows every change of the value.
+// An up-down control: two arrow buttons ("up" and "down") that step a 32-bit
+// value by one between a minimum and a maximum (no wrap-around), optionally
+// tied to a text box that shows every change of the value.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -20,10 +20,6 @@ class UpDown : public QWidget {
   explicit UpDown(QWidget* parent = nullptr);
 
   void SetRange(int32_t minimum, int32_t maximum);
-  void SetIncrement(int32_t increment) { increment_ = increment; }
-  [[nodiscard]] int32_t Min() const { return min_; }
-  [[nodiscard]] int32_t Max() const { return max_; }
-  [[nodiscard]] int32_t Increment() const { return increment_; }
 
   [[nodiscard]] int32_t Value() const { return value_; }
   // Sets the value; raises a RunTimeError (invalid property value) outside
@@ -33,12 +29,6 @@ class UpDown : public QWidget {
   // Ties `box` so that it shows the value through `format` after every change.
   void SetBuddy(QLineEdit* box, std::function<QString(int32_t)> format);
 
-  // One arrow press: up (+1) or down (-1), stopping at the range's ends.
-  void Step(int direction);
-
-  [[nodiscard]] QToolButton* UpButton() const { return up_; }
-  [[nodiscard]] QToolButton* DownButton() const { return down_; }
-
  signals:
   // The value changed (by an arrow or by SetValue).
   void Change();
@@ -47,11 +37,12 @@ class UpDown : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // One arrow press: up (+1) or down (-1), stopping at the range's ends.
+  void Step(int direction);
   void ShowInBuddy();
 
   int32_t min_ = 0;
   int32_t max_ = 100;
-  int32_t increment_ = 1;
   int32_t value_ = 0;
   QToolButton* up_;
   QToolButton* down_;

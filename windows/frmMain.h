@@ -2,12 +2,13 @@
 // The main window (module "main"): the file list, the acid property panel and
 // the command buttons; the batch with its progress window.
 //
-// Its procedures are public, as a form's are: the splash window loads and
-// shows it, and tests drive the same procedures the events run. What it
-// reaches outside itself comes in through MainWindowHosts.
+// Outside the window only the program's start-up reaches it: it is created,
+// loaded, shown and handed the paths the program was started with. Its
+// controls carry their names as object names ("cmdACIDize", "optAcidProp(1)",
+// "lvwFiles", ...). What it reaches outside itself comes in through
+// MainWindowHosts.
 
 #include <QHash>
-#include <QIcon>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -35,10 +36,6 @@ class QPushButton;
 class QRadioButton;
 class QTextBrowser;
 
-namespace files {
-class EnumFolders;
-}
-
 namespace windows {
 
 class OwnValuesReader;
@@ -49,20 +46,26 @@ class frmMain : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr const char* kPlaceholderKey = "dummy";
-  static constexpr const char* kPlaceholderText = "Drag and drop files/folders here.";
-
   explicit frmMain(MainWindowHosts hosts, QWidget* parent = nullptr);
   ~frmMain() override;
 
   // Runs Form_Load once; showing a window that is not loaded yet loads it first.
   void Load();
-  [[nodiscard]] bool IsLoaded() const { return loaded_; }
   void Show();
 
   // Lists files and folders (paths as bytes) exactly as if they were dropped
   // onto the list: how the program's command line opens them.
   void OpenPaths(const QList<QByteArray>& paths);
+
+ protected:
+  void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  static constexpr const char* kPlaceholderKey = "dummy";
+  static constexpr const char* kPlaceholderText = "Drag and drop files/folders here.";
 
   // Controls; indexed groups are arrays.
   QPushButton* cmdACIDize;
@@ -84,15 +87,9 @@ class frmMain : public QWidget {
   QLabel* lblAnalysis;  // "Analysing 12 of 40" below the list
   FileListView* lvwFiles;
   FileListModel* lvwFilesItems;
-  QHash<QString, QIcon> ImageList1;
   QMenu* mnuFiles;
   QAction* mnuFilesDelete;
   QAction* mnuFilesDeleteAll;
-
-  // The progress window, once the first batch has loaded it.
-  [[nodiscard]] frmWorking* Working() const { return working_.get(); }
-  // Files announced by folder walks over the window's life.
-  [[nodiscard]] int32_t FoundFileCount() const { return foundFiles_; }
 
   // Start-up, preview, help, close.
   void Form_Load();
@@ -135,13 +132,6 @@ class frmMain : public QWidget {
   // No listed file waits for its own values.
   [[nodiscard]] bool AnalysisDone() const { return ownDone_ >= ownQueued_; }
 
- protected:
-  void setVisible(bool visible) override;
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void CreateControls();
   void CreatePanel();
   void CreateList();
@@ -168,7 +158,6 @@ class frmMain : public QWidget {
   bool mbbusy = false;
   int32_t foundFiles_ = 0;
   int commits_ = 0;  // focus-leave commits run, to see whether one ran
-  files::EnumFolders* ShowFiles = nullptr;
   std::unique_ptr<frmWorking> working_;
   MainWindowHosts hosts_;
   QTextBrowser* helpWindow_ = nullptr;

@@ -32,7 +32,6 @@ bool EndsWithWav(const QByteArray& name) {
 }  // namespace
 
 void frmMain::CreateList() {
-  ImageList1 = MakeImageList();
   lvwFilesItems = new FileListModel(this);
   lvwFiles = new FileListView(this);
   lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
@@ -133,14 +132,10 @@ void frmMain::AddDropped(const QList<QByteArray>& paths) {
       if (attributes & platform::kAttrDirectory) {
         files::EnumFolders finder;
         finder.OnFile([this](const std::string& path) { ShowFiles_File(path); });
-        struct WalkScope {
+        struct Hourglass {
           frmMain* w;
-          ~WalkScope() {
-            w->ShowFiles = nullptr;
-            w->unsetCursor();
-          }
-        } scope{this};
-        ShowFiles = &finder;
+          ~Hourglass() { w->unsetCursor(); }
+        } hourglass{this};
         setCursor(Qt::WaitCursor);
         finder.Go(nativeName, "*.wav");
       } else if (EndsWithWav(name)) {
@@ -176,7 +171,6 @@ void frmMain::ListviewReset() {
     lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
                        QString());
     if (!lvwFilesItems->HasColumn()) {
-      lvwFilesItems->SetImageList(ImageList1);
       lvwFilesItems->AddColumns();
       // The name takes what the other columns leave of the list's width.
       const int others[] = {2700, 900, 2300, 3300, 1000};

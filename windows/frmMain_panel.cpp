@@ -13,10 +13,10 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/Notes.h"
 #include "platform/trap.h"
 #include "windows/NumberText.h"
 #include "windows/OwnValuesReader.h"
-#include "windows/RootNotes.h"
 #include "windows/Twips.h"
 #include "windows/UpDown.h"
 #include "windows/frmMain.h"
@@ -141,10 +141,13 @@ void frmMain::CreatePanel() {
 }
 
 void frmMain::PanelStartUp() {
-  for (const char* note : kRootNotes) {
-    cboRoot[0]->addItem(QString::fromLatin1(note));
-    cboRoot[1]->addItem(QString::fromLatin1(note));
+  // Index 0 keeps the note as it is; 1 to 12 are C to B.
+  QStringList notes{QStringLiteral("Don't transpose")};
+  for (const std::string_view note : engine::kNoteNames) {
+    notes.append(QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
   }
+  cboRoot[0]->addItems(notes);
+  cboRoot[1]->addItems(notes);
   cboRoot[0]->setCurrentIndex(0);
   cboRoot[1]->setCurrentIndex(0);
   SelectOption(0);

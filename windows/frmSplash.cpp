@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kModule = "splash";
 
 QFont LabelFont(double points) {
-  QFont font(QStringLiteral("Arial"));
+  QFont font(QStringLiteral("DejaVu Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(points);
   font.setBold(true);

@@ -23,6 +23,7 @@
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/UiHost.h"
+#include "windows/FileList.h"
 #include "windows/frmMain.h"
 
 namespace {
@@ -87,10 +88,13 @@ double WindowBatch(const fs::path& folder) {
   w.Show();
   w.OpenPaths({QByteArray::fromStdString(folder.string())});
   // The columns fill in the background; let them, so only the batch is timed.
-  while (w.lvwFilesItems->Unread() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const auto* list = qobject_cast<windows::FileListModel*>(
+      w.findChild<windows::FileListView*>(QStringLiteral("lvwFiles"))->model());
+  while (list->Unread() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   QCoreApplication::processEvents();
+  auto* acidize = w.findChild<QPushButton*>(QStringLiteral("cmdACIDize"));
   const auto start = Clock::now();
-  w.cmdACIDize->click();
+  acidize->click();
   if (ui.messages != 1) std::fprintf(stderr, "the batch showed %d messages\n", ui.messages);
   return std::chrono::duration<double>(ui.lastMessage - start).count();
 }

@@ -15,6 +15,7 @@ struct ShownWindow {
   std::shared_ptr<UiLog> ui_;
   std::unique_ptr<TestHosts> hosts_;
   std::unique_ptr<windows::frmMain> w_;
+  MainWindowControls c_;  // w_'s controls
   std::unique_ptr<testing_support::TempDir> dir_;
 
   [[nodiscard]] bool Open() {
@@ -23,10 +24,12 @@ struct ShownWindow {
     hosts_ = std::make_unique<TestHosts>(ui_);
     dir_ = std::make_unique<testing_support::TempDir>();
     w_ = LoadedWindow(*hosts_);
+    c_ = MainWindowControls(*w_);
     w_->Show();
     return QTest::qWaitForWindowExposed(w_.get());
   }
   void Close() {
+    c_ = {};
     w_.reset();
     hosts_.reset();
     dir_.reset();

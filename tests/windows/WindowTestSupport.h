@@ -1,17 +1,19 @@
 #pragma once
-// What the window suites share: the recording hosts, tiny WAVE files, drops
-// of real paths and a reader for the acid chunk on disk.
+// What the window suites share: the recording hosts, tiny WAVE files, the
+// main window's controls found by name, drops of real paths and the acid
+// chunk read back from disk.
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "MainWindowControls.h"
+#include "engine/acidize.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/UiHost.h"
@@ -29,41 +31,14 @@ using testing_support::UiLog;
 
 using fixtures::Bytes;
 
+// The list's entry while it holds no file.
+inline const QString kPlaceholderText = QStringLiteral("Drag and drop files/folders here.");
+inline const QByteArray kPlaceholderKey = QByteArrayLiteral("dummy");
+
 // A plain PCM WAVE file: "fmt " (16 bytes) and "data" of `dataBytes` bytes.
 inline Bytes Wave(uint16_t channels = 1, uint32_t rate = 8000, uint16_t bits = 8,
                   uint32_t dataBytes = 16000) {
   return fixtures::Wave().Fmt(channels, rate, bits).Data(dataBytes, 0x80).Get();
-}
-
-struct AcidFields {
-  bool found = false;
-  int32_t mode = 0;
-  int16_t midiBase = 0;
-  int32_t loopBeats = 0;
-  float tempo = 0;
-};
-
-// The fields of the first "acid" chunk below the WAVE form of `bytes`.
-inline AcidFields ReadAcid(const Bytes& bytes) {
-  AcidFields f;
-  auto le32 = [&](size_t at) {
-    return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
-           uint32_t{bytes[at + 3]} << 24;
-  };
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const uint32_t size = le32(at + 4);
-    if (std::memcmp(&bytes[at], "acid", 4) == 0 && size == 24 && at + 32 <= bytes.size()) {
-      f.found = true;
-      f.mode = static_cast<int32_t>(le32(at + 8));
-      f.midiBase = static_cast<int16_t>(bytes[at + 12] | bytes[at + 13] << 8);
-      f.loopBeats = static_cast<int32_t>(le32(at + 20));
-      const uint32_t raw = le32(at + 28);
-      std::memcpy(&f.tempo, &raw, 4);
-      return f;
-    }
-    at += 8 + size + (size % 2);
-  }
-  return f;
 }
 
 // What the preview was asked to play, and what it answers.
@@ -132,7 +107,7 @@ inline QByteArray UriList(const QList<QByteArray>& paths) {
 inline void DropBytes(windows::frmMain& w, const QList<QByteArray>& paths) {
   QMimeData data;
   data.setData(QStringLiteral("text/uri-list"), UriList(paths));
-  QWidget* target = w.lvwFiles->viewport();
+  QWidget* target = MainWindowControls::ListView(w)->viewport();
   const QPointF at(target->width() / 2.0, target->height() / 2.0);
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
@@ -149,19 +124,17 @@ inline void Drop(windows::frmMain& w, const QStringList& paths) {
 
 // The texts of the list's entries, in list order.
 inline QStringList Entries(const windows::frmMain& w) {
+  const windows::FileListModel* list = MainWindowControls::List(w);
   QStringList texts;
-  for (int row = 0; row < w.lvwFilesItems->Count(); ++row) {
-    texts.append(w.lvwFilesItems->Text(row));
-  }
+  for (int row = 0; row < list->Count(); ++row) texts.append(list->Text(row));
   return texts;
 }
 
 // The keys (path bytes) of the list's entries, in list order.
 inline QList<QByteArray> Keys(const windows::frmMain& w) {
+  const windows::FileListModel* list = MainWindowControls::List(w);
   QList<QByteArray> keys;
-  for (int row = 0; row < w.lvwFilesItems->Count(); ++row) {
-    keys.append(w.lvwFilesItems->At(row).key);
-  }
+  for (int row = 0; row < list->Count(); ++row) keys.append(list->At(row).key);
   return keys;
 }
 

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
 
   window_tests::TestHosts hosts(testing_support::RecordUi());
   windows::frmMain w(hosts.Get());
+  const window_tests::MainWindowControls c(w);
   w.Show();
   ok &= Save(w, folder, "main-window-start.png");
 
@@ -96,22 +98,23 @@ int main(int argc, char** argv) {
   w.resize(w.width() + 380, w.height() + 40);
   window_tests::Drop(w, dropped);
   auto untilRead = [&] {
-    while (w.lvwFilesItems->Unread() > 0)
+    while (c.lvwFilesItems->Unread() > 0)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   };
   untilRead();
-  w.optAcidProp[1]->setChecked(true);
-  w.updBeats->SetValue(8);
-  w.cboRoot[0]->setCurrentIndex(1);
-  const QModelIndex row = w.lvwFilesItems->index(3, 0);
-  w.lvwFiles->selectionModel()->select(row, QItemSelectionModel::Select);
-  w.lvwFiles_ItemClick(row);
+  c.optAcidProp[1]->setChecked(true);
+  c.updBeats->SetValue(8);
+  c.cboRoot[0]->setCurrentIndex(1);
+  // A row clicked, as the user selects a file to preview.
+  const QRect row = c.lvwFiles->visualRect(c.lvwFilesItems->index(3, 0));
+  QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {},
+                    QPoint(row.left() + 30, row.center().y()));
   ok &= Save(w, folder, "main-window.png");
 
   // After a batch: what became of each file, and the tags read again.
-  w.cmdACIDize->click();
+  c.cmdACIDize->click();
   untilRead();
-  w.lvwFiles->selectionModel()->select(row, QItemSelectionModel::Select);
+  c.lvwFiles->selectionModel()->select(c.lvwFilesItems->index(3, 0), QItemSelectionModel::Select);
   ok &= Save(w, folder, "main-window-batch.png");
 
   windows::frmWorking working;

@@ -13,8 +13,6 @@
 
 #include "ShownWindow.h"
 #include "support/TempDir.h"
-#include "windows/UpDown.h"
-#include "windows/frmWorking.h"
 
 using namespace window_tests;
 using testing_support::TempDir;
@@ -51,16 +49,19 @@ class BatchTest : public QObject, private ShownWindow {
   void init() { QVERIFY(Open()); }
   void cleanup() { Close(); }
 
+  // A list emptied behind the window's back (the list itself never lets
+  // the placeholder go without a file): the next drop's enabling rules
+  // count it as OK, and the batch says there is nothing to tag.
   void emptyListShowsNoFilesMessage() {
-    w_->lvwFilesItems->Clear();
-    w_->RefreshForm();
-    QVERIFY(w_->cmdACIDize->isEnabled());  // an empty list counts as OK
-    w_->cmdACIDize->click();
+    c_.lvwFilesItems->Clear();
+    Drop(*w_, {QString::fromStdString(dir_->Write("notes.txt", Wave()))});
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    c_.cmdACIDize->click();
     QCOMPARE(Texts(), std::vector<std::string>{"No files were found in the specified directory."});
     QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
     QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
-    QVERIFY(!w_->Working());
-    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(!Working());
+    QVERIFY(c_.cmdACIDize->isEnabled());
     QVERIFY(w_->isEnabled());
   }
 
@@ -69,37 +70,36 @@ class BatchTest : public QObject, private ShownWindow {
     QList<int> values;
     QList<bool> disabled;
     ui_->onDoEvents = [&] {
-      QProgressBar* bar = w_->Working()->ProgressBar1;
+      QProgressBar* bar = Working()->ProgressBar1;
       QCOMPARE(bar->minimum(), 0);
       QCOMPARE(bar->maximum(), 3);
-      QVERIFY(w_->Working()->isVisible());
+      QVERIFY(Working()->isVisible());
       values.append(bar->value());
-      disabled.append(!w_->isEnabled() && w_->Busy() && !w_->cmdACIDize->isEnabled());
+      disabled.append(!w_->isEnabled() && !c_.cmdACIDize->isEnabled());
     };
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     // The window catches up at the first file, then at most once a frame:
     // the count only ever grows, and ends at the last file.
     QVERIFY(!values.isEmpty());
     QCOMPARE(values.front(), 1);
     QVERIFY(std::is_sorted(values.begin(), values.end()));
     QVERIFY(values.back() <= 3);
-    QCOMPARE(w_->Working()->ProgressBar1->value(), 3);
+    QCOMPARE(Working()->ProgressBar1->value(), 3);
     QVERIFY(!disabled.contains(false));
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
     QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
     QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
-    QVERIFY(!w_->Working()->isVisible());
+    QVERIFY(!Working()->isVisible());
     QVERIFY(w_->isEnabled());
-    QVERIFY(!w_->Busy());
-    QVERIFY(w_->cmdACIDize->isEnabled());
-    for (const auto& path : paths) QVERIFY(ReadAcid(TempDir::Read(path)).found);
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    for (const auto& path : paths) QVERIFY(engine::ReadAcidChunk(path).has_value());
 
     // The progress window is kept and reused by the next batch.
-    windows::frmWorking* first = w_->Working();
+    windows::frmWorking* first = Working();
     values.clear();
     disabled.clear();
-    w_->cmdACIDize->click();
-    QCOMPARE(w_->Working(), first);
+    c_.cmdACIDize->click();
+    QCOMPARE(Working(), first);
     QCOMPARE(values.front(), 1);
   }
 
@@ -111,10 +111,10 @@ class BatchTest : public QObject, private ShownWindow {
     QRect working;
     QWindow* owner = nullptr;
     ui_->onDoEvents = [&] {
-      working = w_->Working()->frameGeometry();
-      owner = w_->Working()->windowHandle()->transientParent();
+      working = Working()->frameGeometry();
+      owner = Working()->windowHandle()->transientParent();
     };
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QCOMPARE(owner, w_->windowHandle());
     QVERIFY2((working.center() - w_->frameGeometry().center()).manhattanLength() <= 6,
              qPrintable(QStringLiteral("%1,%2 vs %3,%4")
@@ -133,10 +133,10 @@ class BatchTest : public QObject, private ShownWindow {
         *w_, {QByteArray::fromStdString(*dir_ / "Caf\xe9 loops"), QByteArray::fromStdString(file)});
     QCOMPARE(Keys(*w_), (QList<QByteArray>{QByteArray::fromStdString(inFolder),
                                            QByteArray::fromStdString(file)}));
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
-    QVERIFY(ReadAcid(TempDir::Read(inFolder)).found);
-    QVERIFY(ReadAcid(TempDir::Read(file)).found);
+    QVERIFY(engine::ReadAcidChunk(inFolder).has_value());
+    QVERIFY(engine::ReadAcidChunk(file).has_value());
   }
 
   // The "Last batch" column says what became of each file as the batch goes,
@@ -149,13 +149,13 @@ class BatchTest : public QObject, private ShownWindow {
     Drop(*w_, {QString::fromStdString(good), QString::fromStdString(bad),
                QString::fromStdString(declined)});
     ui_->answers = {platform::kConfirmNo};
-    auto* model = w_->lvwFilesItems;
+    auto* model = c_.lvwFilesItems;
     auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
       return model->index(row, column).data(role).toString();
     };
     QStringList seenDuring;
     ui_->onMessage = [&](const Shown&) { seenDuring << cell(0, windows::FileListModel::kOutcome); };
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QCOMPARE(seenDuring.front(), QStringLiteral("tagged"));  // shown while the batch went on
     QCOMPARE(cell(0, windows::FileListModel::kOutcome), QStringLiteral("tagged"));
     QCOMPARE(cell(1, windows::FileListModel::kOutcome), QStringLiteral("failed"));
@@ -171,13 +171,13 @@ class BatchTest : public QObject, private ShownWindow {
     const std::string real = dir_->Write("real/kick.wav", Wave());
     std::filesystem::create_directory_symlink(*dir_ / "real", *dir_ / "link");
     Drop(*w_, {QString::fromStdString(*dir_ / "real"), QString::fromStdString(*dir_ / "link")});
-    QCOMPARE(w_->lvwFilesItems->Count(), 2);
+    QCOMPARE(c_.lvwFilesItems->Count(), 2);
     const Bytes before = TempDir::Read(real);
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QVERIFY(ui_->asked.empty());
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
     QCOMPARE(TempDir::Read(real).size(), before.size() + 32);
-    QCOMPARE(w_->lvwFilesItems->index(1, windows::FileListModel::kOutcome).data().toString(),
+    QCOMPARE(c_.lvwFilesItems->index(1, windows::FileListModel::kOutcome).data().toString(),
              QStringLiteral("skipped"));
   }
 
@@ -187,25 +187,25 @@ class BatchTest : public QObject, private ShownWindow {
     std::vector<Bytes> before;
     for (const auto& path : paths) before.push_back(TempDir::Read(path));
     ui_->answers = {platform::kConfirmYes, platform::kConfirmCancel};
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QCOMPARE(ui_->asked.size(), size_t{2});
-    QVERIFY(ReadAcid(TempDir::Read(paths[0])).found);
+    QVERIFY(engine::ReadAcidChunk(paths[0]).has_value());
     for (size_t i = 1; i < 5; ++i) QVERIFY(TempDir::Read(paths[i]) == before[i]);
     QCOMPARE(Texts(), std::vector<std::string>{"Operation cancelled."});
-    QVERIFY(!w_->Working()->isVisible());
+    QVERIFY(!Working()->isVisible());
     QVERIFY(w_->isEnabled());
-    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
   }
 
   void failingFileDoesNotStopTheBatch() {
     const std::string good = dir_->Write("good.wav", Wave());
     const std::string bad = dir_->Write("bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'});
     Drop(*w_, {QString::fromStdString(bad), QString::fromStdString(good)});
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QCOMPARE(ui_->shown.size(), size_t{2});
     QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Critical);
     QCOMPARE(ui_->shown[1].text, std::string("Operation completed."));
-    QVERIFY(ReadAcid(TempDir::Read(good)).found);
+    QVERIFY(engine::ReadAcidChunk(good).has_value());
   }
 
   // Panel state, then the chunk written: every row of the mapping table.
@@ -246,49 +246,49 @@ class BatchTest : public QObject, private ShownWindow {
     QFETCH(int, loopBeats);
     QFETCH(double, written);
     const auto path = DropFiles(1).front();
-    w_->cboRoot[0]->setCurrentIndex(loopRoot);
-    w_->cboRoot[1]->setCurrentIndex(diskRoot);
-    w_->updBeats->SetValue(beats);
-    w_->updTempo->SetValue(tempo);
-    w_->optAcidProp[2]->setChecked(true);
-    w_->chkTempo->setChecked(ticked);
-    w_->optAcidProp[static_cast<size_t>(choice)]->setChecked(true);
-    w_->cmdACIDize->click();
-    const AcidFields acid = ReadAcid(TempDir::Read(path));
-    QVERIFY(acid.found);
-    QCOMPARE(acid.mode, mode);
-    QCOMPARE(acid.midiBase, midiBase);
-    QCOMPARE(acid.loopBeats, loopBeats);
-    QCOMPARE(acid.tempo, static_cast<float>(written));
+    c_.cboRoot[0]->setCurrentIndex(loopRoot);
+    c_.cboRoot[1]->setCurrentIndex(diskRoot);
+    c_.updBeats->SetValue(beats);
+    c_.updTempo->SetValue(tempo);
+    c_.optAcidProp[2]->setChecked(true);
+    c_.chkTempo->setChecked(ticked);
+    c_.optAcidProp[static_cast<size_t>(choice)]->setChecked(true);
+    c_.cmdACIDize->click();
+    const auto acid = engine::ReadAcidChunk(path);
+    QVERIFY(acid);
+    QCOMPARE(acid->settings.Mode(), mode);
+    QCOMPARE(acid->settings.MidiBase(), midiBase);
+    QCOMPARE(acid->settings.LoopBeats(), loopBeats);
+    QCOMPARE(acid->settings.Tempo(), static_cast<float>(written));
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
   }
 
   void typedTempoIsCommittedByTheButton() {
     const auto path = DropFiles(1).front();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    w_->optAcidProp[2]->setChecked(true);
-    w_->txtTempo->setFocus();
-    w_->txtTempo->selectAll();
-    QTest::keyClicks(w_->txtTempo, "99.5");
+    c_.optAcidProp[2]->setChecked(true);
+    c_.txtTempo->setFocus();
+    c_.txtTempo->selectAll();
+    QTest::keyClicks(c_.txtTempo, "99.5");
     QTest::keyClick(w_.get(), Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(Texts(), std::vector<std::string>{"Operation completed."});
-    QCOMPARE(ReadAcid(TempDir::Read(path)).tempo, 99.5f);
+    QCOMPARE(engine::ReadAcidChunk(path)->settings.Tempo(), 99.5f);
   }
 
   void yesToAllLastsOneBatch() {
     const auto paths = DropFiles(2);
     for (const auto& path : paths) MakeReadOnly(path);
     ui_->answers = {platform::kConfirmYesToAll};
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QCOMPARE(ui_->asked.size(), size_t{1});
     for (const auto& path : paths) {
-      QVERIFY(ReadAcid(TempDir::Read(path)).found);
+      QVERIFY(engine::ReadAcidChunk(path).has_value());
       MakeReadOnly(path);
     }
     // Next batch: both files are asked about again (read-only and re-tag).
     ui_->asked.clear();
     ui_->answers = {platform::kConfirmNo, platform::kConfirmNo};
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QCOMPARE(ui_->asked.size(), size_t{2});
   }
 
@@ -298,16 +298,16 @@ class BatchTest : public QObject, private ShownWindow {
     ui_->onDoEvents = [&] {
       if (checked) return;
       checked = true;
-      QTest::mouseClick(w_->cmdClose, Qt::LeftButton);
+      QTest::mouseClick(c_.cmdClose, Qt::LeftButton);
       Drop(*w_, {QString::fromStdString(dir_->Write("late.wav", Wave()))});
       w_->close();
       QVERIFY(w_->isVisible());
-      QCOMPARE(w_->lvwFilesItems->Count(), 2);
+      QCOMPARE(c_.lvwFilesItems->Count(), 2);
     };
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QVERIFY(checked);
     QCOMPARE(hosts_->closes, 0);
-    QCOMPARE(w_->lvwFilesItems->Count(), 2);
+    QCOMPARE(c_.lvwFilesItems->Count(), 2);
   }
 
   void unexpectedErrorLeavesWindowUsable() {
@@ -315,13 +315,12 @@ class BatchTest : public QObject, private ShownWindow {
     ui_->onMessage = [](const Shown& m) {
       if (m.text == "Operation completed.") throw std::runtime_error("message box failed");
     };
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     QCOMPARE(platform::trap::ErrorCount(), 1u);
     QCOMPARE(platform::trap::LastError().procedure, std::string("Sub cmdACIDize_Click"));
-    QVERIFY(!w_->Busy());
     QVERIFY(w_->isEnabled());
-    QVERIFY(!w_->Working()->isVisible());
-    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(!Working()->isVisible());
+    QVERIFY(c_.cmdACIDize->isEnabled());
     QCOMPARE(platform::trap::CallDepth(), 0u);
   }
 };

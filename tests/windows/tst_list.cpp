@@ -15,7 +15,6 @@
 
 using namespace window_tests;
 using testing_support::TempDir;
-using windows::frmMain;
 
 class ListTest : public QObject, private ShownWindow {
   Q_OBJECT
@@ -28,11 +27,11 @@ class ListTest : public QObject, private ShownWindow {
   // A point on the row's text (the column is twice as wide as the list).
   QPoint RowPoint(int row) {
     QCoreApplication::processEvents();  // the view lays its rows out lazily
-    const QRect rect = w_->lvwFiles->visualRect(w_->lvwFilesItems->index(row, 0));
+    const QRect rect = c_.lvwFiles->visualRect(c_.lvwFilesItems->index(row, 0));
     return {rect.left() + 30, rect.center().y()};
   }
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::mouseClick(w_->lvwFiles->viewport(), Qt::LeftButton, modifiers, RowPoint(row));
+    QTest::mouseClick(c_.lvwFiles->viewport(), Qt::LeftButton, modifiers, RowPoint(row));
   }
 
   struct MenuSeen {
@@ -48,14 +47,14 @@ class ListTest : public QObject, private ShownWindow {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu) return;
       seen.shown = true;
-      seen.clearEnabled = w_->mnuFilesDelete->isEnabled();
-      seen.clearAllEnabled = w_->mnuFilesDeleteAll->isEnabled();
+      seen.clearEnabled = c_.mnuFilesDelete->isEnabled();
+      seen.clearAllEnabled = c_.mnuFilesDeleteAll->isEnabled();
       if (choose) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choose).center());
       }
       if (menu->isVisible()) menu->close();
     });
-    QTest::mouseClick(w_->lvwFiles->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(c_.lvwFiles->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
     return seen;
   }
@@ -65,18 +64,18 @@ class ListTest : public QObject, private ShownWindow {
   void cleanup() { Close(); }
 
   void startsWithPlaceholder() {
-    QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
-    QCOMPARE(w_->lvwFilesItems->At(0).key, QByteArray(frmMain::kPlaceholderKey));
-    QVERIFY(w_->lvwFilesItems->At(0).icon.isEmpty());
+    QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
+    QCOMPARE(c_.lvwFilesItems->At(0).key, kPlaceholderKey);
+    QVERIFY(c_.lvwFilesItems->At(0).icon.isEmpty());
     QStringList headings;
-    for (int column = 0; column < w_->lvwFilesItems->columnCount(); ++column) {
-      headings << w_->lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (int column = 0; column < c_.lvwFilesItems->columnCount(); ++column) {
+      headings << c_.lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     }
     QCOMPARE(headings,
              (QStringList{"Name", "Acid tag", "Length", "Format", "To write", "Last batch"}));
-    QVERIFY(!w_->cmdPreview->isEnabled());
-    QVERIFY(!w_->cmdACIDize->isEnabled());
-    QVERIFY(w_->ImageList1.contains("folder") && w_->ImageList1.contains("wave"));
+    QVERIFY(!c_.cmdPreview->isEnabled());
+    QVERIFY(!c_.cmdACIDize->isEnabled());
+    QVERIFY(c_.lvwFilesItems->index(0, 0).data(Qt::DecorationRole).isNull());
   }
 
   // Names dropped (relative to the temporary folder; "-" marks a folder),
@@ -85,8 +84,7 @@ class ListTest : public QObject, private ShownWindow {
     QTest::addColumn<QStringList>("dropped");
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("one file") << QStringList{"a.WAV"} << QStringList{"a.WAV"};
-    QTest::newRow("text file only")
-        << QStringList{"notes.txt"} << QStringList{frmMain::kPlaceholderText};
+    QTest::newRow("text file only") << QStringList{"notes.txt"} << QStringList{kPlaceholderText};
     QTest::newRow("same file twice") << QStringList{"a.wav", "a.wav"} << QStringList{"a.wav"};
     QTest::newRow("folder") << QStringList{"-Loops"}
                             << QStringList{"Loops/kick.wav", "Loops/Hats/hat.WAV"};
@@ -108,14 +106,16 @@ class ListTest : public QObject, private ShownWindow {
     for (const QString& name : dropped)
       paths.append(root + QString(name).remove(0, name.startsWith('-') ? 1 : 0));
     Drop(*w_, paths);
-    const bool placeholder = listed == QStringList{frmMain::kPlaceholderText};
+    const bool placeholder = listed == QStringList{kPlaceholderText};
     QStringList expected;
     for (const QString& name : listed) expected.append(placeholder ? name : root + name);
     QCOMPARE(Entries(*w_), expected);
-    QCOMPARE(w_->cmdACIDize->isEnabled(), !placeholder);
+    QCOMPARE(c_.cmdACIDize->isEnabled(), !placeholder);
     if (!placeholder) {
-      QCOMPARE(w_->lvwFilesItems->At(0).key, expected.front().toUtf8());
-      QCOMPARE(w_->lvwFilesItems->At(0).icon, QStringLiteral("wave"));
+      QCOMPARE(c_.lvwFilesItems->At(0).key, expected.front().toUtf8());
+      // A file shows the wave image beside its name.
+      const QVariant image = c_.lvwFilesItems->index(0, 0).data(Qt::DecorationRole);
+      QVERIFY(image.canConvert<QIcon>() && !image.value<QIcon>().isNull());
     }
     QVERIFY(ui_->shown.empty());
   }
@@ -130,7 +130,7 @@ class ListTest : public QObject, private ShownWindow {
     QCOMPARE(Keys(*w_), (QList<QByteArray>{QByteArray::fromStdString(inFolder),
                                            QByteArray::fromStdString(file)}));
     QVERIFY(Entries(*w_)[1].endsWith(QStringLiteral("bad\uFFFD.wav")));
-    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
   }
 
   // A folder's files come in natural name order, folder by folder.
@@ -153,7 +153,7 @@ class ListTest : public QObject, private ShownWindow {
                    QByteArray::fromStdString(*dir_ / "notes.txt")});
     QCOMPARE(Entries(*w_), (QStringList{QString::fromStdString(*dir_ / "open/a.wav"),
                                         QString::fromStdString(*dir_ / "b.wav")}));
-    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
   }
 
   // "Add Files..." and "Add Folder..." in the pop-up menu add what their
@@ -184,14 +184,14 @@ class ListTest : public QObject, private ShownWindow {
         add->trigger();
         menu->close();
       });
-      QTest::mouseClick(w_->lvwFiles->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QTest::mouseClick(c_.lvwFiles->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     };
     choose("addFilesDialog", *dir_ / "picked/two.wav");
     QTRY_COMPARE(Entries(*w_), QStringList{QString::fromStdString(*dir_ / "picked/two.wav")});
     choose("addFolderDialog", *dir_ / "folder");
     QTRY_COMPARE(Entries(*w_).size(), 2);
     QCOMPARE(Entries(*w_)[1], QString::fromStdString(*dir_ / "folder/sub/three.wav"));
-    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
   }
 
   // A text/uri-list as file managers send it, then the local paths taken
@@ -237,7 +237,7 @@ class ListTest : public QObject, private ShownWindow {
     const std::string text = dir_->Write("text.wav", {'h', 'i'});
     Drop(*w_, {QString::fromStdString(tagged), QString::fromStdString(plain),
                QString::fromStdString(text)});
-    auto* model = w_->lvwFilesItems;
+    auto* model = c_.lvwFilesItems;
     QTRY_COMPARE(model->Unread(), 0);
     auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
     QCOMPARE(cell(0, 1), QStringLiteral("Loop, 8 beats, D, 128.5 bpm"));
@@ -255,7 +255,7 @@ class ListTest : public QObject, private ShownWindow {
   void headingsSortTheList() {
     Drop(*w_, {File("b10.wav"), File("a.wav"), File("b9.wav")});
     const QString root = QString::fromStdString(dir_->Path()) + "/";
-    QHeaderView* header = w_->lvwFiles->header();
+    QHeaderView* header = c_.lvwFiles->header();
     const QPoint name(header->sectionViewportPosition(0) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
     QCOMPARE(Entries(*w_), (QStringList{root + "a.wav", root + "b9.wav", root + "b10.wav"}));
@@ -271,7 +271,7 @@ class ListTest : public QObject, private ShownWindow {
     Drop(*w_, {File("a.wav")});
     Drop(*w_, {File("notes.txt")});
     QCOMPARE(Entries(*w_).size(), 1);
-    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
   }
 
   void walkYieldsEveryHundredFilesUnderHourglass() {
@@ -281,36 +281,36 @@ class ListTest : public QObject, private ShownWindow {
     ui_->onDoEvents = [&] {
       shapes.append(w_->cursor().shape());
       // What was found so far is in the view while the window yields.
-      shown.append(w_->lvwFilesItems->rowCount());
+      shown.append(c_.lvwFilesItems->rowCount());
     };
     const QString folder = QString::fromStdString(*dir_ / "many");
     Drop(*w_, {folder});
-    QCOMPARE(w_->lvwFilesItems->Count(), 150);
-    QCOMPARE(w_->FoundFileCount(), 150);
+    QCOMPARE(c_.lvwFilesItems->Count(), 150);
+    QCOMPARE(ui_->doEvents, 1);
     QCOMPARE(shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
     QCOMPARE(shown, QList<int>{101});  // the placeholder and 100 files
     QCOMPARE(w_->cursor().shape(), Qt::ArrowCursor);
-    // The counter is never reset: refused duplicates count too.
+    // The count of found files is never reset and refused duplicates count
+    // too: the second walk yields at the 200th and the 300th.
     Drop(*w_, {folder});
-    QCOMPARE(w_->lvwFilesItems->Count(), 150);
-    QCOMPARE(w_->FoundFileCount(), 300);
+    QCOMPARE(c_.lvwFilesItems->Count(), 150);
     QCOMPARE(ui_->doEvents, 3);
   }
 
   void itemClickSetsPreview() {
     Drop(*w_, {File("a.wav"), File("b.wav")});
     ClickRow(0);
-    QVERIFY(w_->cmdPreview->isEnabled());
+    QVERIFY(c_.cmdPreview->isEnabled());
     ClickRow(1, Qt::ControlModifier);
-    QCOMPARE(w_->lvwFiles->selectionModel()->selectedRows().size(), 2);
-    QVERIFY(!w_->cmdPreview->isEnabled());
+    QCOMPARE(c_.lvwFiles->selectionModel()->selectedRows().size(), 2);
+    QVERIFY(!c_.cmdPreview->isEnabled());
     ClickRow(1);
-    QVERIFY(w_->cmdPreview->isEnabled());
+    QVERIFY(c_.cmdPreview->isEnabled());
   }
 
   void placeholderCannotBePreviewed() {
     ClickRow(0);
-    QVERIFY(!w_->cmdPreview->isEnabled());
+    QVERIFY(!c_.cmdPreview->isEnabled());
   }
 
   // Files dropped, rows selected, then what the right button shows.
@@ -338,44 +338,47 @@ class ListTest : public QObject, private ShownWindow {
       QCOMPARE(seen.clearAllEnabled, files > 0);
     }
     // The right button leaves the selection as it was.
-    QCOMPARE(w_->lvwFiles->selectionModel()->selectedRows().size(), selected.size());
+    QCOMPARE(c_.lvwFiles->selectionModel()->selectedRows().size(), selected.size());
   }
 
   void clearRemovesSelected() {
     Drop(*w_, {File("a.wav"), File("b.wav"), File("c.wav")});
     ClickRow(0);
     ClickRow(2, Qt::ControlModifier);
-    RightClick(w_->mnuFilesDelete);
+    RightClick(c_.mnuFilesDelete);
     QCOMPARE(Entries(*w_), QStringList{QString::fromStdString(*dir_ / "b.wav")});
-    QVERIFY(w_->cmdACIDize->isEnabled());
-    QVERIFY(!w_->cmdPreview->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    QVERIFY(!c_.cmdPreview->isEnabled());
 
     ClickRow(0);
-    QVERIFY(w_->cmdPreview->isEnabled());
-    RightClick(w_->mnuFilesDelete);
-    QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
-    QVERIFY(!w_->cmdPreview->isEnabled());
-    QVERIFY(!w_->cmdACIDize->isEnabled());
+    QVERIFY(c_.cmdPreview->isEnabled());
+    RightClick(c_.mnuFilesDelete);
+    QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
+    QVERIFY(!c_.cmdPreview->isEnabled());
+    QVERIFY(!c_.cmdACIDize->isEnabled());
   }
 
+  // "&Clear" reached while nothing is selected (the menu has not been
+  // opened, so nothing has disabled it yet).
   void clearWithNothingSelectedDoesNothing() {
     Drop(*w_, {File("a.wav")});
-    w_->mnuFilesDelete_Click();
+    QVERIFY(c_.mnuFilesDelete->isEnabled());
+    c_.mnuFilesDelete->trigger();
     QCOMPARE(Entries(*w_).size(), 1);
   }
 
   void clearAllBringsBackThePlaceholder() {
     Drop(*w_, {File("a.wav"), File("b.wav")});
     ClickRow(1);
-    RightClick(w_->mnuFilesDeleteAll);
-    QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
-    QCOMPARE(w_->lvwFilesItems->columnCount(), int(windows::FileListModel::kColumnCount));
-    QVERIFY(!w_->cmdPreview->isEnabled());
-    QVERIFY(!w_->cmdACIDize->isEnabled());
+    RightClick(c_.mnuFilesDeleteAll);
+    QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
+    QCOMPARE(c_.lvwFilesItems->columnCount(), int(windows::FileListModel::kColumnCount));
+    QVERIFY(!c_.cmdPreview->isEnabled());
+    QVERIFY(!c_.cmdACIDize->isEnabled());
     // The list works as before.
     Drop(*w_, {File("a.wav")});
     QCOMPARE(Entries(*w_).size(), 1);
-    QVERIFY(w_->cmdACIDize->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
     QCOMPARE(platform::trap::ErrorCount(), 0u);
   }
 };

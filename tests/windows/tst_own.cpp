@@ -38,7 +38,7 @@ class OwnValuesTest : public QObject, private ShownWindow {
     return f;
   }
   QString Cell(int row, int column, int role = Qt::DisplayRole) const {
-    return w_->lvwFilesItems->index(row, column).data(role).toString();
+    return c_.lvwFilesItems->index(row, column).data(role).toString();
   }
 
  private slots:
@@ -48,21 +48,21 @@ class OwnValuesTest : public QObject, private ShownWindow {
   void loopValuesShownThenWritten() {
     const Folder f = MixedFolder();
     QVERIFY(QTest::qWaitForWindowActive(w_.get()));
-    w_->optAcidProp[1]->setChecked(true);
-    QVERIFY(w_->chkOwn[0]->isEnabled() && !w_->chkOwn[1]->isEnabled());
+    c_.optAcidProp[1]->setChecked(true);
+    QVERIFY(c_.chkOwn[0]->isEnabled() && !c_.chkOwn[1]->isEnabled());
     // Its access key reaches it.
     QTest::keyClick(w_.get(), Qt::Key_W, Qt::AltModifier);
-    QTRY_VERIFY(w_->chkOwn[0]->isChecked());
+    QTRY_VERIFY(c_.chkOwn[0]->isChecked());
     // Ticked again, it restarts the analysis and shows the progress at once.
-    w_->chkOwn[0]->click();
-    w_->chkOwn[0]->click();
-    QVERIFY(w_->chkOwn[0]->isChecked());
+    c_.chkOwn[0]->click();
+    c_.chkOwn[0]->click();
+    QVERIFY(c_.chkOwn[0]->isChecked());
     // The fixed values are not used meanwhile.
-    QVERIFY(!w_->txtBeats->isEnabled());
-    QVERIFY2(QRegularExpression("^Analysing [1-4] of 4$").match(w_->lblAnalysis->text()).hasMatch(),
-             qPrintable(w_->lblAnalysis->text()));
-    QTRY_VERIFY_WITH_TIMEOUT(w_->AnalysisDone(), 30000);
-    QVERIFY(w_->lblAnalysis->text().isEmpty());
+    QVERIFY(!c_.txtBeats->isEnabled());
+    QVERIFY2(QRegularExpression("^Analysing [1-4] of 4$").match(c_.lblAnalysis->text()).hasMatch(),
+             qPrintable(c_.lblAnalysis->text()));
+    // The status clears once no listed file waits for its values.
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
 
     const int col = FileListModel::kToWrite;
     QCOMPARE(Cell(0, col), QStringLiteral("4 beats (name) at 120.00 bpm, root A (name)"));
@@ -72,7 +72,7 @@ class OwnValuesTest : public QObject, private ShownWindow {
     QCOMPARE(Cell(3, col),
              QStringLiteral("no beats found in its name or its sound; left untagged"));
 
-    w_->cmdACIDize->click();
+    c_.cmdACIDize->click();
     // Silence is reported in its row, not in a message box of its own.
     QCOMPARE(ui_->Texts(), std::vector<std::string>{"Operation completed."});
     struct Expected {
@@ -100,10 +100,10 @@ class OwnValuesTest : public QObject, private ShownWindow {
   // is missing itself rather than guessing.
   void diskTempoAtOnce() {
     const Folder f = MixedFolder();
-    w_->optAcidProp[2]->setChecked(true);
-    w_->chkOwn[1]->setChecked(true);
-    QVERIFY(!w_->txtTempo->isEnabled() && !w_->chkTempo->isEnabled());
-    w_->cmdACIDize->click();
+    c_.optAcidProp[2]->setChecked(true);
+    c_.chkOwn[1]->setChecked(true);
+    QVERIFY(!c_.txtTempo->isEnabled() && !c_.chkTempo->isEnabled());
+    c_.cmdACIDize->click();
     QCOMPARE(ui_->Texts(), std::vector<std::string>{"Operation completed."});
     const auto named = engine::ReadAcidChunk(f.named);
     QVERIFY(named);

@@ -1,5 +1,5 @@
-// The acid property panel: start-up state, enabling rules, the two commits,
-// the up-down arrows, and the number reading behind them.
+// The acid property panel: start-up state, enabling rules, the two commits
+// and the up-down arrows.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,10 +13,6 @@
 #include <QToolButton>
 
 #include "WindowTestSupport.h"
-#include "platform/RunTimeError.h"
-#include "windows/NumberText.h"
-#include "windows/Twips.h"
-#include "windows/UpDown.h"
 
 using namespace window_tests;
 using windows::frmMain;
@@ -28,6 +24,7 @@ class PanelTest : public QObject {
   std::shared_ptr<UiLog> ui_;
   std::unique_ptr<TestHosts> hosts_;
   std::unique_ptr<frmMain> w_;
+  MainWindowControls c_;  // w_'s controls
 
   // Shows the window and makes it active, so that focus changes are real.
   void ShowActive() {
@@ -42,33 +39,33 @@ class PanelTest : public QObject {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
-    w_->cmdHelp->setFocus();
+    c_.cmdHelp->setFocus();
     QVERIFY(!box->hasFocus());
   }
 
   // Clicks a choice on its indicator: the centre of a wide option button
   // can lie beyond its short caption, where a click does nothing.
   void Choose(int index) {
-    QRadioButton* opt = w_->optAcidProp[static_cast<size_t>(index)];
+    QRadioButton* opt = c_.optAcidProp[static_cast<size_t>(index)];
     QTest::mouseClick(opt, Qt::LeftButton, {}, QPoint(6, opt->height() / 2));
     QVERIFY(opt->isChecked());
   }
   void Tick() {
-    QTest::mouseClick(w_->chkTempo, Qt::LeftButton, {}, QPoint(6, w_->chkTempo->height() / 2));
+    QTest::mouseClick(c_.chkTempo, Qt::LeftButton, {}, QPoint(6, c_.chkTempo->height() / 2));
   }
 
   QList<QWidget*> Group(int group) const {
     switch (group) {
       case 0:
-        return {w_->lblbeats, w_->txtBeats, w_->updBeats};
+        return {c_.lblbeats, c_.txtBeats, c_.updBeats};
       case 1:
-        return {w_->lblroot[0], w_->cboRoot[0]};
+        return {c_.lblroot[0], c_.cboRoot[0]};
       case 2:
-        return {w_->chkTempo};
+        return {c_.chkTempo};
       case 3:
-        return {w_->txtTempo, w_->updTempo};
+        return {c_.txtTempo, c_.updTempo};
       default:
-        return {w_->lblroot[1], w_->cboRoot[1]};
+        return {c_.lblroot[1], c_.cboRoot[1]};
     }
   }
 
@@ -78,69 +75,51 @@ class PanelTest : public QObject {
     ui_ = RecordUi();
     hosts_ = std::make_unique<TestHosts>(ui_);
     w_ = LoadedWindow(*hosts_);
+    c_ = MainWindowControls(*w_);
   }
   void cleanup() {
+    c_ = {};
     w_.reset();
     hosts_.reset();
   }
 
   void startUpState() {
     QCOMPARE(w_->windowTitle(), QStringLiteral("Quorvane 2.3"));
-    QVERIFY(w_->optAcidProp[0]->isChecked());
-    for (QComboBox* list : w_->cboRoot) {
+    QVERIFY(c_.optAcidProp[0]->isChecked());
+    for (QComboBox* list : c_.cboRoot) {
       QCOMPARE(list->count(), 13);
       QCOMPARE(list->currentIndex(), 0);
       QCOMPARE(list->currentText(), QStringLiteral("Don't transpose"));
       QCOMPARE(list->itemText(1), QStringLiteral("C"));
       QCOMPARE(list->itemText(12), QStringLiteral("B"));
     }
-    QVERIFY(!w_->chkTempo->isChecked());
-    QCOMPARE(w_->txtBeats->text(), QStringLiteral("4"));
-    QCOMPARE(w_->updBeats->Value(), 4);
-    QCOMPARE(w_->txtTempo->text(), QStringLiteral("120"));
-    QCOMPARE(w_->updTempo->Value(), 120000);
-    for (QRadioButton* opt : w_->optAcidProp) QVERIFY(opt->isEnabled());
+    QVERIFY(!c_.chkTempo->isChecked());
+    QCOMPARE(c_.txtBeats->text(), QStringLiteral("4"));
+    QCOMPARE(c_.updBeats->Value(), 4);
+    QCOMPARE(c_.txtTempo->text(), QStringLiteral("120"));
+    QCOMPARE(c_.updTempo->Value(), 120000);
+    for (QRadioButton* opt : c_.optAcidProp) QVERIFY(opt->isEnabled());
     for (int group = 0; group < 5; ++group) {
       for (QWidget* control : Group(group))
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
     }
-    QVERIFY(!w_->cmdACIDize->isEnabled());
-    QVERIFY(!w_->cmdPreview->isEnabled());
-    QVERIFY(w_->cmdHelp->isEnabled());
-    QVERIFY(w_->cmdClose->isEnabled());
+    QVERIFY(!c_.cmdACIDize->isEnabled());
+    QVERIFY(!c_.cmdPreview->isEnabled());
+    QVERIFY(c_.cmdHelp->isEnabled());
+    QVERIFY(c_.cmdClose->isEnabled());
     QCOMPARE(Entries(*w_), QStringList{QStringLiteral("Drag and drop files/folders here.")});
     QCOMPARE(platform::trap::ErrorCount(), 0u);
   }
 
-  // The command buttons keep their design places; the panel's controls are
-  // placed so that their captions fit (captionsFit).
-  void buttonsKeepTheirPlaces_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
-    QTest::newRow("cmdACIDize") << "cmdACIDize" << QRect(5880, 480, 1215, 375);
-    QTest::newRow("cmdHelp") << "cmdHelp" << QRect(5880, 960, 1215, 375);
-    QTest::newRow("cmdClose") << "cmdClose" << QRect(5880, 1440, 1215, 375);
-    QTest::newRow("cmdPreview") << "cmdPreview" << QRect(5880, 2880, 1215, 375);
-  }
-  void buttonsKeepTheirPlaces() {
-    QFETCH(QString, name);
-    QFETCH(QRect, twips);
-    auto* control = w_->findChild<QWidget*>(name);
-    QVERIFY(control);
-    QCOMPARE(control->geometry(),
-             windows::twips::Rect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QCOMPARE(w_->Frame1->pos(), windows::twips::Rect(360, 360, 0, 0).topLeft());
-  }
-
   void accessKeys() {
-    QCOMPARE(w_->cmdACIDize->text(), QStringLiteral("&Acidize"));
-    QCOMPARE(w_->cmdClose->text(), QStringLiteral("C&lose"));
-    QCOMPARE(w_->optAcidProp[2]->text(), QStringLiteral("&Disk-Based"));
+    QCOMPARE(c_.cmdACIDize->text(), QStringLiteral("&Acidize"));
+    QCOMPARE(c_.cmdClose->text(), QStringLiteral("C&lose"));
+    QCOMPARE(c_.optAcidProp[2]->text(), QStringLiteral("&Disk-Based"));
     ShowActive();
     QTest::keyClick(w_.get(), Qt::Key_D, Qt::AltModifier);
     // An access key presses its button the way a click animates: on a timer.
-    QTRY_VERIFY(w_->optAcidProp[2]->isChecked());
-    QVERIFY(w_->txtTempo->isEnabled());
+    QTRY_VERIFY(c_.optAcidProp[2]->isChecked());
+    QVERIFY(c_.txtTempo->isEnabled());
     // Alt+L belongs to "&Loop" and to "C&lose": each press moves the focus
     // to the next of the two; reaching Loop selects it, reaching Close does
     // not press it.
@@ -148,9 +127,9 @@ class PanelTest : public QObject {
     QWidget* first = QApplication::focusWidget();
     QTest::keyClick(w_.get(), Qt::Key_L, Qt::AltModifier);
     QWidget* second = QApplication::focusWidget();
-    QCOMPARE(QSet<QWidget*>({first, second}), QSet<QWidget*>({w_->optAcidProp[1], w_->cmdClose}));
-    QVERIFY(w_->optAcidProp[1]->isChecked());
-    QVERIFY(w_->txtBeats->isEnabled());
+    QCOMPARE(QSet<QWidget*>({first, second}), QSet<QWidget*>({c_.optAcidProp[1], c_.cmdClose}));
+    QVERIFY(c_.optAcidProp[1]->isChecked());
+    QVERIFY(c_.txtBeats->isEnabled());
     QCOMPARE(hosts_->closes, 0);
   }
 
@@ -175,7 +154,7 @@ class PanelTest : public QObject {
     if (ticked) {
       Choose(2);
       Tick();
-      QVERIFY(w_->chkTempo->isChecked());
+      QVERIFY(c_.chkTempo->isChecked());
     }
     Choose(choice);
     for (int group = 0; group < 5; ++group) {
@@ -189,17 +168,17 @@ class PanelTest : public QObject {
     ShowActive();
     Choose(2);
     Tick();
-    QVERIFY(w_->cboRoot[1]->isEnabled() && w_->lblroot[1]->isEnabled());
+    QVERIFY(c_.cboRoot[1]->isEnabled() && c_.lblroot[1]->isEnabled());
     Tick();
-    QVERIFY(!w_->cboRoot[1]->isEnabled() && !w_->lblroot[1]->isEnabled());
-    QVERIFY(w_->txtTempo->isEnabled());
+    QVERIFY(!c_.cboRoot[1]->isEnabled() && !c_.lblroot[1]->isEnabled());
+    QVERIFY(c_.txtTempo->isEnabled());
     // A tick kept while Loop is selected re-enables the list on return.
     Tick();
     Choose(1);
-    QVERIFY(!w_->cboRoot[1]->isEnabled());
-    QVERIFY(w_->chkTempo->isChecked());
+    QVERIFY(!c_.cboRoot[1]->isEnabled());
+    QVERIFY(c_.chkTempo->isChecked());
     Choose(2);
-    QVERIFY(w_->cboRoot[1]->isEnabled() && w_->lblroot[1]->isEnabled());
+    QVERIFY(c_.cboRoot[1]->isEnabled() && c_.lblroot[1]->isEnabled());
   }
 
   // Typed text, then the value written and the text the box shows after it
@@ -231,9 +210,9 @@ class PanelTest : public QObject {
     QFETCH(QString, shown);
     ShowActive();
     Choose(1);
-    TypeAndLeave(w_->txtBeats, typed);
-    QCOMPARE(w_->updBeats->Value(), value);
-    QCOMPARE(w_->txtBeats->text(), shown);
+    TypeAndLeave(c_.txtBeats, typed);
+    QCOMPARE(c_.updBeats->Value(), value);
+    QCOMPARE(c_.txtBeats->text(), shown);
     QCOMPARE(platform::trap::ErrorCount(), 0u);
     QVERIFY(ui_->shown.empty());
   }
@@ -259,9 +238,9 @@ class PanelTest : public QObject {
     QFETCH(QString, shown);
     ShowActive();
     Choose(2);
-    TypeAndLeave(w_->txtTempo, typed);
-    QCOMPARE(w_->updTempo->Value(), value);
-    QCOMPARE(w_->txtTempo->text(), shown);
+    TypeAndLeave(c_.txtTempo, typed);
+    QCOMPARE(c_.updTempo->Value(), value);
+    QCOMPARE(c_.txtTempo->text(), shown);
     QCOMPARE(platform::trap::ErrorCount(), 0u);
     QVERIFY(ui_->shown.empty());
   }
@@ -273,18 +252,18 @@ class PanelTest : public QObject {
   void captionsFit() {
     ShowActive();
     qInfo("logical DPI %d", w_->logicalDpiY());
-    QList<QWidget*> controls = w_->Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QList<QWidget*> controls = c_.Frame1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QVERIFY(controls.size() >= 13);
     // Below the frame's title and its top line, in the style in use.
     QStyleOptionGroupBox option;
-    option.initFrom(w_->Frame1);
-    option.text = w_->Frame1->title();
+    option.initFrom(c_.Frame1);
+    option.text = c_.Frame1->title();
     option.lineWidth = 1;
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     const int titleBottom = std::max(
-        w_->Frame1->fontMetrics().height(),
+        c_.Frame1->fontMetrics().height(),
         w_->style()
-                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, w_->Frame1)
+                ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, c_.Frame1)
                 .top() +
             2);
     for (QWidget* c : controls) {
@@ -293,15 +272,15 @@ class PanelTest : public QObject {
         QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(name));
       }
       QVERIFY2(c->y() >= titleBottom, qPrintable(name));
-      QVERIFY2(w_->Frame1->rect().adjusted(1, 1, -1, -1).contains(c->geometry()), qPrintable(name));
+      QVERIFY2(c_.Frame1->rect().adjusted(1, 1, -1, -1).contains(c->geometry()), qPrintable(name));
       for (QWidget* other : controls) {
         if (other == c) continue;
         QVERIFY2(!c->geometry().intersects(other->geometry()),
                  qPrintable(name + " overlaps " + other->objectName()));
       }
     }
-    QVERIFY(w_->Frame1->geometry().right() < w_->cmdACIDize->geometry().left());
-    QVERIFY(w_->Frame1->geometry().bottom() < w_->lvwFiles->geometry().top());
+    QVERIFY(c_.Frame1->geometry().right() < c_.cmdACIDize->geometry().left());
+    QVERIFY(c_.Frame1->geometry().bottom() < c_.lvwFiles->geometry().top());
   }
 
   // Up-down, start value, arrow, presses, value after, box after.
@@ -328,86 +307,23 @@ class PanelTest : public QObject {
     QFETCH(QString, shown);
     ShowActive();
     Choose(tempo ? 2 : 1);
-    windows::UpDown* updown = tempo ? w_->updTempo : w_->updBeats;
+    windows::UpDown* updown = tempo ? c_.updTempo : c_.updBeats;
     updown->SetValue(start);
-    QToolButton* arrow = up ? updown->UpButton() : updown->DownButton();
+    QToolButton* arrow = MainWindowControls::Arrow(*updown, up);
     for (int i = 0; i < presses; ++i) QTest::mouseClick(arrow, Qt::LeftButton);
     QCOMPARE(updown->Value(), value);
-    QCOMPARE((tempo ? w_->txtTempo : w_->txtBeats)->text(), shown);
+    QCOMPARE((tempo ? c_.txtTempo : c_.txtBeats)->text(), shown);
   }
 
   void arrowCommitsTypingFirst() {
     ShowActive();
     Choose(1);
-    w_->txtBeats->setFocus();
-    w_->txtBeats->selectAll();
-    QTest::keyClicks(w_->txtBeats, "7");
-    QTest::mouseClick(w_->updBeats->UpButton(), Qt::LeftButton);
-    QCOMPARE(w_->updBeats->Value(), 8);
-    QCOMPARE(w_->txtBeats->text(), QStringLiteral("8"));
-  }
-
-  void leadingNumber_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value");
-    QTest::newRow("plain") << "42" << 42.0;
-    QTest::newRow("blanks anywhere") << " 1 2\t3\n" << 123.0;
-    QTest::newRow("stops at letters") << "5x" << 5.0;
-    QTest::newRow("one period") << "1.2.3" << 1.2;
-    QTest::newRow("exponent") << "1.5e2x" << 150.0;
-    QTest::newRow("bare exponent letter") << "7e" << 7.0;
-    QTest::newRow("sign") << "-3" << -3.0;
-    QTest::newRow("hex") << "&H1F" << 31.0;
-    QTest::newRow("octal") << "&o17" << 15.0;
-    QTest::newRow("no number") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("comma is no separator") << "99,5" << 99.0;
-  }
-  void leadingNumber() {
-    QFETCH(QString, text);
-    QFETCH(double, value);
-    QCOMPARE(windows::number::LeadingNumber(text), value);
-  }
-
-  void wholeTextValue_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QChar>("separator");
-    QTest::addColumn<bool>("number");
-    QTest::addColumn<double>("value");
-    QTest::newRow("plain") << " 99.5 " << QChar('.') << true << 99.5;
-    QTest::newRow("user separator") << "99,5" << QChar(',') << true << 99.5;
-    QTest::newRow("other separator") << "99.5" << QChar(',') << false << 0.0;
-    QTest::newRow("trailing text") << "100 bpm" << QChar('.') << false << 0.0;
-    QTest::newRow("hex") << "&HA" << QChar('.') << true << 10.0;
-    QTest::newRow("empty") << "" << QChar('.') << false << 0.0;
-    QTest::newRow("sign only") << "-" << QChar('.') << false << 0.0;
-  }
-  void wholeTextValue() {
-    QFETCH(QString, text);
-    QFETCH(QChar, separator);
-    QFETCH(bool, number);
-    QFETCH(double, value);
-    bool converted = false;
-    double got = 0;
-    try {
-      got = windows::number::WholeTextValue(text, separator);
-      converted = true;
-    } catch (const platform::RunTimeError& e) {
-      QCOMPARE(e.Number(), platform::kErrTypeMismatch);
-    }
-    QCOMPARE(converted, number);
-    if (number) QCOMPARE(got, value);
-  }
-
-  void roundingAndDisplay() {
-    QCOMPARE(windows::number::RoundHalfEvenToInt32(7.5), 8);
-    QCOMPARE(windows::number::RoundHalfEvenToInt32(6.5), 6);
-    QCOMPARE(windows::number::RoundHalfEvenToInt32(-2.5), -2);
-    QVERIFY_THROWS_EXCEPTION(platform::RunTimeError,
-                             (void)windows::number::RoundHalfEvenToInt32(3e9));
-    QCOMPARE(windows::number::GeneralNumber(120000 / 1000.0, '.'), QStringLiteral("120"));
-    QCOMPARE(windows::number::GeneralNumber(120500 / 1000.0, ','), QStringLiteral("120,5"));
-    QCOMPARE(windows::number::GeneralNumber(60001 / 1000.0, '.'), QStringLiteral("60.001"));
+    c_.txtBeats->setFocus();
+    c_.txtBeats->selectAll();
+    QTest::keyClicks(c_.txtBeats, "7");
+    QTest::mouseClick(MainWindowControls::Arrow(*c_.updBeats, true), Qt::LeftButton);
+    QCOMPARE(c_.updBeats->Value(), 8);
+    QCOMPARE(c_.txtBeats->text(), QStringLiteral("8"));
   }
 };
 

@@ -32,6 +32,13 @@ namespace {
 
 constexpr const char* kChildVariable = "QUORVANE_WINDOW_TEST_CHILD";
 
+// A point on the text of list row `row` (the view lays its rows out lazily).
+QPoint RowPoint(const MainWindowControls& c, int row) {
+  QCoreApplication::processEvents();
+  const QRect rect = c.lvwFiles->visualRect(c.lvwFilesItems->index(row, 0));
+  return {rect.left() + 30, rect.center().y()};
+}
+
 // A window that reports if its own closing steps ever run.
 class OtherWindow : public QWidget {
  protected:
@@ -55,7 +62,7 @@ int ChildMain(int argc, char** argv, const QString& how) {
   other.show();
   QCoreApplication::processEvents();
   if (how == QLatin1String("button")) {
-    w.cmdClose->click();
+    MainWindowControls(w).cmdClose->click();
   } else {
     w.close();
   }
@@ -139,22 +146,24 @@ class WindowTest : public QObject {
     windows::MainWindowHosts with = hosts_->Get();
     with.usagePing = [&] {
       frmMain& w = *shown;
+      const MainWindowControls c(w);
       ++pings;
       // The ping is the last step: everything before it is done, and the
       // window is not shown yet.
       QVERIFY(!w.isVisible());
       QCOMPARE(w.windowTitle(), QStringLiteral("Quorvane 2.3"));
-      QVERIFY(w.optAcidProp[0]->isChecked());
-      QVERIFY(!w.chkTempo->isEnabled());
-      QCOMPARE(Entries(w), QStringList{frmMain::kPlaceholderText});
-      QVERIFY(!w.cmdACIDize->isEnabled());
-      QVERIFY(!w.cmdPreview->isEnabled());
+      QVERIFY(c.optAcidProp[0]->isChecked());
+      QVERIFY(!c.chkTempo->isEnabled());
+      QCOMPARE(Entries(w), QStringList{kPlaceholderText});
+      QVERIFY(!c.cmdACIDize->isEnabled());
+      QVERIFY(!c.cmdPreview->isEnabled());
     };
     frmMain w(with);
     shown = &w;
-    QVERIFY(!w.IsLoaded());
+    // Created, not loaded: the caption has no version yet.
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quorvane"));
+    QCOMPARE(pings, 0);
     w.Show();
-    QVERIFY(w.IsLoaded());
     QVERIFY(w.isVisible());
     QCOMPARE(pings, 1);
     w.hide();
@@ -184,19 +193,25 @@ class WindowTest : public QObject {
     dir_->Write("FSCLIENT.INI", {'T', 'r', 'a', 'c', 'e', 'C', 'a', 'l', 'l', 's', '=', '1'});
     platform::trap::ResetForTests();
     auto w = LoadedWindow();
+    const MainWindowControls c(*w);
     w->Show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     Drop(*w, {QString::fromStdString(dir_->Write("a.wav", Wave()))});
-    w->lvwFiles_ItemClick(w->lvwFilesItems->index(0, 0));
-    w->lvwFiles_MouseDown(Qt::LeftButton, {}, {});
-    w->txtBeats_LostFocus();
-    w->txtTempo_LostFocus();
-    w->updTempo->SetValue(120001);
-    w->cmdPreview->click();
-    w->cmdHelp->click();
-    w->cmdACIDize->click();
-    w->mnuFilesDelete_Click();
-    w->mnuFilesDeleteAll_Click();
-    w->cmdClose->click();
+    QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {}, RowPoint(c, 0));
+    // Both boxes left by the focus (each is enabled by its own choice).
+    c.optAcidProp[1]->setChecked(true);
+    c.txtBeats->setFocus();
+    c.cmdHelp->setFocus();
+    c.optAcidProp[2]->setChecked(true);
+    c.txtTempo->setFocus();
+    c.cmdHelp->setFocus();
+    c.updTempo->SetValue(120001);
+    c.cmdPreview->click();
+    c.cmdHelp->click();
+    c.cmdACIDize->click();
+    c.mnuFilesDelete->trigger();
+    c.mnuFilesDeleteAll->trigger();
+    c.cmdClose->click();
     frmConfirmReadOnly dialog;
     dialog.Form_Activate();
     dialog.cmdConfirm_Click(2);
@@ -257,17 +272,18 @@ class WindowTest : public QObject {
     const Qt::WindowFlags flags = w->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
-    for (QPushButton* b : {w->cmdACIDize, w->cmdHelp, w->cmdClose, w->cmdPreview}) {
+    const MainWindowControls c(*w);
+    for (QPushButton* b : {c.cmdACIDize, c.cmdHelp, c.cmdClose, c.cmdPreview}) {
       QVERIFY(!b->isDefault());
     }
-    const QRect list = w->lvwFiles->geometry();
-    const QRect frame = w->Frame1->geometry();
-    const QRect button = w->cmdPreview->geometry();
+    const QRect list = c.lvwFiles->geometry();
+    const QRect frame = c.Frame1->geometry();
+    const QRect button = c.cmdPreview->geometry();
     w->resize(w->width() + 200, w->height() + 150);
     QCoreApplication::processEvents();
-    QCOMPARE(w->lvwFiles->geometry(), list.adjusted(0, 0, 200, 150));
-    QCOMPARE(w->Frame1->geometry(), frame);
-    QCOMPARE(w->cmdPreview->geometry(), button);
+    QCOMPARE(c.lvwFiles->geometry(), list.adjusted(0, 0, 200, 150));
+    QCOMPARE(c.Frame1->geometry(), frame);
+    QCOMPARE(c.cmdPreview->geometry(), button);
   }
 
   // What the player answers, then the message (none when it plays).
@@ -292,12 +308,10 @@ class WindowTest : public QObject {
     w->Show();
     const std::string path = dir_->Write("a.wav", Wave());
     Drop(*w, {QString::fromStdString(dir_->Write("b.wav", Wave())), QString::fromStdString(path)});
-    QCoreApplication::processEvents();
-    const QRect row = w->lvwFiles->visualRect(w->lvwFilesItems->index(1, 0));
-    QTest::mouseClick(w->lvwFiles->viewport(), Qt::LeftButton, {},
-                      QPoint(row.left() + 30, row.center().y()));
-    QVERIFY(w->cmdPreview->isEnabled());
-    QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+    const MainWindowControls c(*w);
+    QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {}, RowPoint(c, 1));
+    QVERIFY(c.cmdPreview->isEnabled());
+    QTest::mouseClick(c.cmdPreview, Qt::LeftButton);
     QCOMPARE(played_->paths, std::vector<std::string>{path});
     if (message.isEmpty()) {
       QVERIFY(ui_->shown.empty());
@@ -316,20 +330,27 @@ class WindowTest : public QObject {
     w->Show();
     const std::string path = dir_->Write("Caf\xe9 loops/bad\xff.wav", Wave());
     DropBytes(*w, {QByteArray::fromStdString(path)});
-    QCoreApplication::processEvents();
-    const QRect row = w->lvwFiles->visualRect(w->lvwFilesItems->index(0, 0));
-    QTest::mouseClick(w->lvwFiles->viewport(), Qt::LeftButton, {},
-                      QPoint(row.left() + 30, row.center().y()));
-    QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+    const MainWindowControls c(*w);
+    QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {}, RowPoint(c, 0));
+    QTest::mouseClick(c.cmdPreview, Qt::LeftButton);
     QCOMPARE(played_->paths, std::vector<std::string>{path});
     QCOMPARE(ui_->shown.size(), size_t{1});
     QVERIFY(QString::fromStdString(ui_->shown[0].text).contains(QChar(0xFFFD)));
   }
 
+  // A click beside the rows takes the selection away but leaves
+  // "&Preview" enabled: pressed then, it plays nothing.
   void previewWithNothingSelectedDoesNothing() {
     auto w = LoadedWindow();
+    w->Show();
     Drop(*w, {QString::fromStdString(dir_->Write("a.wav", Wave()))});
-    w->cmdPreview_Click();
+    const MainWindowControls c(*w);
+    QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {}, RowPoint(c, 0));
+    QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {},
+                      QPoint(5, c.lvwFiles->viewport()->height() - 5));
+    QVERIFY(!c.lvwFiles->selectionModel()->hasSelection());
+    QVERIFY(c.cmdPreview->isEnabled());
+    QTest::mouseClick(c.cmdPreview, Qt::LeftButton);
     QVERIFY(played_->paths.empty());
     QVERIFY(ui_->shown.empty());
   }
@@ -338,7 +359,7 @@ class WindowTest : public QObject {
     platform::app::OverrideApplicationFolder(dir_->Path());
     auto w = LoadedWindow();
     w->Show();
-    QTest::mouseClick(w->cmdHelp, Qt::LeftButton);
+    QTest::mouseClick(MainWindowControls(*w).cmdHelp, Qt::LeftButton);
     const std::string folder = dir_->Path();
     QCOMPARE(opened_->calls.size(), size_t{1});
     QCOMPARE(opened_->calls[0],
@@ -355,12 +376,12 @@ class WindowTest : public QObject {
     opened_->noViewer = true;
     auto w = LoadedWindow();
     w->Show();
-    QTest::mouseClick(w->cmdHelp, Qt::LeftButton);
+    QTest::mouseClick(MainWindowControls(*w).cmdHelp, Qt::LeftButton);
     QVERIFY(!w->findChild<QTextBrowser*>(QStringLiteral("helpWindow")));
 
     dir_->Write("help.htm", Bytes{'<', 't', 'i', 't', 'l', 'e', '>', 'Q', ' ', 'H', 'e', 'l',
                                   'p', '<', '/', 't', 'i', 't', 'l', 'e', '>', 'H', 'i'});
-    QTest::mouseClick(w->cmdHelp, Qt::LeftButton);
+    QTest::mouseClick(MainWindowControls(*w).cmdHelp, Qt::LeftButton);
     auto* help = w->findChild<QTextBrowser*>(QStringLiteral("helpWindow"));
     QVERIFY(help);
     QVERIFY(help->isVisible() && help->isWindow());
@@ -375,9 +396,10 @@ class WindowTest : public QObject {
     auto w = LoadedWindow();
     w->Show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QPushButton* help = MainWindowControls(*w).cmdHelp;
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-      w->cmdHelp->setFocus();
-      QTest::keyClick(w->cmdHelp, key);
+      help->setFocus();
+      QTest::keyClick(help, key);
       QTRY_COMPARE(opened_->calls.size(), size_t(key == Qt::Key_Return  ? 1
                                                  : key == Qt::Key_Enter ? 2
                                                                         : 3));
@@ -396,7 +418,7 @@ class WindowTest : public QObject {
     OtherWindow other;
     other.show();
     if (button) {
-      QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+      QTest::mouseClick(MainWindowControls(*w).cmdClose, Qt::LeftButton);
     } else {
       w->close();
     }
@@ -500,7 +522,7 @@ class WindowTest : public QObject {
     auto w = LoadedWindow();
     w->Show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    w->SetBusy(true);
+    w->setEnabled(false);  // as during a batch
     ModalAnswerer answerer(nullptr);
     qtUi.MsgBox("error!", platform::MsgIcon::None, platform::app::kTitle);
     QCOMPARE(answerer.disabledBoxes, QStringList());
@@ -525,7 +547,7 @@ class WindowTest : public QObject {
       asked = dialog.lblMessage->text();
       QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    w->cmdACIDize->click();
+    MainWindowControls(*w).cmdACIDize->click();
     QCOMPARE(asked, "Are you sure you want to Acidize the read-only file '" +
                         QString::fromStdString(path) + "'?");
     // The failing file's message comes while the main window is disabled.
@@ -535,7 +557,7 @@ class WindowTest : public QObject {
     QCOMPARE(answerer.captions, (QStringList{"Error", "Quorvane"}));
     QCOMPARE(answerer.icons,
              (QList<QMessageBox::Icon>{QMessageBox::Critical, QMessageBox::Information}));
-    QVERIFY(!ReadAcid(TempDir::Read(path)).found);
+    QVERIFY(!engine::ReadAcidChunk(path).has_value());
     QVERIFY(w->isEnabled());
   }
 };
