@@ -20,10 +20,10 @@ constexpr const char* kModule = "main";
 engine::PanelValues frmMain::PanelNow() const {
   engine::PanelValues panel;
   panel.choice = optAcidProp[0]->isChecked() ? 0 : optAcidProp[1]->isChecked() ? 1 : 2;
-  if (panel.choice == 1) {
+  if (panel.choice == engine::kChoiceLoop) {
     panel.loopRoot = cboRoot[0]->currentIndex();
     panel.beats = updBeats->Value();
-  } else if (panel.choice == 2) {
+  } else if (panel.choice == engine::kChoiceDiskBased) {
     panel.tempoTicked = chkTempo->isChecked() ? 1 : 0;
     if (panel.tempoTicked) panel.diskRoot = cboRoot[1]->currentIndex();
     panel.tempoThousandths = updTempo->Value();
@@ -33,10 +33,10 @@ engine::PanelValues frmMain::PanelNow() const {
 
 std::optional<analysis::AutoChoice> frmMain::OwnChoice() const {
   const engine::PanelValues panel = PanelNow();
-  if (panel.choice == 1 && chkOwn[0]->isChecked()) {
+  if (panel.choice == engine::kChoiceLoop && chkOwn[0]->isChecked()) {
     return analysis::AutoChoice{panel, true, true, false};
   }
-  if (panel.choice == 2 && chkOwn[1]->isChecked()) {
+  if (panel.choice == engine::kChoiceDiskBased && chkOwn[1]->isChecked()) {
     return analysis::AutoChoice{panel, false, true, true};
   }
   return std::nullopt;

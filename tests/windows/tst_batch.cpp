@@ -1,5 +1,5 @@
 // The batch: enabling rules, the progress window, the questions, the
-// messages, and every row of the panel-to-chunk mapping written to disk.
+// messages, and the panel-to-chunk mapping written to disk.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -208,7 +208,8 @@ class BatchTest : public QObject, private ShownWindow {
     QVERIFY(engine::ReadAcidChunk(good).has_value());
   }
 
-  // Panel state, then the chunk written: every row of the mapping table.
+  // Panel state, then the chunk written: one row per choice and root list; the
+  // whole mapping table is the panel values' own suite.
   void mapping_data() {
     QTest::addColumn<int>("choice");
     QTest::addColumn<int>("loopRoot");
@@ -222,17 +223,11 @@ class BatchTest : public QObject, private ShownWindow {
     QTest::addColumn<double>("written");
     // Two seconds of audio: a loop of 8 beats is 240 bpm, of 4 beats 120.
     QTest::newRow("One-Shot") << 0 << 5 << 8 << true << 3 << 99500 << 1 << 0 << 4 << 120.0;
-    QTest::newRow("Loop, no root") << 1 << 0 << 8 << true << 3 << 99500 << 20 << 0 << 8 << 240.0;
     QTest::newRow("Loop, C") << 1 << 1 << 8 << false << 0 << 120000 << 22 << 60 << 8 << 240.0;
-    QTest::newRow("Loop, B") << 1 << 12 << 4 << false << 0 << 120000 << 22 << 71 << 4 << 120.0;
     QTest::newRow("Disk-Based, not ticked")
         << 2 << 5 << 8 << false << 3 << 120500 << 25 << 60 << 4 << 120.5;
-    QTest::newRow("Disk-Based, ticked, no root")
-        << 2 << 5 << 8 << true << 0 << 99500 << 28 << 60 << 4 << 99.5;
     QTest::newRow("Disk-Based, ticked, C")
         << 2 << 0 << 8 << true << 1 << 120500 << 30 << 48 << 4 << 120.5;
-    QTest::newRow("Disk-Based, ticked, B")
-        << 2 << 0 << 8 << true << 12 << 60001 << 30 << 59 << 4 << 60.001;
   }
   void mapping() {
     QFETCH(int, choice);

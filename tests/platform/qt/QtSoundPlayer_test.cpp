@@ -13,23 +13,16 @@
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/WaveCheck.h"
 #include "support/TempDir.h"
+#include "support/WaveFixtures.h"
 
 using platform::qt::IsPlayableWave;
 using testing_support::TempDir;
 
 namespace {
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-void PutId(std::vector<uint8_t>& b, const char* id) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
-}
+using fixtures::Bytes;
+using fixtures::PutLe;
+using fixtures::Wave;
 
 struct Format {
   uint16_t tag = 1;
@@ -39,53 +32,29 @@ struct Format {
   uint32_t size = 16;  // 18 or 40 carry an extension
 };
 
-std::vector<uint8_t> FmtChunk(const Format& f) {
-  std::vector<uint8_t> c;
-  PutId(c, "fmt ");
-  Put32(c, f.size);
+// A "fmt " body of any format tag, extensible when 40 bytes long.
+Bytes FmtBody(const Format& f) {
+  Bytes c;
   const uint16_t extensible = 0xFFFE;
-  Put16(c, f.size == 40 ? extensible : f.tag);
-  Put16(c, f.channels);
-  Put32(c, f.rate);
-  Put32(c, f.rate * f.channels * f.bits / 8);
-  Put16(c, static_cast<uint16_t>(f.channels * f.bits / 8));
-  Put16(c, f.bits);
-  if (f.size >= 18) Put16(c, static_cast<uint16_t>(f.size - 18));
+  PutLe(c, f.size == 40 ? extensible : f.tag, 2);
+  PutLe(c, f.channels, 2);
+  PutLe(c, f.rate);
+  PutLe(c, f.rate * f.channels * f.bits / 8);
+  PutLe(c, f.channels * f.bits / 8u, 2);
+  PutLe(c, f.bits, 2);
+  if (f.size >= 18) PutLe(c, f.size - 18, 2);
   if (f.size == 40) {
-    Put16(c, f.bits);  // valid bits
-    Put32(c, 3);       // channel mask
-    Put16(c, f.tag);   // sub-format GUID, tag first
+    PutLe(c, f.bits, 2);  // valid bits
+    PutLe(c, 3);          // channel mask
+    PutLe(c, f.tag, 2);   // sub-format GUID, tag first
     c.insert(c.end(), 14, 0);
   }
   return c;
 }
 
-std::vector<uint8_t> DataChunk(uint32_t bytes) {
-  std::vector<uint8_t> c;
-  PutId(c, "data");
-  Put32(c, bytes);
-  c.insert(c.end(), bytes + (bytes & 1u), 0);
-  return c;
-}
-
-std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks,
-                          const char* form = "WAVE") {
-  std::vector<uint8_t> body;
-  PutId(body, form);
-  for (const auto& c : chunks) body.insert(body.end(), c.begin(), c.end());
-  std::vector<uint8_t> file;
-  PutId(file, "RIFF");
-  Put32(file, static_cast<uint32_t>(body.size()));
-  file.insert(file.end(), body.begin(), body.end());
-  return file;
-}
-
-std::vector<uint8_t> Chunk(const char* id, uint32_t bytes) {
-  std::vector<uint8_t> c;
-  PutId(c, id);
-  Put32(c, bytes);
-  c.insert(c.end(), bytes + (bytes & 1u), 0x55);
-  return c;
+// A WAVE form holding the format, then `dataBytes` of audio.
+Bytes Playable(const Format& f, uint32_t dataBytes = 4) {
+  return Wave().Chunk("fmt ", FmtBody(f)).Data(dataBytes).Get();
 }
 
 }  // namespace
@@ -96,18 +65,17 @@ class SoundPlayerTest : public QObject {
  private slots:
   void playableWaves() {
     TempDir dir;
-    QVERIFY(IsPlayableWave(dir.Write("pcm16.wav", Riff({FmtChunk({}), DataChunk(400)}))));
-    QVERIFY(IsPlayableWave(
-        dir.Write("pcm8-mono.wav", Riff({FmtChunk({1, 1, 8000, 8}), DataChunk(7)}))));
-    QVERIFY(
-        IsPlayableWave(dir.Write("pcm24.wav", Riff({FmtChunk({1, 2, 48000, 24}), DataChunk(6)}))));
-    QVERIFY(IsPlayableWave(
-        dir.Write("float32.wav", Riff({FmtChunk({3, 2, 48000, 32}), DataChunk(8)}))));
-    QVERIFY(IsPlayableWave(
-        dir.Write("extensible.wav", Riff({FmtChunk({1, 2, 44100, 16, 40}), DataChunk(4)}))));
-    QVERIFY(IsPlayableWave(
-        dir.Write("odd-list-before-data.wav",
-                  Riff({FmtChunk({}), Chunk("LIST", 5), Chunk("acid", 24), DataChunk(4)}))));
+    QVERIFY(IsPlayableWave(dir.Write("pcm16.wav", Playable({}, 400))));
+    QVERIFY(IsPlayableWave(dir.Write("pcm8-mono.wav", Playable({1, 1, 8000, 8}, 7))));
+    QVERIFY(IsPlayableWave(dir.Write("pcm24.wav", Playable({1, 2, 48000, 24}, 6))));
+    QVERIFY(IsPlayableWave(dir.Write("float32.wav", Playable({3, 2, 48000, 32}, 8))));
+    QVERIFY(IsPlayableWave(dir.Write("extensible.wav", Playable({1, 2, 44100, 16, 40}))));
+    QVERIFY(IsPlayableWave(dir.Write("odd-list-before-data.wav", Wave()
+                                                                     .Chunk("fmt ", FmtBody({}))
+                                                                     .Chunk("LIST", Bytes(5, 0x55))
+                                                                     .Chunk("acid", Bytes(24, 0x55))
+                                                                     .Data(4)
+                                                                     .Get())));
   }
 
   void unplayableFiles() {
@@ -115,17 +83,16 @@ class SoundPlayerTest : public QObject {
     QVERIFY(!IsPlayableWave(dir / "missing.wav"));
     QVERIFY(!IsPlayableWave(dir.Write("empty.wav", {})));
     QVERIFY(!IsPlayableWave(dir.Write("text.wav", {'h', 'e', 'l', 'l', 'o', '\n'})));
-    QVERIFY(!IsPlayableWave(dir.Write("avi.wav", Riff({FmtChunk({}), DataChunk(4)}, "AVI "))));
-    QVERIFY(!IsPlayableWave(dir.Write("no-data.wav", Riff({FmtChunk({})}))));
-    QVERIFY(!IsPlayableWave(dir.Write("data-first.wav", Riff({DataChunk(4), FmtChunk({})}))));
-    QVERIFY(!IsPlayableWave(dir.Write("no-channels.wav", Riff({FmtChunk({1, 0}), DataChunk(4)}))));
     QVERIFY(!IsPlayableWave(
-        dir.Write("12-bit.wav", Riff({FmtChunk({1, 2, 44100, 12}), DataChunk(4)}))));
-    QVERIFY(
-        !IsPlayableWave(dir.Write("adpcm.wav", Riff({FmtChunk({2, 2, 44100, 4}), DataChunk(4)}))));
+        dir.Write("avi.wav", Wave("AVI ").Chunk("fmt ", FmtBody({})).Data(4).Get())));
+    QVERIFY(!IsPlayableWave(dir.Write("no-data.wav", Wave().Chunk("fmt ", FmtBody({})).Get())));
     QVERIFY(!IsPlayableWave(
-        dir.Write("float64.wav", Riff({FmtChunk({3, 2, 44100, 64}), DataChunk(8)}))));
-    auto truncated = Riff({FmtChunk({}), DataChunk(4)});
+        dir.Write("data-first.wav", Wave().Data(4).Chunk("fmt ", FmtBody({})).Get())));
+    QVERIFY(!IsPlayableWave(dir.Write("no-channels.wav", Playable({1, 0}))));
+    QVERIFY(!IsPlayableWave(dir.Write("12-bit.wav", Playable({1, 2, 44100, 12}))));
+    QVERIFY(!IsPlayableWave(dir.Write("adpcm.wav", Playable({2, 2, 44100, 4}))));
+    QVERIFY(!IsPlayableWave(dir.Write("float64.wav", Playable({3, 2, 44100, 64}, 8))));
+    auto truncated = Playable({});
     truncated.resize(20);
     QVERIFY(!IsPlayableWave(dir.Write("truncated-fmt.wav", truncated)));
     QVERIFY(!IsPlayableWave(dir.Path()));  // a folder
@@ -138,7 +105,7 @@ class SoundPlayerTest : public QObject {
     QCOMPARE(player.PlayAsync(dir / "missing.wav"), PlayResult::UnplayableFormat);
     QCOMPARE(player.PlayAsync(dir.Write("notes.wav", {'n', 'o', 't', 'e', 's'})),
              PlayResult::UnplayableFormat);
-    QCOMPARE(player.PlayAsync(dir.Write("no-data.wav", Riff({FmtChunk({})}))),
+    QCOMPARE(player.PlayAsync(dir.Write("no-data.wav", Wave().Chunk("fmt ", FmtBody({})).Get())),
              PlayResult::UnplayableFormat);
   }
 
@@ -147,7 +114,7 @@ class SoundPlayerTest : public QObject {
     // also under a name that is not valid UTF-8.
     TempDir dir;
     platform::qt::QtSoundPlayer player;
-    const std::string silence = dir.Write("silence-\xff.wav", Riff({FmtChunk({}), DataChunk(400)}));
+    const std::string silence = dir.Write("silence-\xff.wav", Playable({}, 400));
     QCOMPARE(player.PlayAsync(silence), QMediaDevices::defaultAudioOutput().isNull()
                                             ? platform::PlayResult::NoOutputDevice
                                             : platform::PlayResult::Playing);
