@@ -20,25 +20,33 @@ FactsReader::~FactsReader() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     queue_.clear();
+    next_ = 0;
   }
   wake_.notify_all();
   worker_.join();
 }
 
-void FactsReader::Enqueue(const QList<QByteArray>& paths) {
+void FactsReader::Enqueue(QList<QByteArray> paths) {
   if (paths.isEmpty()) return;
   {
     std::lock_guard lock(mutex_);
-    queue_.insert(queue_.end(), paths.begin(), paths.end());
     inFlight_ += static_cast<int>(paths.size());
+    queue_.push_back(std::move(paths));
   }
   wake_.notify_one();
 }
 
+qsizetype FactsReader::QueuedLocked() const {
+  qsizetype queued = -next_;
+  for (const QList<QByteArray>& paths : queue_) queued += paths.size();
+  return queued;
+}
+
 void FactsReader::Forget() {
   std::lock_guard lock(mutex_);
-  inFlight_ -= static_cast<int>(queue_.size());
+  inFlight_ -= static_cast<int>(QueuedLocked());
   queue_.clear();
+  next_ = 0;
   ++generation_;
 }
 
@@ -57,8 +65,12 @@ void FactsReader::Work() {
     const auto started = std::chrono::steady_clock::now();
     while (!stopping_ && !queue_.empty() && generation == generation_ &&
            batch.size() < kBatchSize && std::chrono::steady_clock::now() - started < kBatchAge) {
-      QByteArray path = std::move(queue_.front());
-      queue_.pop_front();
+      QList<QByteArray>& front = queue_.front();
+      QByteArray path = front.at(next_);
+      if (++next_ == front.size()) {
+        queue_.pop_front();
+        next_ = 0;
+      }
       lock.unlock();
       const FileFacts facts = ReadFileFacts(path.toStdString());
       lock.lock();

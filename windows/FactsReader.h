@@ -28,7 +28,7 @@ class FactsReader : public QObject {
   ~FactsReader() override;
 
   // Queues `paths` to be read, after those queued before.
-  void Enqueue(const QList<QByteArray>& paths);
+  void Enqueue(QList<QByteArray> paths);
   // Forgets everything queued and drops results not delivered yet.
   void Forget();
   // Nothing queued, being read or waiting for delivery.
@@ -39,11 +39,14 @@ class FactsReader : public QObject {
 
  private:
   void Work();
+  [[nodiscard]] qsizetype QueuedLocked() const;
   void Deliver(QList<ReadFacts> results, quint64 generation);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<QByteArray> queue_;
+  // Kept as handed in: a drop's 100,000 paths are queued without a copy.
+  std::deque<QList<QByteArray>> queue_;
+  qsizetype next_ = 0;  // the next path to read in queue_.front()
   quint64 generation_ = 0;  // raised by Forget: older results are dropped
   int inFlight_ = 0;        // read or posted, not yet delivered
   bool stopping_ = false;

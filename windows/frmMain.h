@@ -22,6 +22,7 @@
 #include "windows/FileList.h"
 #include "windows/MainWindowHosts.h"
 #include "windows/OwnValues.h"
+#include "windows/UriList.h"
 
 class QAction;
 class QCheckBox;
@@ -149,7 +150,7 @@ class frmMain : public QWidget {
   void SelectOption(int index);
   [[nodiscard]] QModelIndex SelectedItem() const;
   void AddFileEntry(const QByteArray& path);
-  void AddDropped(const QList<QByteArray>& paths);
+  void AddDropped(const EachPath& paths);
   void AddFilesFromDialog();
   void AddFolderFromDialog();
   void ShowTempo();

@@ -85,7 +85,7 @@ void frmMain::lvwFiles_OLEDragDrop(const QMimeData* dropped) {
 }
 
 void frmMain::OpenPaths(const QList<QByteArray>& paths) {
-  AddDropped(paths);
+  AddDropped(EachPathOf(paths));
 }
 
 void frmMain::AddFilesFromDialog() {
@@ -98,7 +98,7 @@ void frmMain::AddFilesFromDialog() {
   if (dialog.exec() != QDialog::Accepted) return;
   QList<QByteArray> paths;
   for (const QString& file : dialog.selectedFiles()) paths.append(QFile::encodeName(file));
-  AddDropped(paths);
+  AddDropped(EachPathOf(std::move(paths)));
 }
 
 void frmMain::AddFolderFromDialog() {
@@ -110,11 +110,11 @@ void frmMain::AddFolderFromDialog() {
   if (dialog.exec() != QDialog::Accepted) return;
   QList<QByteArray> paths;
   for (const QString& folder : dialog.selectedFiles()) paths.append(QFile::encodeName(folder));
-  AddDropped(paths);
+  AddDropped(EachPathOf(std::move(paths)));
 }
 
 // The drop: folders are walked, .wav files listed, anything else left alone.
-void frmMain::AddDropped(const QList<QByteArray>& paths) {
+void frmMain::AddDropped(const EachPath& paths) {
   {
     const int before = lvwFilesItems->Count();
     struct Deferral {
@@ -122,13 +122,16 @@ void frmMain::AddDropped(const QList<QByteArray>& paths) {
       ~Deferral() { list->SetDeferred(false); }
     } deferral{lvwFilesItems};
     lvwFilesItems->SetDeferred(true);
-    for (const QByteArray& name : paths) {
+    int unlisted = 0;
+    paths([&](const QByteArray& name) { unlisted += lvwFilesItems->Contains(name) ? 0 : 1; });
+    lvwFilesItems->Reserve(unlisted);
+    paths([&](const QByteArray& name) {
       const std::string nativeName = name.toStdString();
       uint32_t attributes = 0;
       try {
         attributes = platform::GetAttr(nativeName);
       } catch (const platform::RunTimeError&) {
-        continue;  // gone or unreadable since the drag began: nothing to add
+        return;  // gone or unreadable since the drag began: nothing to add
       }
       if (attributes & platform::kAttrDirectory) {
         files::EnumFolders finder;
@@ -146,7 +149,7 @@ void frmMain::AddDropped(const QList<QByteArray>& paths) {
       } else if (EndsWithWav(name)) {
         AddFileEntry(name);
       }
-    }
+    });
     if (lvwFilesItems->Count() != before) {
       lvwFilesItems->Remove(QByteArray(kPlaceholderKey));
     }

@@ -67,7 +67,7 @@ class ListTest : public QObject, private ShownWindow {
   void startsWithPlaceholder() {
     QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
     QCOMPARE(w_->lvwFilesItems->At(0).key, QByteArray(frmMain::kPlaceholderKey));
-    QVERIFY(w_->lvwFilesItems->At(0).icon.isEmpty());
+    QVERIFY(w_->lvwFilesItems->Icon(0).isEmpty());
     QStringList headings;
     for (int column = 0; column < w_->lvwFilesItems->columnCount(); ++column) {
       headings << w_->lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -115,7 +115,7 @@ class ListTest : public QObject, private ShownWindow {
     QCOMPARE(w_->cmdACIDize->isEnabled(), !placeholder);
     if (!placeholder) {
       QCOMPARE(w_->lvwFilesItems->At(0).key, expected.front().toUtf8());
-      QCOMPARE(w_->lvwFilesItems->At(0).icon, QStringLiteral("wave"));
+      QCOMPARE(w_->lvwFilesItems->Icon(0), QStringLiteral("wave"));
     }
     QVERIFY(ui_->shown.empty());
   }
