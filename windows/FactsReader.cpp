@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <chrono>
+#include <string>
 
 namespace windows {
 
@@ -26,20 +27,21 @@ FactsReader::~FactsReader() {
   worker_.join();
 }
 
-void FactsReader::Enqueue(QList<QByteArray> paths) {
-  if (paths.isEmpty()) return;
+void FactsReader::Enqueue(std::shared_ptr<const PathStore> store,
+                          std::vector<QByteArrayView> paths) {
+  if (paths.empty()) return;
   {
     std::lock_guard lock(mutex_);
     inFlight_ += static_cast<int>(paths.size());
-    queue_.push_back(std::move(paths));
+    queue_.push_back({std::move(store), std::move(paths)});
   }
   wake_.notify_one();
 }
 
-qsizetype FactsReader::QueuedLocked() const {
-  qsizetype queued = -next_;
-  for (const QList<QByteArray>& paths : queue_) queued += paths.size();
-  return queued;
+size_t FactsReader::QueuedLocked() const {
+  size_t queued = 0;
+  for (const Chunk& chunk : queue_) queued += chunk.paths.size();
+  return queued - next_;
 }
 
 void FactsReader::Forget() {
@@ -65,16 +67,17 @@ void FactsReader::Work() {
     const auto started = std::chrono::steady_clock::now();
     while (!stopping_ && !queue_.empty() && generation == generation_ &&
            batch.size() < kBatchSize && std::chrono::steady_clock::now() - started < kBatchAge) {
-      QList<QByteArray>& front = queue_.front();
-      QByteArray path = front.at(next_);
-      if (++next_ == front.size()) {
+      Chunk& front = queue_.front();
+      const QByteArrayView view = front.paths[next_];
+      std::string path(view.data(), static_cast<size_t>(view.size()));
+      if (++next_ == front.paths.size()) {
         queue_.pop_front();
         next_ = 0;
       }
       lock.unlock();
-      const FileFacts facts = ReadFileFacts(path.toStdString());
+      const FileFacts facts = ReadFileFacts(path);
       lock.lock();
-      batch.append({std::move(path), facts});
+      batch.append({QByteArray::fromStdString(path), facts});
     }
     // Posted even when forgotten meanwhile: delivery counts it out and drops it.
     lock.unlock();

@@ -115,13 +115,16 @@ QString OutcomeText(const ListOutcome& outcome) {
 }
 
 FileListModel::FileListModel(QObject* parent)
-    : QAbstractTableModel(parent), reader_(new FactsReader(this)) {
+    : QAbstractTableModel(parent),
+      paths_(std::make_shared<PathStore>()),
+      reader_(new FactsReader(this)) {
   connect(reader_, &FactsReader::Read, this, &FileListModel::TakeFacts);
 }
 
 bool FileListModel::Add(const QByteArray& key, const QString& text, const QString& icon) {
   if (Contains(key)) return false;
-  FileEntry entry{key, {}, ListOutcome::Kind::None, 0};
+  FileEntry entry{paths_->Add(key), {}, ListOutcome::Kind::None, 0};
+  pathBytes_ += key.size();
   if (!icon.isEmpty()) {
     qsizetype name = iconNames_.indexOf(icon);
     if (name < 0) {
@@ -147,7 +150,7 @@ void FileListModel::Reserve(int more) {
 
 QString FileListModel::Text(int row) const {
   const FileEntry& entry = At(row);
-  return IsFileEntry(entry) ? QString::fromLocal8Bit(entry.key) : texts_.value(entry.key);
+  return IsFileEntry(entry) ? QString::fromLocal8Bit(entry.key) : texts_.value(Key(row));
 }
 
 QString FileListModel::Icon(int row) const {
@@ -157,7 +160,9 @@ QString FileListModel::Icon(int row) const {
 
 ListOutcome FileListModel::Outcome(int row) const {
   const FileEntry& entry = At(row);
-  return {entry.outcome, reasons_.value(entry.key)};
+  return entry.outcome == ListOutcome::Kind::None
+             ? ListOutcome{}
+             : ListOutcome{entry.outcome, reasons_.value(Key(row))};
 }
 
 void FileListModel::Forget(const QByteArray& key) {
@@ -174,19 +179,29 @@ void FileListModel::SetDeferred(bool deferred) {
 // Announced entries are also handed to the reader, in one go.
 void FileListModel::Flush() {
   if (shown_ == Count()) return;
-  QList<QByteArray> toRead;
-  toRead.reserve(Count() - shown_);
+  std::vector<QByteArrayView> toRead;
+  toRead.reserve(static_cast<size_t>(Count() - shown_));
   for (int row = shown_; row < Count(); ++row) {
-    if (IsFileEntry(At(row))) toRead.append(At(row).key);
+    if (IsFileEntry(At(row))) toRead.push_back(At(row).key);
   }
   beginInsertRows({}, shown_, Count() - 1);
   shown_ = Count();
   endInsertRows();
-  reader_->Enqueue(std::move(toRead));
+  reader_->Enqueue(paths_, std::move(toRead));
 }
 
 int FileListModel::RowOf(const QByteArray& key) const {
   return keys_.Find(key, [this](int row) { return KeyOf(row); });
+}
+
+// Removed paths leave their bytes in the store; once they are more than
+// the listed ones, the listed ones move to a new store.
+void FileListModel::CompactPaths() {
+  const auto held = static_cast<qsizetype>(paths_->Bytes());
+  if (held - pathBytes_ <= std::max<qsizetype>(pathBytes_, 1 << 16)) return;
+  auto fresh = std::make_shared<PathStore>();
+  for (FileEntry& entry : entries_) entry.key = fresh->Add(entry.key);
+  paths_ = std::move(fresh);
 }
 
 // After rows went or moved.
@@ -210,11 +225,13 @@ void FileListModel::RemoveRows(QList<int> rows) {
     beginRemoveRows({}, row, row);
     const FileEntry& entry = At(row);
     if (IsFileEntry(entry) && entry.facts.state == FileFacts::State::Unread) --unread_;
-    Forget(entry.key);
+    Forget(Key(row));
+    pathBytes_ -= entry.key.size();
     entries_.erase(entries_.begin() + row);
     --shown_;
     endRemoveRows();
   }
+  CompactPaths();
   IndexRows();
 }
 
@@ -223,6 +240,8 @@ void FileListModel::Clear() {
   reader_->Forget();
   entries_.clear();
   entries_.shrink_to_fit();
+  paths_ = std::make_shared<PathStore>();
+  pathBytes_ = 0;
   keys_.Clear();
   texts_.clear();
   reasons_.clear();
@@ -264,16 +283,16 @@ void FileListModel::Reread(int row) {
   if (!IsFileEntry(entry)) return;
   if (entry.facts.state != FileFacts::State::Unread) ++unread_;
   entry.facts = {};
-  reader_->Enqueue({entry.key});
+  reader_->Enqueue(paths_, {entry.key});
 }
 
 void FileListModel::SetOutcome(int row, ListOutcome outcome) {
   FileEntry& entry = entries_[static_cast<size_t>(row)];
   entry.outcome = outcome.kind;
   if (outcome.reason.isEmpty()) {
-    reasons_.remove(entry.key);
+    reasons_.remove(Key(row));
   } else {
-    reasons_.insert(entry.key, std::move(outcome.reason));
+    reasons_.insert(Key(row), std::move(outcome.reason));
   }
   if (row < shown_) emit dataChanged(index(row, kOutcome), index(row, kOutcome));
 }
@@ -307,7 +326,7 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shown_) return {};
   const FileEntry& entry = At(index.row());
-  if (role == kKeyRole) return entry.key;
+  if (role == kKeyRole) return Key(index.row());
   if (index.column() == kName) {
     switch (role) {
       case Qt::DisplayRole:
@@ -329,7 +348,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       case kFormat:
         return FormatText(entry.facts);
       case kToWrite:
-        return toWrite_.value(entry.key);
+        return toWrite_.value(Key(index.row()));
       case kOutcome:
         return OutcomeText({entry.outcome, {}});
       default:
@@ -337,7 +356,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     }
   }
   if (role == Qt::ToolTipRole && (index.column() == kOutcome || index.column() == kToWrite)) {
-    const QString tip = (index.column() == kOutcome ? reasons_ : toWrite_).value(entry.key);
+    const QString tip = (index.column() == kOutcome ? reasons_ : toWrite_).value(Key(index.row()));
     if (!tip.isEmpty()) return tip;
   }
   if (role == Qt::TextAlignmentRole && index.column() == kLength) {
@@ -378,8 +397,7 @@ void FileListModel::sort(int column, Qt::SortOrder order) {
         return std::tuple<double, double, double, double>(f.sampleRate, f.bitsPerSample, f.channels,
                                                           0);
       case kOutcome:
-        return std::tuple<double, double, double, double>(static_cast<double>(e.outcome), 0, 0,
-                                                          0);
+        return std::tuple<double, double, double, double>(static_cast<double>(e.outcome), 0, 0, 0);
       default:
         return std::tuple<double, double, double, double>(0, 0, 0, 0);
     }

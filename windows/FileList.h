@@ -19,6 +19,7 @@
 #include "windows/FactsReader.h"
 #include "windows/FileFacts.h"
 #include "windows/KeyIndex.h"
+#include "windows/PathStore.h"
 
 class QMimeData;
 
@@ -36,7 +37,7 @@ struct ListOutcome {
 // (the placeholder's, a failure's reason, what will be written) are kept
 // beside the rows, by key.
 struct FileEntry {
-  QByteArray key;  // the path's bytes; "dummy" for the placeholder
+  QByteArrayView key;  // the path's bytes, in the model's store; "dummy" for the placeholder
   FileFacts facts;
   ListOutcome::Kind outcome = ListOutcome::Kind::None;
   uint8_t icon = 0;  // 1 + index into the model's icon names; 0 for none
@@ -75,6 +76,8 @@ class FileListModel : public QAbstractTableModel {
   [[nodiscard]] bool Contains(const QByteArray& key) const { return RowOf(key) >= 0; }
   [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] const FileEntry& At(int row) const { return entries_[static_cast<size_t>(row)]; }
+  // The entry's key (its path's bytes), as a copy of its own.
+  [[nodiscard]] QByteArray Key(int row) const { return At(row).key.toByteArray(); }
   // The text shown for the entry: the placeholder's, or the decoded path.
   [[nodiscard]] QString Text(int row) const;
   // The entry's key into the image list; empty for none.
@@ -84,7 +87,7 @@ class FileListModel : public QAbstractTableModel {
   // What the last batch did with the entry at `row`.
   [[nodiscard]] ListOutcome Outcome(int row) const;
   // What will be written to the entry's file; empty when not known.
-  [[nodiscard]] QString ToWrite(int row) const { return toWrite_.value(At(row).key); }
+  [[nodiscard]] QString ToWrite(int row) const { return toWrite_.value(Key(row)); }
 
   // The columns; there are none until they are added.
   void AddColumns();
@@ -119,16 +122,19 @@ class FileListModel : public QAbstractTableModel {
   [[nodiscard]] int RowOf(const QByteArray& key) const;
   [[nodiscard]] QByteArrayView KeyOf(int row) const { return At(row).key; }
   void IndexRows();
+  void CompactPaths();
   void SetFacts(FileEntry& entry, const FileFacts& facts);
   void Forget(const QByteArray& key);
 
   std::vector<FileEntry> entries_;
-  KeyIndex keys_;  // key -> row
+  std::shared_ptr<PathStore> paths_;  // the keys' bytes
+  qsizetype pathBytes_ = 0;           // of the listed keys
+  KeyIndex keys_;                     // key -> row
   QStringList iconNames_;
   QHash<QByteArray, QString> texts_;    // the placeholder's text
   QHash<QByteArray, QString> reasons_;  // why the last batch skipped or failed a file
   QHash<QByteArray, QString> toWrite_;  // each file's own values, when asked for
-  int shown_ = 0;  // entries announced to the views
+  int shown_ = 0;                       // entries announced to the views
   bool deferred_ = false;
   bool hasColumns_ = false;
   int unread_ = 0;

@@ -23,7 +23,8 @@ bool IsUnreserved(char c) {
 }
 
 // One pass over the list, one allocation per path: a drop may name 100,000.
-void ForEachLocalPath(const QByteArray& uriList, const std::function<void(const QByteArray&)>& take) {
+void ForEachLocalPath(const QByteArray& uriList,
+                      const std::function<void(const QByteArray&)>& take) {
   const char* p = uriList.constData();
   const char* const end = p + uriList.size();
   while (p < end) {

@@ -56,7 +56,7 @@ void frmMain::RestartAnalysis() {
   if (choice) {
     QList<QByteArray> paths;
     for (int row = 0; row < lvwFilesItems->Count(); ++row) {
-      if (lvwFilesItems->IsFile(row)) paths.append(lvwFilesItems->At(row).key);
+      if (lvwFilesItems->IsFile(row)) paths.append(lvwFilesItems->Key(row));
     }
     AnalyseFiles(paths);
   }

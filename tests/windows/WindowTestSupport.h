@@ -160,7 +160,7 @@ inline QStringList Entries(const windows::frmMain& w) {
 inline QList<QByteArray> Keys(const windows::frmMain& w) {
   QList<QByteArray> keys;
   for (int row = 0; row < w.lvwFilesItems->Count(); ++row) {
-    keys.append(w.lvwFilesItems->At(row).key);
+    keys.append(w.lvwFilesItems->Key(row));
   }
   return keys;
 }

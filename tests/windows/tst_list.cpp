@@ -66,7 +66,7 @@ class ListTest : public QObject, private ShownWindow {
 
   void startsWithPlaceholder() {
     QCOMPARE(Entries(*w_), QStringList{frmMain::kPlaceholderText});
-    QCOMPARE(w_->lvwFilesItems->At(0).key, QByteArray(frmMain::kPlaceholderKey));
+    QCOMPARE(w_->lvwFilesItems->Key(0), QByteArray(frmMain::kPlaceholderKey));
     QVERIFY(w_->lvwFilesItems->Icon(0).isEmpty());
     QStringList headings;
     for (int column = 0; column < w_->lvwFilesItems->columnCount(); ++column) {
@@ -114,7 +114,7 @@ class ListTest : public QObject, private ShownWindow {
     QCOMPARE(Entries(*w_), expected);
     QCOMPARE(w_->cmdACIDize->isEnabled(), !placeholder);
     if (!placeholder) {
-      QCOMPARE(w_->lvwFilesItems->At(0).key, expected.front().toUtf8());
+      QCOMPARE(w_->lvwFilesItems->Key(0), expected.front().toUtf8());
       QCOMPARE(w_->lvwFilesItems->Icon(0), QStringLiteral("wave"));
     }
     QVERIFY(ui_->shown.empty());
