@@ -126,7 +126,7 @@ void frmMain::AddDropped(const EachPath& paths) {
     paths([&](const QByteArray& name) { unlisted += lvwFilesItems->Contains(name) ? 0 : 1; });
     lvwFilesItems->Reserve(unlisted);
     paths([&](const QByteArray& name) {
-      const std::string nativeName = name.toStdString();
+      std::string nativeName = name.toStdString();
       uint32_t attributes = 0;
       try {
         attributes = platform::GetAttr(nativeName);
@@ -145,6 +145,9 @@ void frmMain::AddDropped(const EachPath& paths) {
         } scope{this};
         ShowFiles = &finder;
         setCursor(Qt::WaitCursor);
+        // A folder typed with its trailing separator (as shell completion
+        // gives it) would look missing to the walk.
+        while (nativeName.size() > 1 && nativeName.back() == '/') nativeName.pop_back();
         finder.Go(nativeName, "*.wav");
       } else if (EndsWithWav(name)) {
         AddFileEntry(name);
