@@ -43,6 +43,7 @@ class EnumFolders;
 namespace windows {
 
 class OwnValuesReader;
+class PathsDialog;
 class UpDown;
 class frmWorking;
 
@@ -153,6 +154,7 @@ class frmMain : public QWidget {
   void AddDropped(const EachPath& paths);
   void AddFilesFromDialog();
   void AddFolderFromDialog();
+  void AddFromDialog(const PathsDialog& dialog);
   void ShowTempo();
   void ShowHelpInOwnWindow(const QString& page);
   void LayOutPanel();

@@ -10,10 +10,12 @@
 #include <algorithm>
 
 #include "files/EnumFolders.h"
+#include "platform/AppInfo.h"
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
 #include "platform/UiHost.h"
 #include "platform/trap.h"
+#include "windows/PathsDialog.h"
 #include "windows/Twips.h"
 #include "windows/UriList.h"
 #include "windows/frmMain.h"
@@ -89,28 +91,38 @@ void frmMain::OpenPaths(const QList<QByteArray>& paths) {
 }
 
 void frmMain::AddFilesFromDialog() {
-  QFileDialog dialog(this, QStringLiteral("Add Files"));
+  PathsDialog dialog(this, QStringLiteral("Add Files"));
   dialog.setObjectName(QStringLiteral("addFilesDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(
       {QStringLiteral("WAVE files (*.wav *.WAV *.Wav)"), QStringLiteral("All files (*)")});
+  dialog.ListOddNames();
   if (dialog.exec() != QDialog::Accepted) return;
-  QList<QByteArray> paths;
-  for (const QString& file : dialog.selectedFiles()) paths.append(QFile::encodeName(file));
-  AddDropped(EachPathOf(std::move(paths)));
+  AddFromDialog(dialog);
 }
 
 void frmMain::AddFolderFromDialog() {
-  QFileDialog dialog(this, QStringLiteral("Add Folder"));
+  PathsDialog dialog(this, QStringLiteral("Add Folder"));
   dialog.setObjectName(QStringLiteral("addFolderDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.ListOddNames();
   if (dialog.exec() != QDialog::Accepted) return;
-  QList<QByteArray> paths;
-  for (const QString& folder : dialog.selectedFiles()) paths.append(QFile::encodeName(folder));
-  AddDropped(EachPathOf(std::move(paths)));
+  AddFromDialog(dialog);
+}
+
+// What the dialog could not tell apart is not guessed: the user is told to
+// drop those instead, where every name comes with its own bytes.
+void frmMain::AddFromDialog(const PathsDialog& dialog) {
+  AddDropped(EachPathOf(dialog.ChosenPaths()));
+  if (dialog.Ambiguous().isEmpty()) return;
+  QString text = QStringLiteral(
+      "These names are not valid text, and more than one file or folder is shown as:\n\n");
+  for (const QString& name : dialog.Ambiguous()) text += name + QLatin1Char('\n');
+  text += QStringLiteral(
+      "\nThe dialog cannot tell which one you chose. Drag them from your file manager and "
+      "drop them onto the list instead.");
+  hosts_.ui.MsgBox(text.toStdString(), platform::MsgIcon::Exclamation, platform::app::kTitle);
 }
 
 // The drop: folders are walked, .wav files listed, anything else left alone.
