@@ -6,6 +6,7 @@
 // and, for the first drop, the time until the columns beside the names are
 // filled by the background reader (the window stays responsive meanwhile).
 // Usage: list_bench [COUNT]   (default 100000; goal: under 1 s, under 100 MB)
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -41,8 +42,16 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The window's list and its rows, found as a user's tools would find them.
+windows::FileListView* List(windows::frmMain& w) {
+  return w.findChild<windows::FileListView*>(QStringLiteral("lvwFiles"));
+}
+windows::FileListModel* Rows(windows::frmMain& w) {
+  return w.findChild<windows::FileListModel*>();
+}
+
 double TimedDrop(windows::frmMain& w, const QMimeData& data) {
-  QWidget* target = w.lvwFiles->viewport();
+  QWidget* target = List(w)->viewport();
   const QPointF at(10, 10);
   const auto start = std::chrono::steady_clock::now();
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -66,7 +75,7 @@ class NoEventsHost final : public platform::UiHost {
 std::pair<double, double> UntilColumnsFilled(windows::frmMain& w) {
   const auto start = std::chrono::steady_clock::now();
   double longest = 0;
-  while (w.lvwFilesItems->Unread() > 0) {
+  while (Rows(w)->Unread() > 0) {
     const auto round = std::chrono::steady_clock::now();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     longest = std::max(longest, Seconds(round));
@@ -112,15 +121,16 @@ int main(int argc, char** argv) {
   const double baseline = StatusMiB("VmRSS:");
 
   const double first = TimedDrop(w, files);
-  const int listed = w.lvwFilesItems->Count();
+  const int listed = Rows(w)->Count();
   const auto [filled, longestRound] = UntilColumnsFilled(w);
   const double again = TimedDrop(w, files);
-  const int listedAgain = w.lvwFilesItems->Count();
+  const int listedAgain = Rows(w)->Count();
   const double afterFiles = StatusMiB("VmRSS:");
 
-  w.mnuFilesDeleteAll_Click();
+  w.findChild<QAction*>(QStringLiteral("mnuFilesDeleteAll"))->trigger();
+  const bool cleared = Rows(w)->Count() == 1;  // the placeholder alone
   const double walk = TimedDrop(w, folder);
-  const int walked = w.lvwFilesItems->Count();
+  const int walked = Rows(w)->Count();
   const double peak = StatusMiB("VmHWM:");
 
   std::printf("entries                      %d\n", count);
@@ -136,6 +146,6 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  const bool ok = listed == count && listedAgain == count && walked == count;
+  const bool ok = listed == count && listedAgain == count && cleared && walked == count;
   return ok ? 0 : 1;
 }
