@@ -158,13 +158,6 @@ QString FileListModel::Icon(int row) const {
   return icon == 0 ? QString() : iconNames_.at(icon - 1);
 }
 
-ListOutcome FileListModel::Outcome(int row) const {
-  const FileEntry& entry = At(row);
-  return entry.outcome == ListOutcome::Kind::None
-             ? ListOutcome{}
-             : ListOutcome{entry.outcome, reasons_.value(Key(row))};
-}
-
 void FileListModel::Forget(const QByteArray& key) {
   texts_.remove(key);
   reasons_.remove(key);

@@ -1,5 +1,5 @@
 #pragma once
-// The file list: a model of keyed entries (keys kept in a hash, so refusing a
+// The file list: a model of keyed entries (found through a hash index, so refusing a
 // duplicate costs the same for the 100,000th entry as for the first) and the
 // list view that takes drops and reports mouse presses.
 //
@@ -84,10 +84,6 @@ class FileListModel : public QAbstractTableModel {
   [[nodiscard]] QString Icon(int row) const;
   // An entry with an icon is a file; the placeholder has none.
   [[nodiscard]] bool IsFile(int row) const { return At(row).icon != 0; }
-  // What the last batch did with the entry at `row`.
-  [[nodiscard]] ListOutcome Outcome(int row) const;
-  // What will be written to the entry's file; empty when not known.
-  [[nodiscard]] QString ToWrite(int row) const { return toWrite_.value(Key(row)); }
 
   // The columns; there are none until they are added.
   void AddColumns();
