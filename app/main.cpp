@@ -3,21 +3,12 @@
 //   Quorvane [FILE|FOLDER...]   the files and folders are listed as if dropped
 
 #include <QApplication>
-#include <QIcon>
-#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <utility>
 
-#include "platform/AppInfo.h"
+#include "app/Program.h"
 #include "platform/StandardStreams.h"
-#include "platform/qt/QtShell.h"
-#include "platform/qt/QtSoundPlayer.h"
-#include "services/modAppTrack.h"
-#include "windows/QtUiHost.h"
-#include "windows/frmMain.h"
-#include "windows/frmSplash.h"
 
 namespace {
 
@@ -60,37 +51,13 @@ int main(int argc, char** argv) {
   }
 
   // The arguments are paths to list, as bytes: Qt sees the program name only.
-  QList<QByteArray> paths;
-  for (int i = 1; i < argc; ++i) paths.append(QByteArray(argv[i]));
+  QList<QByteArray> paths = app::PathArguments(argc, argv);
   int qtArgc = 1;
   previousHandler = qInstallMessageHandler(StartupMessageHandler);
   QApplication application(qtArgc, argv);
   qInstallMessageHandler(previousHandler);
 
-  QApplication::setApplicationName(QString::fromUtf8(platform::app::kTitle));
-  QApplication::setApplicationVersion(QString::fromUtf8(platform::app::kFileVersion));
-  QApplication::setDesktopFileName(QStringLiteral("quorvane"));
-  QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
-  }
-  QApplication::setWindowIcon(icon);
-
-  windows::QtUiHost ui;
-  platform::qt::QtSoundPlayer sound;
-  platform::qt::QtShell shell;
-
-  QPointer<windows::frmMain> mainWindow;
-  windows::frmSplash::Seams seams;
-  seams.showMainWindow = [&] {
-    if (!mainWindow) {
-      mainWindow =
-          new windows::frmMain({ui, sound, shell, [] { services::SendUsagePing(); }, nullptr});
-    }
-    mainWindow->Show();
-    if (!paths.isEmpty()) mainWindow->OpenPaths(std::exchange(paths, {}));
-  };
-  auto* splash = new windows::frmSplash(seams);
-  splash->Show();
+  app::Program program(std::move(paths));
+  program.Start();
   return QApplication::exec();
 }

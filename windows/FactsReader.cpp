@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <chrono>
+#include <string>
 
 namespace windows {
 
@@ -20,25 +21,34 @@ FactsReader::~FactsReader() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     queue_.clear();
+    next_ = 0;
   }
   wake_.notify_all();
   worker_.join();
 }
 
-void FactsReader::Enqueue(const QList<QByteArray>& paths) {
-  if (paths.isEmpty()) return;
+void FactsReader::Enqueue(std::shared_ptr<const PathStore> store,
+                          std::vector<QByteArrayView> paths) {
+  if (paths.empty()) return;
   {
     std::lock_guard lock(mutex_);
-    queue_.insert(queue_.end(), paths.begin(), paths.end());
     inFlight_ += static_cast<int>(paths.size());
+    queue_.push_back({std::move(store), std::move(paths)});
   }
   wake_.notify_one();
 }
 
+size_t FactsReader::QueuedLocked() const {
+  size_t queued = 0;
+  for (const Chunk& chunk : queue_) queued += chunk.paths.size();
+  return queued - next_;
+}
+
 void FactsReader::Forget() {
   std::lock_guard lock(mutex_);
-  inFlight_ -= static_cast<int>(queue_.size());
+  inFlight_ -= static_cast<int>(QueuedLocked());
   queue_.clear();
+  next_ = 0;
   ++generation_;
 }
 
@@ -57,12 +67,17 @@ void FactsReader::Work() {
     const auto started = std::chrono::steady_clock::now();
     while (!stopping_ && !queue_.empty() && generation == generation_ &&
            batch.size() < kBatchSize && std::chrono::steady_clock::now() - started < kBatchAge) {
-      QByteArray path = std::move(queue_.front());
-      queue_.pop_front();
+      Chunk& front = queue_.front();
+      const QByteArrayView view = front.paths[next_];
+      std::string path(view.data(), static_cast<size_t>(view.size()));
+      if (++next_ == front.paths.size()) {
+        queue_.pop_front();
+        next_ = 0;
+      }
       lock.unlock();
-      const FileFacts facts = ReadFileFacts(path.toStdString());
+      const FileFacts facts = ReadFileFacts(path);
       lock.lock();
-      batch.append({std::move(path), facts});
+      batch.append({QByteArray::fromStdString(path), facts});
     }
     // Posted even when forgotten meanwhile: delivery counts it out and drops it.
     lock.unlock();

@@ -8,10 +8,13 @@
 #include <QObject>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "windows/FileFacts.h"
+#include "windows/PathStore.h"
 
 namespace windows {
 
@@ -27,8 +30,8 @@ class FactsReader : public QObject {
   explicit FactsReader(QObject* parent = nullptr);
   ~FactsReader() override;
 
-  // Queues `paths` to be read, after those queued before.
-  void Enqueue(const QList<QByteArray>& paths);
+  // Queues `paths` (bytes in `store`) to be read, after those queued before.
+  void Enqueue(std::shared_ptr<const PathStore> store, std::vector<QByteArrayView> paths);
   // Forgets everything queued and drops results not delivered yet.
   void Forget();
   // Nothing queued, being read or waiting for delivery.
@@ -39,11 +42,19 @@ class FactsReader : public QObject {
 
  private:
   void Work();
+  [[nodiscard]] size_t QueuedLocked() const;
   void Deliver(QList<ReadFacts> results, quint64 generation);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<QByteArray> queue_;
+  // Views into the list's store, which is kept until they are read: a
+  // drop's 100,000 paths are queued without a copy of their bytes.
+  struct Chunk {
+    std::shared_ptr<const PathStore> store;
+    std::vector<QByteArrayView> paths;
+  };
+  std::deque<Chunk> queue_;
+  size_t next_ = 0;         // the next path to read in queue_.front()
   quint64 generation_ = 0;  // raised by Forget: older results are dropped
   int inFlight_ = 0;        // read or posted, not yet delivered
   bool stopping_ = false;

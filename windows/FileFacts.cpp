@@ -11,6 +11,22 @@ double FileFacts::Seconds() const {
   return static_cast<double>(dataBytes / frameBytes) / sampleRate;
 }
 
+engine::clsAcidSettings FileFacts::Acid() const {
+  engine::clsAcidSettings acid;
+  acid.SetMode(acidMode);
+  acid.SetLoopBeats(acidBeats);
+  acid.SetTempo(acidTempo);
+  acid.SetMidiBase(acidRoot);
+  return acid;
+}
+
+void FileFacts::SetAcid(const engine::clsAcidSettings& acid) {
+  acidMode = acid.Mode();
+  acidBeats = acid.LoopBeats();
+  acidTempo = acid.Tempo();
+  acidRoot = acid.MidiBase();
+}
+
 FileFacts ReadFileFacts(const std::string& path) {
   using platform::StringToFOURCC;
   FileFacts facts;
@@ -48,11 +64,12 @@ FileFacts ReadFileFacts(const std::string& path) {
     } else if (chunk.ckid == acidId && !facts.hasAcid) {
       facts.hasAcid = true;
       facts.acidSize = chunk.cksize;
+      facts.SetAcid(engine::clsAcidSettings());
       engine::clsAcidSettings::Body body{};
       if (chunk.cksize >= body.size() &&
           file->Read(body.data(), static_cast<int32_t>(body.size())) ==
               static_cast<int32_t>(body.size())) {
-        facts.acid = engine::clsAcidSettings(body);
+        facts.SetAcid(engine::clsAcidSettings(body));
       }
     }
     if (file->Ascend(chunk, 0) != platform::kMmioOk) break;

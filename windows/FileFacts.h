@@ -17,18 +17,26 @@ struct FileFacts {
     Unreadable,  // cannot be opened
   };
   State state = State::Unread;
+  bool hasFormat = false;
+  bool hasData = false;
+  bool hasAcid = false;
   uint16_t channels = 0;
   uint16_t bitsPerSample = 0;
   uint32_t sampleRate = 0;
   uint32_t dataBytes = 0;
-  bool hasFormat = false;
-  bool hasData = false;
-  bool hasAcid = false;
   uint32_t acidSize = 0;  // size field of the acid chunk
-  engine::clsAcidSettings acid;
+  // The acid chunk's fields the list shows, not its whole body: every
+  // listed file keeps these.
+  int32_t acidMode = 0;
+  int32_t acidBeats = 0;
+  float acidTempo = 0;
+  int16_t acidRoot = 0;
 
   // Playing time in seconds; negative when the headers do not tell.
   [[nodiscard]] double Seconds() const;
+  // The acid chunk's shown fields as a record.
+  [[nodiscard]] engine::clsAcidSettings Acid() const;
+  void SetAcid(const engine::clsAcidSettings& acid);
 };
 
 // Reads the headers of `path` (bytes, as on disk). Never throws.

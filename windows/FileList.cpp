@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kTitles[FileListModel::kColumnCount] = {"Name",   "Acid tag", "Length",
                                                               "Format", "To write", "Last batch"};
 
-bool IsFile(const FileEntry& entry) {
-  return !entry.icon.isEmpty();
+bool IsFileEntry(const FileEntry& entry) {
+  return entry.icon != 0;
 }
 
 // Mode bits: 1 one-shot, 2 root note set, 8 disk-based. A disk-based track
@@ -78,7 +78,7 @@ QString AcidText(const FileFacts& facts) {
   if (facts.acidSize != engine::clsAcidSettings::kBodySize) {
     return QStringLiteral("acid chunk of size %1").arg(facts.acidSize);
   }
-  const engine::clsAcidSettings& acid = facts.acid;
+  const engine::clsAcidSettings acid = facts.Acid();
   const int32_t mode = acid.Mode();
   QStringList parts;
   switch (KindOrder(mode)) {
@@ -139,22 +139,54 @@ QString OutcomeText(const ListOutcome& outcome) {
 }
 
 FileListModel::FileListModel(QObject* parent)
-    : QAbstractTableModel(parent), images_(MakeImageList()), reader_(new FactsReader(this)) {
+    : QAbstractTableModel(parent),
+      paths_(std::make_shared<PathStore>()),
+      images_(MakeImageList()),
+      reader_(new FactsReader(this)) {
   connect(reader_, &FactsReader::Read, this, &FileListModel::TakeFacts);
 }
 
 bool FileListModel::Add(const QByteArray& key, const QString& text, const QString& icon) {
-  if (keys_.contains(key)) return false;
-  entries_.push_back({key, text, icon, {}, {}, {}});
-  keys_.insert(key, Count() - 1);
-  if (IsFile(entries_.back())) ++unread_;
+  if (Contains(key)) return false;
+  FileEntry entry{paths_->Add(key), {}, ListOutcome::Kind::None, 0};
+  pathBytes_ += key.size();
+  if (!icon.isEmpty()) {
+    qsizetype name = iconNames_.indexOf(icon);
+    if (name < 0) {
+      name = iconNames_.size();
+      iconNames_.append(icon);
+    }
+    entry.icon = static_cast<uint8_t>(name + 1);
+  }
+  if (!text.isEmpty()) texts_.insert(key, text);
+  entries_.push_back(std::move(entry));
+  keys_.Insert(Count() - 1, [this](int row) { return KeyOf(row); });
+  if (IsFileEntry(entries_.back())) ++unread_;
   if (!deferred_) Flush();
   return true;
 }
 
+void FileListModel::Reserve(int more) {
+  if (more <= 0) return;
+  const size_t wanted = entries_.size() + static_cast<size_t>(more);
+  if (wanted > entries_.capacity()) entries_.reserve(wanted);
+  keys_.Reserve(wanted, [this](int row) { return KeyOf(row); });
+}
+
 QString FileListModel::Text(int row) const {
   const FileEntry& entry = At(row);
-  return IsFile(entry) ? QString::fromLocal8Bit(entry.key) : entry.text;
+  return IsFileEntry(entry) ? QString::fromLocal8Bit(entry.key) : texts_.value(Key(row));
+}
+
+QString FileListModel::Icon(int row) const {
+  const int icon = At(row).icon;
+  return icon == 0 ? QString() : iconNames_.at(icon - 1);
+}
+
+void FileListModel::Forget(const QByteArray& key) {
+  texts_.remove(key);
+  reasons_.remove(key);
+  toWrite_.remove(key);
 }
 
 void FileListModel::SetDeferred(bool deferred) {
@@ -165,23 +197,34 @@ void FileListModel::SetDeferred(bool deferred) {
 // Announced entries are also handed to the reader, in one go.
 void FileListModel::Flush() {
   if (shown_ == Count()) return;
-  QList<QByteArray> toRead;
-  toRead.reserve(Count() - shown_);
+  std::vector<QByteArrayView> toRead;
+  toRead.reserve(static_cast<size_t>(Count() - shown_));
   for (int row = shown_; row < Count(); ++row) {
-    if (IsFile(At(row))) toRead.append(At(row).key);
+    if (IsFileEntry(At(row))) toRead.push_back(At(row).key);
   }
   beginInsertRows({}, shown_, Count() - 1);
   shown_ = Count();
   endInsertRows();
-  reader_->Enqueue(toRead);
+  reader_->Enqueue(paths_, std::move(toRead));
 }
 
-int FileListModel::RowOf(const QByteArray& key) {
-  if (!rowsValid_) {
-    for (int row = 0; row < Count(); ++row) keys_[At(row).key] = row;
-    rowsValid_ = true;
-  }
-  return keys_.value(key, -1);
+int FileListModel::RowOf(const QByteArray& key) const {
+  return keys_.Find(key, [this](int row) { return KeyOf(row); });
+}
+
+// Removed paths leave their bytes in the store; once they are more than
+// the listed ones, the listed ones move to a new store.
+void FileListModel::CompactPaths() {
+  const auto held = static_cast<qsizetype>(paths_->Bytes());
+  if (held - pathBytes_ <= std::max<qsizetype>(pathBytes_, 1 << 16)) return;
+  auto fresh = std::make_shared<PathStore>();
+  for (FileEntry& entry : entries_) entry.key = fresh->Add(entry.key);
+  paths_ = std::move(fresh);
+}
+
+// After rows went or moved.
+void FileListModel::IndexRows() {
+  keys_.Rebuild(Count(), [this](int row) { return KeyOf(row); });
 }
 
 bool FileListModel::Remove(const QByteArray& key) {
@@ -199,21 +242,28 @@ void FileListModel::RemoveRows(QList<int> rows) {
     if (row < 0 || row >= Count()) continue;
     beginRemoveRows({}, row, row);
     const FileEntry& entry = At(row);
-    if (IsFile(entry) && entry.facts.state == FileFacts::State::Unread) --unread_;
-    keys_.remove(entry.key);
+    if (IsFileEntry(entry) && entry.facts.state == FileFacts::State::Unread) --unread_;
+    Forget(Key(row));
+    pathBytes_ -= entry.key.size();
     entries_.erase(entries_.begin() + row);
     --shown_;
     endRemoveRows();
   }
-  rowsValid_ = false;
+  CompactPaths();
+  IndexRows();
 }
 
 void FileListModel::Clear() {
   beginResetModel();
   reader_->Forget();
   entries_.clear();
-  keys_.clear();
-  rowsValid_ = true;
+  entries_.shrink_to_fit();
+  paths_ = std::make_shared<PathStore>();
+  pathBytes_ = 0;
+  keys_.Clear();
+  texts_.clear();
+  reasons_.clear();
+  toWrite_.clear();
   shown_ = 0;
   unread_ = 0;
   endResetModel();
@@ -248,31 +298,38 @@ void FileListModel::TakeFacts(const QList<ReadFacts>& results) {
 
 void FileListModel::Reread(int row) {
   FileEntry& entry = entries_[static_cast<size_t>(row)];
-  if (!IsFile(entry)) return;
+  if (!IsFileEntry(entry)) return;
   if (entry.facts.state != FileFacts::State::Unread) ++unread_;
   entry.facts = {};
-  reader_->Enqueue({entry.key});
+  reader_->Enqueue(paths_, {entry.key});
 }
 
 void FileListModel::SetOutcome(int row, ListOutcome outcome) {
-  entries_[static_cast<size_t>(row)].outcome = std::move(outcome);
+  FileEntry& entry = entries_[static_cast<size_t>(row)];
+  entry.outcome = outcome.kind;
+  if (outcome.reason.isEmpty()) {
+    reasons_.remove(Key(row));
+  } else {
+    reasons_.insert(Key(row), std::move(outcome.reason));
+  }
   if (row < shown_) emit dataChanged(index(row, kOutcome), index(row, kOutcome));
 }
 
 void FileListModel::ClearOutcomes() {
-  for (FileEntry& entry : entries_) entry.outcome = {};
+  for (FileEntry& entry : entries_) entry.outcome = ListOutcome::Kind::None;
+  reasons_.clear();
   if (shown_ > 0) emit dataChanged(index(0, kOutcome), index(shown_ - 1, kOutcome));
 }
 
 void FileListModel::SetToWrite(const QByteArray& key, const QString& text) {
   const int row = RowOf(key);
   if (row < 0) return;
-  entries_[static_cast<size_t>(row)].toWrite = text;
+  toWrite_.insert(key, text);
   if (row < shown_) emit dataChanged(index(row, kToWrite), index(row, kToWrite));
 }
 
 void FileListModel::ClearToWrite() {
-  for (FileEntry& entry : entries_) entry.toWrite.clear();
+  toWrite_.clear();
   if (shown_ > 0) emit dataChanged(index(0, kToWrite), index(shown_ - 1, kToWrite));
 }
 
@@ -287,19 +344,19 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shown_) return {};
   const FileEntry& entry = At(index.row());
-  if (role == kKeyRole) return entry.key;
+  if (role == kKeyRole) return Key(index.row());
   if (index.column() == kName) {
     switch (role) {
       case Qt::DisplayRole:
       case Qt::ToolTipRole:
         return Text(index.row());
       case Qt::DecorationRole:
-        return entry.icon.isEmpty() ? QVariant() : QVariant(images_.value(entry.icon));
+        return IsFileEntry(entry) ? QVariant(images_.value(Icon(index.row()))) : QVariant();
       default:
         return {};
     }
   }
-  if (!IsFile(entry)) return {};
+  if (!IsFileEntry(entry)) return {};
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case kAcid:
@@ -309,18 +366,16 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       case kFormat:
         return FormatText(entry.facts);
       case kToWrite:
-        return entry.toWrite;
+        return toWrite_.value(Key(index.row()));
       case kOutcome:
-        return OutcomeText(entry.outcome);
+        return OutcomeText({entry.outcome, {}});
       default:
         return {};
     }
   }
-  if (role == Qt::ToolTipRole && index.column() == kOutcome && !entry.outcome.reason.isEmpty()) {
-    return entry.outcome.reason;
-  }
-  if (role == Qt::ToolTipRole && index.column() == kToWrite && !entry.toWrite.isEmpty()) {
-    return entry.toWrite;
+  if (role == Qt::ToolTipRole && (index.column() == kOutcome || index.column() == kToWrite)) {
+    const QString tip = (index.column() == kOutcome ? reasons_ : toWrite_).value(Key(index.row()));
+    if (!tip.isEmpty()) return tip;
   }
   if (role == Qt::TextAlignmentRole && index.column() == kLength) {
     return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -339,7 +394,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= shown_) return Qt::ItemIsDropEnabled;
   // Only files can be selected: the placeholder is no file to preview.
-  if (!IsFile(At(index.row()))) return Qt::ItemIsEnabled;
+  if (!IsFileEntry(At(index.row()))) return Qt::ItemIsEnabled;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
@@ -352,16 +407,15 @@ void FileListModel::sort(int column, Qt::SortOrder order) {
       case kAcid:
         return std::tuple<double, double, double, double>(
             static_cast<double>(f.state) * 10 + (f.hasAcid ? 1 : 0),
-            f.hasAcid ? KindOrder(f.acid.Mode()) : -1, f.hasAcid ? f.acid.LoopBeats() : 0,
-            f.hasAcid ? static_cast<double>(f.acid.Tempo()) : 0);
+            f.hasAcid ? KindOrder(f.acidMode) : -1, f.hasAcid ? f.acidBeats : 0,
+            f.hasAcid ? static_cast<double>(f.acidTempo) : 0);
       case kLength:
         return std::tuple<double, double, double, double>(f.Seconds(), 0, 0, 0);
       case kFormat:
         return std::tuple<double, double, double, double>(f.sampleRate, f.bitsPerSample, f.channels,
                                                           0);
       case kOutcome:
-        return std::tuple<double, double, double, double>(static_cast<double>(e.outcome.kind), 0, 0,
-                                                          0);
+        return std::tuple<double, double, double, double>(static_cast<double>(e.outcome), 0, 0, 0);
       default:
         return std::tuple<double, double, double, double>(0, 0, 0, 0);
     }
@@ -399,7 +453,7 @@ void FileListModel::sort(int column, Qt::SortOrder order) {
     after.append(index(newRow[static_cast<size_t>(i.row())], i.column()));
   }
   changePersistentIndexList(before, after);
-  rowsValid_ = false;
+  IndexRows();
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The file list: a model of keyed entries (keys kept in a hash, so refusing a
+// The file list: a model of keyed entries (found through a hash index, so refusing a
 // duplicate costs the same for the 100,000th entry as for the first) and the
 // list view that takes drops and reports mouse presses.
 //
@@ -12,11 +12,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QIcon>
+#include <QStringList>
 #include <QTreeView>
 #include <vector>
 
 #include "windows/FactsReader.h"
 #include "windows/FileFacts.h"
+#include "windows/KeyIndex.h"
+#include "windows/PathStore.h"
 
 class QMimeData;
 
@@ -29,13 +32,15 @@ struct ListOutcome {
   QString reason;  // why it was skipped or failed
 };
 
+// One row, kept small: a drop may list 100,000 files. The name shown is
+// decoded from the key when it is drawn; the few texts only some rows carry
+// (the placeholder's, a failure's reason, what will be written) are kept
+// beside the rows, by key.
 struct FileEntry {
-  QByteArray key;  // the path's bytes; "dummy" for the placeholder
-  QString text;    // the placeholder's text; empty for a file (decoded from the key)
-  QString icon;    // key into the image list, empty for none
+  QByteArrayView key;  // the path's bytes, in the model's store; "dummy" for the placeholder
   FileFacts facts;
-  QString toWrite;  // the file's own values, when they are asked for
-  ListOutcome outcome;
+  ListOutcome::Kind outcome = ListOutcome::Kind::None;
+  uint8_t icon = 0;  // 1 + index into the model's icon names; 0 for none
 };
 
 class FileListModel : public QAbstractTableModel {
@@ -50,6 +55,9 @@ class FileListModel : public QAbstractTableModel {
   // Adds an entry at the end; false (nothing added) when `key` is listed.
   // An entry with an icon is a file: its headers are queued for reading.
   bool Add(const QByteArray& key, const QString& text, const QString& icon);
+  // Makes room for `more` entries at once, so that a large drop does not
+  // copy the rows again and again as they grow.
+  void Reserve(int more);
   // Removes the entry with `key`; false when there is none.
   bool Remove(const QByteArray& key);
   // Removes the entries at `rows` (any order).
@@ -65,11 +73,17 @@ class FileListModel : public QAbstractTableModel {
   [[nodiscard]] int Pending() const { return Count() - shown_; }
   [[nodiscard]] int Shown() const { return shown_; }
 
-  [[nodiscard]] bool Contains(const QByteArray& key) const { return keys_.contains(key); }
+  [[nodiscard]] bool Contains(const QByteArray& key) const { return RowOf(key) >= 0; }
   [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] const FileEntry& At(int row) const { return entries_[static_cast<size_t>(row)]; }
+  // The entry's key (its path's bytes), as a copy of its own.
+  [[nodiscard]] QByteArray Key(int row) const { return At(row).key.toByteArray(); }
   // The text shown for the entry: the placeholder's, or the decoded path.
   [[nodiscard]] QString Text(int row) const;
+  // The entry's key into the image list; empty for none.
+  [[nodiscard]] QString Icon(int row) const;
+  // An entry with an icon is a file; the placeholder has none.
+  [[nodiscard]] bool IsFile(int row) const { return At(row).icon != 0; }
 
   // The columns; there are none until they are added.
   void AddColumns();
@@ -98,13 +112,22 @@ class FileListModel : public QAbstractTableModel {
 
  private:
   void TakeFacts(const QList<ReadFacts>& results);
-  [[nodiscard]] int RowOf(const QByteArray& key);
+  [[nodiscard]] int RowOf(const QByteArray& key) const;
+  [[nodiscard]] QByteArrayView KeyOf(int row) const { return At(row).key; }
+  void IndexRows();
+  void CompactPaths();
   void SetFacts(FileEntry& entry, const FileFacts& facts);
+  void Forget(const QByteArray& key);
 
   std::vector<FileEntry> entries_;
-  QHash<QByteArray, int> keys_;  // key -> row, while rowsValid_
-  bool rowsValid_ = true;
-  int shown_ = 0;  // entries announced to the views
+  std::shared_ptr<PathStore> paths_;  // the keys' bytes
+  qsizetype pathBytes_ = 0;           // of the listed keys
+  KeyIndex keys_;                     // key -> row
+  QStringList iconNames_;
+  QHash<QByteArray, QString> texts_;    // the placeholder's text
+  QHash<QByteArray, QString> reasons_;  // why the last batch skipped or failed a file
+  QHash<QByteArray, QString> toWrite_;  // each file's own values, when asked for
+  int shown_ = 0;                       // entries announced to the views
   bool deferred_ = false;
   bool hasColumns_ = false;
   int unread_ = 0;

@@ -22,11 +22,9 @@ bool IsUnreserved(char c) {
          c == '.' || c == '_' || c == '~' || c == '/';
 }
 
-}  // namespace
-
 // One pass over the list, one allocation per path: a drop may name 100,000.
-QList<QByteArray> LocalPathsFromUriList(const QByteArray& uriList) {
-  QList<QByteArray> paths;
+void ForEachLocalPath(const QByteArray& uriList,
+                      const std::function<void(const QByteArray&)>& take) {
   const char* p = uriList.constData();
   const char* const end = p + uriList.size();
   while (p < end) {
@@ -62,14 +60,33 @@ QList<QByteArray> LocalPathsFromUriList(const QByteArray& uriList) {
         path.append(rest[i]);
       }
     }
-    if (!path.contains('\0')) paths.append(std::move(path));
+    if (!path.contains('\0')) take(path);
   }
+}
+
+}  // namespace
+
+QList<QByteArray> LocalPathsFromUriList(const QByteArray& uriList) {
+  QList<QByteArray> paths;
+  ForEachLocalPath(uriList, [&](const QByteArray& path) { paths.append(path); });
   return paths;
 }
 
-QList<QByteArray> DroppedLocalPaths(const QMimeData* data) {
-  if (!data || !data->hasFormat(QString::fromLatin1(kUriListType))) return {};
-  return LocalPathsFromUriList(data->data(QString::fromLatin1(kUriListType)));
+EachPath EachLocalPathOf(QByteArray uriList) {
+  return [uriList = std::move(uriList)](const std::function<void(const QByteArray&)>& take) {
+    ForEachLocalPath(uriList, take);
+  };
+}
+
+EachPath DroppedLocalPaths(const QMimeData* data) {
+  if (!data || !data->hasFormat(QString::fromLatin1(kUriListType))) return EachPathOf({});
+  return EachLocalPathOf(data->data(QString::fromLatin1(kUriListType)));
+}
+
+EachPath EachPathOf(QList<QByteArray> paths) {
+  return [paths = std::move(paths)](const std::function<void(const QByteArray&)>& take) {
+    for (const QByteArray& path : paths) take(path);
+  };
 }
 
 QByteArray FileUri(const QByteArray& path) {

@@ -176,7 +176,7 @@ void frmMain::PlaySound(const std::string& path) {
 void frmMain::cmdPreview_Click() {
   platform::trap::Traced(kModule, "Sub cmdPreview_Click", [&] {
     const QModelIndex item = SelectedItem();
-    if (item.isValid()) PlaySound(lvwFilesItems->At(item.row()).key.toStdString());
+    if (item.isValid()) PlaySound(lvwFilesItems->Key(item.row()).toStdString());
   });
 }
 

@@ -23,6 +23,7 @@
 #include "windows/FileList.h"
 #include "windows/MainWindowHosts.h"
 #include "windows/OwnValues.h"
+#include "windows/UriList.h"
 
 class QAction;
 class QCheckBox;
@@ -39,6 +40,7 @@ class QTextBrowser;
 namespace windows {
 
 class OwnValuesReader;
+class PathsDialog;
 class UpDown;
 class frmWorking;
 
@@ -139,9 +141,10 @@ class frmMain : public QWidget {
   void SelectOption(int index);
   [[nodiscard]] QModelIndex SelectedItem() const;
   void AddFileEntry(const QByteArray& path);
-  void AddDropped(const QList<QByteArray>& paths);
+  void AddDropped(const EachPath& paths);
   void AddFilesFromDialog();
   void AddFolderFromDialog();
+  void AddFromDialog(const PathsDialog& dialog);
   void ShowTempo();
   void ShowHelpInOwnWindow(const QString& page);
   void LayOutPanel();

@@ -144,14 +144,14 @@ void frmMain::Acidize() {
         for (int row = 0; row < lvwFilesItems->Count(); ++row) {
           ++counter;
           bar->setValue(counter);
-          const std::string path = lvwFilesItems->At(row).key.toStdString();
+          const std::string path = lvwFilesItems->Key(row).toStdString();
           const auto identity = FileIdentity(path);
           const auto first =
               identity ? tagged.emplace(*identity, row) : std::pair{tagged.end(), true};
           if (first.second) {
             rowOf.push_back(row);
             if (own) {
-              const QByteArray& key = lvwFilesItems->At(row).key;
+              const QByteArray key = lvwFilesItems->Key(row);
               auto found = ownValues_.constFind(key);
               if (found == ownValues_.constEnd()) {
                 found = ownValues_.insert(key, OwnValuesOf(key, *own));

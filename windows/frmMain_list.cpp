@@ -10,10 +10,12 @@
 #include <algorithm>
 
 #include "files/EnumFolders.h"
+#include "platform/AppInfo.h"
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
 #include "platform/UiHost.h"
 #include "platform/trap.h"
+#include "windows/PathsDialog.h"
 #include "windows/Twips.h"
 #include "windows/UriList.h"
 #include "windows/frmMain.h"
@@ -84,36 +86,46 @@ void frmMain::lvwFiles_OLEDragDrop(const QMimeData* dropped) {
 }
 
 void frmMain::OpenPaths(const QList<QByteArray>& paths) {
-  AddDropped(paths);
+  AddDropped(EachPathOf(paths));
 }
 
 void frmMain::AddFilesFromDialog() {
-  QFileDialog dialog(this, QStringLiteral("Add Files"));
+  PathsDialog dialog(this, QStringLiteral("Add Files"));
   dialog.setObjectName(QStringLiteral("addFilesDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(
       {QStringLiteral("WAVE files (*.wav *.WAV *.Wav)"), QStringLiteral("All files (*)")});
+  dialog.ListOddNames();
   if (dialog.exec() != QDialog::Accepted) return;
-  QList<QByteArray> paths;
-  for (const QString& file : dialog.selectedFiles()) paths.append(QFile::encodeName(file));
-  AddDropped(paths);
+  AddFromDialog(dialog);
 }
 
 void frmMain::AddFolderFromDialog() {
-  QFileDialog dialog(this, QStringLiteral("Add Folder"));
+  PathsDialog dialog(this, QStringLiteral("Add Folder"));
   dialog.setObjectName(QStringLiteral("addFolderDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.ListOddNames();
   if (dialog.exec() != QDialog::Accepted) return;
-  QList<QByteArray> paths;
-  for (const QString& folder : dialog.selectedFiles()) paths.append(QFile::encodeName(folder));
-  AddDropped(paths);
+  AddFromDialog(dialog);
+}
+
+// What the dialog could not tell apart is not guessed: the user is told to
+// drop those instead, where every name comes with its own bytes.
+void frmMain::AddFromDialog(const PathsDialog& dialog) {
+  AddDropped(EachPathOf(dialog.ChosenPaths()));
+  if (dialog.Ambiguous().isEmpty()) return;
+  QString text = QStringLiteral(
+      "These names are not valid text, and more than one file or folder is shown as:\n\n");
+  for (const QString& name : dialog.Ambiguous()) text += name + QLatin1Char('\n');
+  text += QStringLiteral(
+      "\nThe dialog cannot tell which one you chose. Drag them from your file manager and "
+      "drop them onto the list instead.");
+  hosts_.ui.MsgBox(text.toStdString(), platform::MsgIcon::Exclamation, platform::app::kTitle);
 }
 
 // The drop: folders are walked, .wav files listed, anything else left alone.
-void frmMain::AddDropped(const QList<QByteArray>& paths) {
+void frmMain::AddDropped(const EachPath& paths) {
   {
     const int before = lvwFilesItems->Count();
     struct Deferral {
@@ -121,13 +133,16 @@ void frmMain::AddDropped(const QList<QByteArray>& paths) {
       ~Deferral() { list->SetDeferred(false); }
     } deferral{lvwFilesItems};
     lvwFilesItems->SetDeferred(true);
-    for (const QByteArray& name : paths) {
-      const std::string nativeName = name.toStdString();
+    int unlisted = 0;
+    paths([&](const QByteArray& name) { unlisted += lvwFilesItems->Contains(name) ? 0 : 1; });
+    lvwFilesItems->Reserve(unlisted);
+    paths([&](const QByteArray& name) {
+      std::string nativeName = name.toStdString();
       uint32_t attributes = 0;
       try {
         attributes = platform::GetAttr(nativeName);
       } catch (const platform::RunTimeError&) {
-        continue;  // gone or unreadable since the drag began: nothing to add
+        return;  // gone or unreadable since the drag began: nothing to add
       }
       if (attributes & platform::kAttrDirectory) {
         files::EnumFolders finder;
@@ -137,11 +152,14 @@ void frmMain::AddDropped(const QList<QByteArray>& paths) {
           ~Hourglass() { w->unsetCursor(); }
         } hourglass{this};
         setCursor(Qt::WaitCursor);
+        // A folder typed with its trailing separator (as shell completion
+        // gives it) would look missing to the walk.
+        while (nativeName.size() > 1 && nativeName.back() == '/') nativeName.pop_back();
         finder.Go(nativeName, "*.wav");
       } else if (EndsWithWav(name)) {
         AddFileEntry(name);
       }
-    }
+    });
     if (lvwFilesItems->Count() != before) {
       lvwFilesItems->Remove(QByteArray(kPlaceholderKey));
     }

@@ -56,8 +56,7 @@ void frmMain::RestartAnalysis() {
   if (choice) {
     QList<QByteArray> paths;
     for (int row = 0; row < lvwFilesItems->Count(); ++row) {
-      const FileEntry& entry = lvwFilesItems->At(row);
-      if (!entry.icon.isEmpty()) paths.append(entry.key);
+      if (lvwFilesItems->IsFile(row)) paths.append(lvwFilesItems->Key(row));
     }
     AnalyseFiles(paths);
   }

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   const double afterFiles = StatusMiB("VmRSS:");
 
   w.findChild<QAction*>(QStringLiteral("mnuFilesDeleteAll"))->trigger();
+  const bool cleared = List(w)->Count() == 1;  // the placeholder alone
   const double walk = TimedDrop(w, folder);
   const int walked = List(w)->Count();
   const double peak = StatusMiB("VmHWM:");
@@ -146,6 +147,6 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  const bool ok = listed == count && listedAgain == count && walked == count;
+  const bool ok = listed == count && listedAgain == count && cleared && walked == count;
   return ok ? 0 : 1;
 }

@@ -134,7 +134,7 @@ inline QStringList Entries(const windows::frmMain& w) {
 inline QList<QByteArray> Keys(const windows::frmMain& w) {
   const windows::FileListModel* list = MainWindowControls::List(w);
   QList<QByteArray> keys;
-  for (int row = 0; row < list->Count(); ++row) keys.append(list->At(row).key);
+  for (int row = 0; row < list->Count(); ++row) keys.append(list->Key(row));
   return keys;
 }
 

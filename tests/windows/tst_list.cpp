@@ -65,8 +65,8 @@ class ListTest : public QObject, private ShownWindow {
 
   void startsWithPlaceholder() {
     QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
-    QCOMPARE(c_.lvwFilesItems->At(0).key, kPlaceholderKey);
-    QVERIFY(c_.lvwFilesItems->At(0).icon.isEmpty());
+    QCOMPARE(c_.lvwFilesItems->Key(0), QByteArray(kPlaceholderKey));
+    QVERIFY(c_.lvwFilesItems->Icon(0).isEmpty());
     QStringList headings;
     for (int column = 0; column < c_.lvwFilesItems->columnCount(); ++column) {
       headings << c_.lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -112,7 +112,7 @@ class ListTest : public QObject, private ShownWindow {
     QCOMPARE(Entries(*w_), expected);
     QCOMPARE(c_.cmdACIDize->isEnabled(), !placeholder);
     if (!placeholder) {
-      QCOMPARE(c_.lvwFilesItems->At(0).key, expected.front().toUtf8());
+      QCOMPARE(c_.lvwFilesItems->Key(0), expected.front().toUtf8());
       // A file shows the wave image beside its name.
       const QVariant image = c_.lvwFilesItems->index(0, 0).data(Qt::DecorationRole);
       QVERIFY(image.canConvert<QIcon>() && !image.value<QIcon>().isNull());

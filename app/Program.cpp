@@ -1,0 +1,55 @@
+#include "app/Program.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <utility>
+
+#include "platform/AppInfo.h"
+#include "services/modAppTrack.h"
+#include "windows/frmMain.h"
+#include "windows/frmSplash.h"
+
+namespace app {
+
+QList<QByteArray> PathArguments(int argc, char** argv) {
+  QList<QByteArray> paths;
+  for (int i = 1; i < argc; ++i) paths.append(QByteArray(argv[i]));
+  return paths;
+}
+
+Program::Program(QList<QByteArray> paths) : paths_(std::move(paths)) {}
+
+Program::~Program() {
+  delete mainWindow_.data();
+}
+
+windows::frmMain* Program::MainWindow() const {
+  return mainWindow_.data();
+}
+
+void Program::Start() {
+  QApplication::setApplicationName(QString::fromUtf8(platform::app::kTitle));
+  QApplication::setApplicationVersion(QString::fromUtf8(platform::app::kFileVersion));
+  QApplication::setDesktopFileName(QStringLiteral("quorvane"));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size), QSize(size, size));
+  }
+  QApplication::setWindowIcon(icon);
+
+  windows::frmSplash::Seams seams;
+  seams.showMainWindow = [this] { ShowMainWindow(); };
+  auto* splash = new windows::frmSplash(seams);
+  splash->Show();
+}
+
+void Program::ShowMainWindow() {
+  if (!mainWindow_) {
+    mainWindow_ =
+        new windows::frmMain({ui_, sound_, shell_, [] { services::SendUsagePing(); }, nullptr});
+  }
+  mainWindow_->Show();
+  if (!paths_.isEmpty()) mainWindow_->OpenPaths(std::exchange(paths_, {}));
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// What the Quorvane program does between creating its application object
+// and running its event loop: its names and icon, the Qt hosts, and the
+// splash window that opens the main window with the paths it was given.
+// main() runs it, and so do the tests that start the program from argv.
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+
+#include "platform/qt/QtShell.h"
+#include "platform/qt/QtSoundPlayer.h"
+#include "windows/QtUiHost.h"
+
+namespace windows {
+class frmMain;
+}
+
+namespace app {
+
+// The arguments after the program's name: paths to list, as bytes, exactly
+// as they were given (a name need not be valid UTF-8).
+[[nodiscard]] QList<QByteArray> PathArguments(int argc, char** argv);
+
+class Program {
+ public:
+  // `paths` are listed as if dropped once the splash has opened the main window.
+  explicit Program(QList<QByteArray> paths);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Names the application, sets its icon and shows the splash window.
+  void Start();
+
+  // The main window, once the splash has opened it.
+  [[nodiscard]] windows::frmMain* MainWindow() const;
+
+ private:
+  void ShowMainWindow();
+
+  QList<QByteArray> paths_;
+  windows::QtUiHost ui_;
+  platform::qt::QtSoundPlayer sound_;
+  platform::qt::QtShell shell_;
+  QPointer<windows::frmMain> mainWindow_;
+};
+
+}  // namespace app
