@@ -51,6 +51,25 @@ windows::FileListModel* List(const windows::frmMain& w) {
   return qobject_cast<windows::FileListModel*>(ListView(w)->model());
 }
 
+// What an X drop hands the window: the text/uri-list bytes, fetched when
+// asked for, as Qt's own drop data does. (QMimeData::setData would parse them
+// into a list of QUrl objects that a real drop never builds.)
+class UriListDrop final : public QMimeData {
+ public:
+  explicit UriListDrop(QByteArray bytes) : bytes_(std::move(bytes)) {}
+  [[nodiscard]] bool hasFormat(const QString& type) const override { return type == kType; }
+  [[nodiscard]] QStringList formats() const override { return {kType}; }
+
+ protected:
+  [[nodiscard]] QVariant retrieveData(const QString& type, QMetaType) const override {
+    return type == kType ? QVariant(bytes_) : QVariant();
+  }
+
+ private:
+  static inline const QString kType = QStringLiteral("text/uri-list");
+  QByteArray bytes_;
+};
+
 double TimedDrop(windows::frmMain& w, const QMimeData& data) {
   QWidget* target = ListView(w)->viewport();
   const QPointF at(10, 10);
@@ -99,20 +118,21 @@ int main(int argc, char** argv) {
   const double atStart = StatusMiB("VmRSS:");
   const auto root = std::filesystem::temp_directory_path() /
                     ("quorvane-list-bench-" + std::to_string(::getpid()));
-  QList<QUrl> urls;
-  urls.reserve(count);
+  // A file manager's drop reaches the window as text/uri-list bytes.
+  QByteArray uriList;  // reserved once: regrowing it would leave the heap holed
+  uriList.reserve(static_cast<qsizetype>(count) *
+                  static_cast<qsizetype>(root.string().size() + 48));
   for (int i = 0; i < count; ++i) {
     const auto folder = root / ("d" + std::to_string(i / 1000));
     if (i % 1000 == 0) std::filesystem::create_directories(folder);
     const auto file = folder / ("loop" + std::to_string(i) + ".wav");
     std::ofstream(file).put('\0');
-    urls.append(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    uriList += QUrl::fromLocalFile(QString::fromStdString(file.string())).toEncoded();
+    uriList += "\r\n";
   }
-  QMimeData files;
-  files.setUrls(urls);
-  urls.clear();
-  QMimeData folder;
-  folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(root.string()))});
+  UriListDrop files(std::move(uriList));
+  UriListDrop folder(QUrl::fromLocalFile(QString::fromStdString(root.string())).toEncoded() +
+                     "\r\n");
 
   platform::SilentPlayer sound;
   platform::NoShell shell;
@@ -132,7 +152,8 @@ int main(int argc, char** argv) {
   const bool cleared = List(w)->Count() == 1;  // the placeholder alone
   const double walk = TimedDrop(w, folder);
   const int walked = List(w)->Count();
-  const double peak = StatusMiB("VmHWM:");
+  // VmHWM is updated lazily; never report less than a resident size seen.
+  const double peak = std::max({StatusMiB("VmHWM:"), StatusMiB("VmRSS:"), afterFiles});
 
   std::printf("entries                      %d\n", count);
   std::printf("drop of %d files           %.3f s, %d listed\n", count, first, listed);
