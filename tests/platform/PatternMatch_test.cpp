@@ -8,12 +8,13 @@ namespace {
 
 using platform::Like;
 
+struct Case {
+  const char* name;
+  const char* pattern;
+  bool match;
+};
+
 TEST(PatternMatch, Table) {
-  struct Case {
-    const char* name;
-    const char* pattern;
-    bool match;
-  };
   const Case cases[] = {
       // The pattern the list uses.
       {"FILE.WAV", "*.wav", true},
@@ -73,11 +74,6 @@ TEST(PatternMatch, Table) {
 
 // The listing's syntax: only "*" and "?" are wildcards, and case counts.
 TEST(PatternMatch, ListingSyntaxKeepsCaseAndTakesBracketsLiterally) {
-  struct Case {
-    const char* name;
-    const char* pattern;
-    bool match;
-  };
   const Case cases[] = {
       {"Kick [1].wav", "Kick [1]*", true},
       {"Kick 1.wav", "Kick [1]*", false},
