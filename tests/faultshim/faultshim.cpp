@@ -398,27 +398,7 @@ int open(const char* path, int flags, ...) {
   Track(fd);
   return fd;
 }
-int open64(const char* path, int flags, ...) {
-  Resolve();
-  va_list args;
-  va_start(args, flags);
-  int mode = OpenMode(flags, args);
-  va_end(args);
-  int fd = realOpen(path, flags, mode);
-  Track(fd);
-  return fd;
-}
 int openat(int dirfd, const char* path, int flags, ...) {
-  Resolve();
-  va_list args;
-  va_start(args, flags);
-  int mode = OpenMode(flags, args);
-  va_end(args);
-  int fd = realOpenat(dirfd, path, flags, mode);
-  Track(fd);
-  return fd;
-}
-int openat64(int dirfd, const char* path, int flags, ...) {
   Resolve();
   va_list args;
   va_start(args, flags);
@@ -432,13 +412,7 @@ int openat64(int dirfd, const char* path, int flags, ...) {
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   return DoPread(fd, buffer, count, offset);
 }
-ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
-  return DoPread(fd, buffer, count, offset);
-}
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  return DoPwrite(fd, buffer, count, offset);
-}
-ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) {
   return DoPwrite(fd, buffer, count, offset);
 }
 
@@ -483,9 +457,14 @@ void sync() {
 int ftruncate(int fd, off_t length) {
   return DoFtruncate(fd, length);
 }
-int ftruncate64(int fd, off_t length) {
-  return DoFtruncate(fd, length);
-}
+
+// The large-file names are the same calls on a 64-bit system.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
+ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) __attribute__((alias("pread")));
+ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset)
+    __attribute__((alias("pwrite")));
+int ftruncate64(int fd, off_t length) __attribute__((alias("ftruncate")));
 
 int close(int fd) {
   Resolve();
