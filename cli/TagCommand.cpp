@@ -28,10 +28,10 @@ std::string Describe(const engine::AcidChunkInfo& info) {
   }
   const auto& s = info.settings;
   const int32_t mode = s.Mode();
-  // A disk-based track may carry the one-shot bit too, so that bit is looked at last.
-  const char* kind = (mode & engine::kModeBitDiskBased) ? "disk-based"
-                     : (mode & engine::kModeBitOneShot) ? "one-shot"
-                                                        : "loop";
+  const engine::AcidKind k = engine::KindOf(mode);
+  const char* kind = k == engine::AcidKind::kDiskBased ? "disk-based"
+                     : k == engine::AcidKind::kOneShot ? "one-shot"
+                                                       : "loop";
   std::string root = "none";
   if (mode & engine::kModeBitRootNote) {
     const int midi = s.MidiBase();

@@ -18,6 +18,14 @@ inline constexpr int32_t kModeDiskBasedWithoutTempo = 25;
 inline constexpr int32_t kModeDiskBased = 28;
 inline constexpr int32_t kModeDiskBasedWithRoot = 30;
 
+// What a reader takes a Mode for, in the order lists sort them. A disk-based
+// track may carry the one-shot bit too, so that bit is looked at last.
+enum class AcidKind { kOneShot, kLoop, kDiskBased };
+[[nodiscard]] constexpr AcidKind KindOf(int32_t mode) {
+  if (mode & kModeBitDiskBased) return AcidKind::kDiskBased;
+  return (mode & kModeBitOneShot) ? AcidKind::kOneShot : AcidKind::kLoop;
+}
+
 // A loop's tempo is derived from the file's length.
 [[nodiscard]] constexpr bool IsLoopMode(int32_t mode) {
   return mode == kModeLoop || mode == kModeLoopWithRoot;

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "engine/AcidMode.h"
 #include "engine/Notes.h"
 #include "files/NaturalOrder.h"
 #include "windows/NumberText.h"
@@ -24,12 +25,6 @@ constexpr const char* kTitles[FileListModel::kColumnCount] = {"Name",   "Acid ta
 
 bool IsFileEntry(const FileEntry& entry) {
   return entry.icon != 0;
-}
-
-// Mode bits: 1 one-shot, 2 root note set, 8 disk-based. A disk-based track
-// may carry the one-shot bit too, so that bit is looked at last.
-int KindOrder(int32_t mode) {
-  return (mode & 8) ? 2 : (mode & 1) ? 0 : 1;
 }
 
 QString Bpm(float tempo) {
@@ -81,22 +76,23 @@ QString AcidText(const FileFacts& facts) {
   const engine::clsAcidSettings acid = facts.Acid();
   const int32_t mode = acid.Mode();
   QStringList parts;
-  switch (KindOrder(mode)) {
-    case 0:
+  const engine::AcidKind kind = engine::KindOf(mode);
+  switch (kind) {
+    case engine::AcidKind::kOneShot:
       parts << QStringLiteral("One-Shot");
       break;
-    case 1:
+    case engine::AcidKind::kLoop:
       parts << QStringLiteral("Loop") << QStringLiteral("%1 beats").arg(acid.LoopBeats());
       break;
-    default:
+    case engine::AcidKind::kDiskBased:
       parts << QStringLiteral("Disk-Based");
       break;
   }
-  if (mode & 2) {
+  if (mode & engine::kModeBitRootNote) {
     const std::string_view note = engine::NoteName(acid.MidiBase());
     parts << QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size()));
   }
-  if (KindOrder(mode) != 0) parts << Bpm(acid.Tempo());
+  if (kind != engine::AcidKind::kOneShot) parts << Bpm(acid.Tempo());
   return parts.join(QStringLiteral(", "));
 }
 
@@ -407,8 +403,8 @@ void FileListModel::sort(int column, Qt::SortOrder order) {
       case kAcid:
         return std::tuple<double, double, double, double>(
             static_cast<double>(f.state) * 10 + (f.hasAcid ? 1 : 0),
-            f.hasAcid ? KindOrder(f.acidMode) : -1, f.hasAcid ? f.acidBeats : 0,
-            f.hasAcid ? static_cast<double>(f.acidTempo) : 0);
+            f.hasAcid ? static_cast<int>(engine::KindOf(f.acidMode)) : -1,
+            f.hasAcid ? f.acidBeats : 0, f.hasAcid ? static_cast<double>(f.acidTempo) : 0);
       case kLength:
         return std::tuple<double, double, double, double>(f.Seconds(), 0, 0, 0);
       case kFormat:
