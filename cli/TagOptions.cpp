@@ -85,7 +85,7 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                    ->check([](const std::string& s) {
                      if (s == kAuto) return std::string();
                      auto n = DecimalNumber(s);
-                     return n && *n >= 1 && *n <= 10000
+                     return n && *n >= engine::kBeatsMin && *n <= engine::kBeatsMax
                                 ? std::string()
                                 : "not a number of beats from 1 to 10000: " + s;
                    });
@@ -97,18 +97,19 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
             return s == kAuto || RootIndex(s) ? std::string() : "not a note: " + s;
           });
   auto* disk = app.add_flag("--disk-based")->description("Tag as a disk-based track");
-  auto* tempoOpt = app.add_option("--tempo", tempo,
-                                  "Tempo of a disk-based track (60..240 BPM), or auto: each "
-                                  "file's own")
-                       ->type_name("BPM")
-                       ->needs(disk)
-                       ->check([](const std::string& s) {
-                         if (s == kAuto) return std::string();
-                         auto t = TempoThousandths(s);
-                         return t && *t >= 60000 && *t <= 240000
-                                    ? std::string()
-                                    : "not a tempo from 60 to 240: " + s;
-                       });
+  auto* tempoOpt =
+      app.add_option("--tempo", tempo,
+                     "Tempo of a disk-based track (60..240 BPM), or auto: each "
+                     "file's own")
+          ->type_name("BPM")
+          ->needs(disk)
+          ->check([](const std::string& s) {
+            if (s == kAuto) return std::string();
+            auto t = TempoThousandths(s);
+            return t && *t >= engine::kTempoMinThousandths && *t <= engine::kTempoMaxThousandths
+                       ? std::string()
+                       : "not a tempo from 60 to 240: " + s;
+          });
   auto* yes = app.add_flag("--yes")->description("Answer Yes to All to every question");
   auto* show = app.add_flag("--show")->description("Print each file's acid chunk; change nothing");
   auto* analyze = app.add_flag("--analyze")

@@ -13,13 +13,19 @@ inline constexpr int kChoiceOneShot = 0;
 inline constexpr int kChoiceLoop = 1;
 inline constexpr int kChoiceDiskBased = 2;
 
+// What the panel and quorvane-tag accept.
+inline constexpr int32_t kBeatsMin = 1;
+inline constexpr int32_t kBeatsMax = 10000;
+inline constexpr int32_t kTempoMinThousandths = 60000;   // 60 bpm
+inline constexpr int32_t kTempoMaxThousandths = 240000;  // 240 bpm
+
 struct PanelValues {
   int choice = kChoiceOneShot;        // or kChoiceLoop, kChoiceDiskBased
   int loopRoot = 0;                   // 0 "Don't transpose", 1..12 C..B
-  int32_t beats = 4;                  // 1..10000
+  int32_t beats = 4;                  // kBeatsMin..kBeatsMax
   int tempoTicked = 0;                // 0 or 1 (any non-zero counts as ticked)
   int diskRoot = 0;                   // 0 "Don't transpose", 1..12 C..B
-  int32_t tempoThousandths = 120000;  // 60000..240000
+  int32_t tempoThousandths = 120000;  // kTempoMinThousandths..kTempoMaxThousandths
 };
 
 // A new record filled from the panel: only the values the choice needs are read.

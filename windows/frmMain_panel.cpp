@@ -25,10 +25,6 @@ namespace windows {
 
 namespace {
 constexpr const char* kModule = "main";
-constexpr int32_t kBeatsMin = 1;
-constexpr int32_t kBeatsMax = 10000;
-constexpr int32_t kTempoMin = 60000;
-constexpr int32_t kTempoMax = 240000;
 
 // Where a group box's frame leaves room for its contents, below the title
 // and the frame's top line, in the style in use.
@@ -81,7 +77,7 @@ void frmMain::CreatePanel() {
                    960, 2295, 255);
   txtBeats = Place(new QLineEdit(QStringLiteral("4"), f), "txtBeats", 2640, 930, 735, 285);
   updBeats = Place(new UpDown(f), "updBeats", 3360, 930, 240, 285);
-  updBeats->SetRange(kBeatsMin, kBeatsMax);
+  updBeats->SetRange(engine::kBeatsMin, engine::kBeatsMax);
   updBeats->SetValue(4);
   updBeats->SetBuddy(txtBeats, [](int32_t v) { return QString::number(v); });
 
@@ -107,7 +103,7 @@ void frmMain::CreatePanel() {
   connect(chkTempo, &QCheckBox::toggled, this, [this] { chkTempo_Click(); });
   txtTempo = Place(new QLineEdit(QStringLiteral("120"), f), "txtTempo", 2640, 2040, 735, 285);
   updTempo = Place(new UpDown(f), "updTempo", 3360, 2040, 240, 255);
-  updTempo->SetRange(kTempoMin, kTempoMax);
+  updTempo->SetRange(engine::kTempoMinThousandths, engine::kTempoMaxThousandths);
   updTempo->SetValue(120000);
   connect(updTempo, &UpDown::Change, this, [this] { updTempo_Change(); });
 
@@ -239,7 +235,7 @@ std::optional<int32_t> Committed(const QString& text, double scale, int32_t min,
 void frmMain::txtBeats_LostFocus() {
   ++commits_;
   platform::trap::Traced(kModule, "Sub txtBeats_LostFocus", [&] {
-    const auto beats = Committed(txtBeats->text(), 1, kBeatsMin, kBeatsMax);
+    const auto beats = Committed(txtBeats->text(), 1, engine::kBeatsMin, engine::kBeatsMax);
     updBeats->SetValue(beats.value_or(updBeats->Value()));
   });
 }
@@ -247,7 +243,8 @@ void frmMain::txtBeats_LostFocus() {
 void frmMain::txtTempo_LostFocus() {
   ++commits_;
   platform::trap::Traced(kModule, "Sub txtTempo_LostFocus", [&] {
-    const auto thousandths = Committed(txtTempo->text(), 1000, kTempoMin, kTempoMax);
+    const auto thousandths = Committed(txtTempo->text(), 1000, engine::kTempoMinThousandths,
+                                       engine::kTempoMaxThousandths);
     const bool unchanged = thousandths.value_or(updTempo->Value()) == updTempo->Value();
     updTempo->SetValue(thousandths.value_or(updTempo->Value()));
     // A commit that keeps the value still shows it the way the up-down does.
