@@ -6,8 +6,8 @@
 
 #include "platform/AppInfo.h"
 #include "services/modAppTrack.h"
-#include "windows/frmMain.h"
-#include "windows/frmSplash.h"
+#include "ui/frmMain.h"
+#include "ui/frmSplash.h"
 
 namespace app {
 
@@ -23,7 +23,7 @@ Program::~Program() {
   delete mainWindow_.data();
 }
 
-windows::frmMain* Program::MainWindow() const {
+ui::frmMain* Program::MainWindow() const {
   return mainWindow_.data();
 }
 
@@ -37,16 +37,16 @@ void Program::Start() {
   }
   QApplication::setWindowIcon(icon);
 
-  windows::frmSplash::Seams seams;
+  ui::frmSplash::Seams seams;
   seams.showMainWindow = [this] { ShowMainWindow(); };
-  auto* splash = new windows::frmSplash(seams);
+  auto* splash = new ui::frmSplash(seams);
   splash->Show();
 }
 
 void Program::ShowMainWindow() {
   if (!mainWindow_) {
     mainWindow_ =
-        new windows::frmMain({ui_, sound_, shell_, [] { services::SendUsagePing(); }, nullptr});
+        new ui::frmMain({ui_, sound_, shell_, [] { services::SendUsagePing(); }, nullptr});
   }
   mainWindow_->Show();
   if (!paths_.isEmpty()) mainWindow_->OpenPaths(std::exchange(paths_, {}));

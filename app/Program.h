@@ -10,9 +10,9 @@
 
 #include "platform/qt/QtShell.h"
 #include "platform/qt/QtSoundPlayer.h"
-#include "windows/QtUiHost.h"
+#include "ui/QtUiHost.h"
 
-namespace windows {
+namespace ui {
 class frmMain;
 }
 
@@ -34,16 +34,16 @@ class Program {
   void Start();
 
   // The main window, once the splash has opened it.
-  [[nodiscard]] windows::frmMain* MainWindow() const;
+  [[nodiscard]] ui::frmMain* MainWindow() const;
 
  private:
   void ShowMainWindow();
 
   QList<QByteArray> paths_;
-  windows::QtUiHost ui_;
+  ui::QtUiHost ui_;
   platform::qt::QtSoundPlayer sound_;
   platform::qt::QtShell shell_;
-  QPointer<windows::frmMain> mainWindow_;
+  QPointer<ui::frmMain> mainWindow_;
 };
 
 }  // namespace app

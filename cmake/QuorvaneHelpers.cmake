@@ -13,7 +13,7 @@ function(quorvane_add_gtest)
 endfunction()
 
 # One QtTest executable per window; run offscreen.
-#   quorvane_add_qtest(NAME frmMain_tests SOURCES t.cpp LIBS quorvane_windows)
+#   quorvane_add_qtest(NAME frmMain_tests SOURCES t.cpp LIBS quorvane_ui)
 function(quorvane_add_qtest)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Test)

@@ -23,9 +23,9 @@
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/UiHost.h"
-#include "windows/FileList.h"
-#include "windows/QtUiHost.h"
-#include "windows/frmMain.h"
+#include "ui/FileList.h"
+#include "ui/QtUiHost.h"
+#include "ui/frmMain.h"
 
 namespace {
 
@@ -44,11 +44,11 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 // The main window's list view and the entries behind it, found by name.
-windows::FileListView* ListView(const windows::frmMain& w) {
-  return w.findChild<windows::FileListView*>(QStringLiteral("lvwFiles"));
+ui::FileListView* ListView(const ui::frmMain& w) {
+  return w.findChild<ui::FileListView*>(QStringLiteral("lvwFiles"));
 }
-windows::FileListModel* List(const windows::frmMain& w) {
-  return qobject_cast<windows::FileListModel*>(ListView(w)->model());
+ui::FileListModel* List(const ui::frmMain& w) {
+  return qobject_cast<ui::FileListModel*>(ListView(w)->model());
 }
 
 // What an X drop hands the window: the text/uri-list bytes, fetched when
@@ -70,7 +70,7 @@ class UriListDrop final : public QMimeData {
   QByteArray bytes_;
 };
 
-double TimedDrop(windows::frmMain& w, const QMimeData& data) {
+double TimedDrop(ui::frmMain& w, const QMimeData& data) {
   QWidget* target = ListView(w)->viewport();
   const QPointF at(10, 10);
   const auto start = std::chrono::steady_clock::now();
@@ -92,7 +92,7 @@ class NoEventsHost final : public platform::UiHost {
 
 // Runs the event loop until the list has read every file's headers; returns
 // the seconds that took and the longest time one round of events took.
-std::pair<double, double> UntilColumnsFilled(windows::frmMain& w) {
+std::pair<double, double> UntilColumnsFilled(ui::frmMain& w) {
   const auto start = std::chrono::steady_clock::now();
   double longest = 0;
   while (List(w)->Unread() > 0) {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  windows::QtUiHost qtUi;
+  ui::QtUiHost qtUi;
   NoEventsHost noEvents;
   platform::UiHost& ui = std::getenv("LIST_BENCH_NO_EVENTS")
                              ? static_cast<platform::UiHost&>(noEvents)
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
 
   platform::SilentPlayer sound;
   platform::NoShell shell;
-  windows::frmMain w({ui, sound, shell, {}, [] {}});
+  ui::frmMain w({ui, sound, shell, {}, [] {}});
   w.Show();
   QCoreApplication::processEvents();
   const double baseline = StatusMiB("VmRSS:");

@@ -23,8 +23,8 @@
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/UiHost.h"
-#include "windows/FileList.h"
-#include "windows/frmMain.h"
+#include "ui/FileList.h"
+#include "ui/frmMain.h"
 
 namespace {
 
@@ -84,12 +84,12 @@ double WindowBatch(const fs::path& folder) {
   BenchHost ui;
   platform::SilentPlayer sound;
   platform::NoShell shell;
-  windows::frmMain w({ui, sound, shell, {}, [] {}});
+  ui::frmMain w({ui, sound, shell, {}, [] {}});
   w.Show();
   w.OpenPaths({QByteArray::fromStdString(folder.string())});
   // The columns fill in the background; let them, so only the batch is timed.
-  const auto* list = qobject_cast<windows::FileListModel*>(
-      w.findChild<windows::FileListView*>(QStringLiteral("lvwFiles"))->model());
+  const auto* list = qobject_cast<ui::FileListModel*>(
+      w.findChild<ui::FileListView*>(QStringLiteral("lvwFiles"))->model());
   while (list->Unread() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   QCoreApplication::processEvents();
   auto* acidize = w.findChild<QPushButton*>(QStringLiteral("cmdACIDize"));

@@ -11,9 +11,9 @@
 #include "support/SettingsSandbox.h"
 #include "support/TempDir.h"
 #include "support/WaveFixtures.h"
-#include "windows/FileList.h"
-#include "windows/frmMain.h"
-#include "windows/frmSplash.h"
+#include "ui/FileList.h"
+#include "ui/frmMain.h"
+#include "ui/frmSplash.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ class ArgumentsTest : public QObject {
 
     app::Program quorvane(app::PathArguments(static_cast<int>(argv.size()) - 1, argv.data()));
     quorvane.Start();
-    auto* splash = TopLevel<windows::frmSplash>();
+    auto* splash = TopLevel<ui::frmSplash>();
     QVERIFY(splash);
     QVERIFY(splash->isVisible());
     QVERIFY(!quorvane.MainWindow());
@@ -65,7 +65,7 @@ class ArgumentsTest : public QObject {
     QStringList shown;
     for (int row = 0; row < model->rowCount(); ++row) {
       const QModelIndex name = model->index(row, 0);
-      keys.append(model->data(name, windows::FileListModel::kKeyRole).toByteArray());
+      keys.append(model->data(name, ui::FileListModel::kKeyRole).toByteArray());
       shown.append(model->data(name).toString());
     }
     QCOMPARE(keys,
@@ -73,7 +73,7 @@ class ArgumentsTest : public QObject {
                                 QByteArray::fromStdString(loop10)}));
     QVERIFY(shown[0].endsWith(QStringLiteral("/bad\uFFFD.wav")));
     QVERIFY(shown[2].endsWith(QStringLiteral("/Caf\uFFFD loops/loop10.wav")));
-    QTRY_VERIFY(!TopLevel<windows::frmSplash>());  // the splash is gone
+    QTRY_VERIFY(!TopLevel<ui::frmSplash>());  // the splash is gone
   }
 };
 

@@ -1,0 +1,324 @@
+// The batch: enabling rules, the progress window, the questions, the
+// messages, and the panel-to-chunk mapping written to disk.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <filesystem>
+
+#include "ShownWindow.h"
+#include "support/TempDir.h"
+
+using namespace window_tests;
+using testing_support::TempDir;
+using ui::frmMain;
+
+namespace {
+void MakeReadOnly(const std::string& path) {
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+}  // namespace
+
+class BatchTest : public QObject, private ShownWindow {
+  Q_OBJECT
+
+ private:
+  // Writes `count` WAVE files and drops them onto the list.
+  std::vector<std::string> DropFiles(int count) {
+    std::vector<std::string> paths;
+    QStringList dropped;
+    for (int i = 0; i < count; ++i) {
+      paths.push_back(dir_->Write("f" + std::to_string(i) + ".wav", Wave()));
+      dropped.append(QString::fromStdString(paths.back()));
+    }
+    Drop(*w_, dropped);
+    return paths;
+  }
+  std::vector<std::string> Texts() const { return ui_->Texts(); }
+
+ private slots:
+  void init() { QVERIFY(Open()); }
+  void cleanup() { Close(); }
+
+  // A list emptied behind the window's back (the list itself never lets
+  // the placeholder go without a file): the next drop's enabling rules
+  // count it as OK, and the batch says there is nothing to tag.
+  void emptyListShowsNoFilesMessage() {
+    c_.lvwFilesItems->Clear();
+    Drop(*w_, {QString::fromStdString(dir_->Write("notes.txt", Wave()))});
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    c_.cmdACIDize->click();
+    QCOMPARE(Texts(), std::vector<std::string>{"No files were found in the specified directory."});
+    QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
+    QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
+    QVERIFY(!Working());
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    QVERIFY(w_->isEnabled());
+  }
+
+  void threeFilesCountedThenCompleted() {
+    const auto paths = DropFiles(3);
+    QList<int> values;
+    QList<bool> disabled;
+    ui_->onDoEvents = [&] {
+      QProgressBar* bar = Working()->ProgressBar1;
+      QCOMPARE(bar->minimum(), 0);
+      QCOMPARE(bar->maximum(), 3);
+      QVERIFY(Working()->isVisible());
+      values.append(bar->value());
+      disabled.append(!w_->isEnabled() && !c_.cmdACIDize->isEnabled());
+    };
+    c_.cmdACIDize->click();
+    // The window catches up at the first file, then at most once a frame:
+    // the count only ever grows, and ends at the last file.
+    QVERIFY(!values.isEmpty());
+    QCOMPARE(values.front(), 1);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QVERIFY(values.back() <= 3);
+    QCOMPARE(Working()->ProgressBar1->value(), 3);
+    QVERIFY(!disabled.contains(false));
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
+    QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
+    QVERIFY(!Working()->isVisible());
+    QVERIFY(w_->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    for (const auto& path : paths) QVERIFY(engine::ReadAcidChunk(path).has_value());
+
+    // The progress window is kept and reused by the next batch.
+    ui::frmWorking* first = Working();
+    values.clear();
+    disabled.clear();
+    c_.cmdACIDize->click();
+    QCOMPARE(Working(), first);
+    QCOMPARE(values.front(), 1);
+  }
+
+  // The progress window belongs to the main window: kept above it and
+  // centred on it, wherever the main window stands.
+  void progressWindowIsOwnedByTheMainWindow() {
+    DropFiles(1);
+    w_->move(w_->x() + 40, w_->y() + 30);
+    QRect working;
+    QWindow* owner = nullptr;
+    ui_->onDoEvents = [&] {
+      working = Working()->frameGeometry();
+      owner = Working()->windowHandle()->transientParent();
+    };
+    c_.cmdACIDize->click();
+    QCOMPARE(owner, w_->windowHandle());
+    QVERIFY2((working.center() - w_->frameGeometry().center()).manhattanLength() <= 6,
+             qPrintable(QStringLiteral("%1,%2 vs %3,%4")
+                            .arg(working.center().x())
+                            .arg(working.center().y())
+                            .arg(w_->frameGeometry().center().x())
+                            .arg(w_->frameGeometry().center().y())));
+  }
+
+  // A folder and a file whose names are not valid UTF-8 are listed, tagged
+  // and previewed by their own bytes.
+  void namesThatAreNotUtf8AreTagged() {
+    const std::string inFolder = dir_->Write("Caf\xe9 loops/loop\xe9.wav", Wave());
+    const std::string file = dir_->Write("bad\xff.wav", Wave());
+    DropBytes(
+        *w_, {QByteArray::fromStdString(*dir_ / "Caf\xe9 loops"), QByteArray::fromStdString(file)});
+    QCOMPARE(Keys(*w_), (QList<QByteArray>{QByteArray::fromStdString(inFolder),
+                                           QByteArray::fromStdString(file)}));
+    c_.cmdACIDize->click();
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QVERIFY(engine::ReadAcidChunk(inFolder).has_value());
+    QVERIFY(engine::ReadAcidChunk(file).has_value());
+  }
+
+  // The "Last batch" column says what became of each file as the batch goes,
+  // with the reason in a tooltip; a tagged file's tag is read again.
+  void lastBatchColumn() {
+    const std::string good = dir_->Write("a-good.wav", Wave());
+    const std::string bad = dir_->Write("b-bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'});
+    const std::string declined = dir_->Write("c-read-only.wav", Wave());
+    MakeReadOnly(declined);
+    Drop(*w_, {QString::fromStdString(good), QString::fromStdString(bad),
+               QString::fromStdString(declined)});
+    ui_->answers = {platform::kConfirmNo};
+    auto* model = c_.lvwFilesItems;
+    auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+      return model->index(row, column).data(role).toString();
+    };
+    QStringList seenDuring;
+    ui_->onMessage = [&](const Shown&) { seenDuring << cell(0, ui::FileListModel::kOutcome); };
+    c_.cmdACIDize->click();
+    QCOMPARE(seenDuring.front(), QStringLiteral("tagged"));  // shown while the batch went on
+    QCOMPARE(cell(0, ui::FileListModel::kOutcome), QStringLiteral("tagged"));
+    QCOMPARE(cell(1, ui::FileListModel::kOutcome), QStringLiteral("failed"));
+    QVERIFY(!cell(1, ui::FileListModel::kOutcome, Qt::ToolTipRole).isEmpty());
+    QCOMPARE(cell(2, ui::FileListModel::kOutcome), QStringLiteral("skipped"));
+    QVERIFY(!cell(2, ui::FileListModel::kOutcome, Qt::ToolTipRole).isEmpty());
+    QTRY_COMPARE(cell(0, 1), QStringLiteral("One-Shot"));
+  }
+
+  // A linked folder dropped with its target lists the file twice (the list
+  // keeps its paths); the batch tags the real file once and asks nothing.
+  void oneFileUnderTwoPathsIsTaggedOnce() {
+    const std::string real = dir_->Write("real/kick.wav", Wave());
+    std::filesystem::create_directory_symlink(*dir_ / "real", *dir_ / "link");
+    Drop(*w_, {QString::fromStdString(*dir_ / "real"), QString::fromStdString(*dir_ / "link")});
+    QCOMPARE(c_.lvwFilesItems->Count(), 2);
+    const Bytes before = TempDir::Read(real);
+    c_.cmdACIDize->click();
+    QVERIFY(ui_->asked.empty());
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(TempDir::Read(real).size(), before.size() + 32);
+    QCOMPARE(c_.lvwFilesItems->index(1, ui::FileListModel::kOutcome).data().toString(),
+             QStringLiteral("skipped"));
+  }
+
+  void cancelAtSecondOfFive() {
+    const auto paths = DropFiles(5);
+    for (const auto& path : paths) MakeReadOnly(path);
+    std::vector<Bytes> before;
+    for (const auto& path : paths) before.push_back(TempDir::Read(path));
+    ui_->answers = {platform::kConfirmYes, platform::kConfirmCancel};
+    c_.cmdACIDize->click();
+    QCOMPARE(ui_->asked.size(), size_t{2});
+    QVERIFY(engine::ReadAcidChunk(paths[0]).has_value());
+    for (size_t i = 1; i < 5; ++i) QVERIFY(TempDir::Read(paths[i]) == before[i]);
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation cancelled."});
+    QVERIFY(!Working()->isVisible());
+    QVERIFY(w_->isEnabled());
+    QVERIFY(c_.cmdACIDize->isEnabled());
+  }
+
+  void failingFileDoesNotStopTheBatch() {
+    const std::string good = dir_->Write("good.wav", Wave());
+    const std::string bad = dir_->Write("bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'});
+    Drop(*w_, {QString::fromStdString(bad), QString::fromStdString(good)});
+    c_.cmdACIDize->click();
+    QCOMPARE(ui_->shown.size(), size_t{2});
+    QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Critical);
+    QCOMPARE(ui_->shown[1].text, std::string("Operation completed."));
+    QVERIFY(engine::ReadAcidChunk(good).has_value());
+  }
+
+  // Panel state, then the chunk written: one row per choice and root list; the
+  // whole mapping table is the panel values' own suite.
+  void mapping_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("loopRoot");
+    QTest::addColumn<int>("beats");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("diskRoot");
+    QTest::addColumn<int>("tempo");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("midiBase");
+    QTest::addColumn<int>("loopBeats");
+    QTest::addColumn<double>("written");
+    // Two seconds of audio: a loop of 8 beats is 240 bpm, of 4 beats 120.
+    QTest::newRow("One-Shot") << 0 << 5 << 8 << true << 3 << 99500 << 1 << 0 << 4 << 120.0;
+    QTest::newRow("Loop, C") << 1 << 1 << 8 << false << 0 << 120000 << 22 << 60 << 8 << 240.0;
+    QTest::newRow("Disk-Based, not ticked")
+        << 2 << 5 << 8 << false << 3 << 120500 << 25 << 60 << 4 << 120.5;
+    QTest::newRow("Disk-Based, ticked, C")
+        << 2 << 0 << 8 << true << 1 << 120500 << 30 << 48 << 4 << 120.5;
+  }
+  void mapping() {
+    QFETCH(int, choice);
+    QFETCH(int, loopRoot);
+    QFETCH(int, beats);
+    QFETCH(bool, ticked);
+    QFETCH(int, diskRoot);
+    QFETCH(int, tempo);
+    QFETCH(int, mode);
+    QFETCH(int, midiBase);
+    QFETCH(int, loopBeats);
+    QFETCH(double, written);
+    const auto path = DropFiles(1).front();
+    c_.cboRoot[0]->setCurrentIndex(loopRoot);
+    c_.cboRoot[1]->setCurrentIndex(diskRoot);
+    c_.updBeats->SetValue(beats);
+    c_.updTempo->SetValue(tempo);
+    c_.optAcidProp[2]->setChecked(true);
+    c_.chkTempo->setChecked(ticked);
+    c_.optAcidProp[static_cast<size_t>(choice)]->setChecked(true);
+    c_.cmdACIDize->click();
+    const auto acid = engine::ReadAcidChunk(path);
+    QVERIFY(acid);
+    QCOMPARE(acid->settings.Mode(), mode);
+    QCOMPARE(acid->settings.MidiBase(), midiBase);
+    QCOMPARE(acid->settings.LoopBeats(), loopBeats);
+    QCOMPARE(acid->settings.Tempo(), static_cast<float>(written));
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+  }
+
+  void typedTempoIsCommittedByTheButton() {
+    const auto path = DropFiles(1).front();
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    c_.optAcidProp[2]->setChecked(true);
+    c_.txtTempo->setFocus();
+    c_.txtTempo->selectAll();
+    QTest::keyClicks(c_.txtTempo, "99.5");
+    QTest::keyClick(w_.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(engine::ReadAcidChunk(path)->settings.Tempo(), 99.5f);
+  }
+
+  void yesToAllLastsOneBatch() {
+    const auto paths = DropFiles(2);
+    for (const auto& path : paths) MakeReadOnly(path);
+    ui_->answers = {platform::kConfirmYesToAll};
+    c_.cmdACIDize->click();
+    QCOMPARE(ui_->asked.size(), size_t{1});
+    for (const auto& path : paths) {
+      QVERIFY(engine::ReadAcidChunk(path).has_value());
+      MakeReadOnly(path);
+    }
+    // Next batch: both files are asked about again (read-only and re-tag).
+    ui_->asked.clear();
+    ui_->answers = {platform::kConfirmNo, platform::kConfirmNo};
+    c_.cmdACIDize->click();
+    QCOMPARE(ui_->asked.size(), size_t{2});
+  }
+
+  void windowTakesNoInputDuringBatch() {
+    DropFiles(2);
+    bool checked = false;
+    ui_->onDoEvents = [&] {
+      if (checked) return;
+      checked = true;
+      QTest::mouseClick(c_.cmdClose, Qt::LeftButton);
+      Drop(*w_, {QString::fromStdString(dir_->Write("late.wav", Wave()))});
+      w_->close();
+      QVERIFY(w_->isVisible());
+      QCOMPARE(c_.lvwFilesItems->Count(), 2);
+    };
+    c_.cmdACIDize->click();
+    QVERIFY(checked);
+    QCOMPARE(hosts_->closes, 0);
+    QCOMPARE(c_.lvwFilesItems->Count(), 2);
+  }
+
+  void unexpectedErrorLeavesWindowUsable() {
+    DropFiles(2);
+    ui_->onMessage = [](const Shown& m) {
+      if (m.text == "Operation completed.") throw std::runtime_error("message box failed");
+    };
+    c_.cmdACIDize->click();
+    QCOMPARE(platform::trap::ErrorCount(), 1u);
+    QCOMPARE(platform::trap::LastError().procedure, std::string("Sub cmdACIDize_Click"));
+    QVERIFY(w_->isEnabled());
+    QVERIFY(!Working()->isVisible());
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    QCOMPARE(platform::trap::CallDepth(), 0u);
+  }
+};
+
+QTEST_MAIN(BatchTest)
+#include "tst_batch.moc"

@@ -1,0 +1,387 @@
+// The file list: drops of files and folders, the placeholder, the found-file
+// counter, item clicks, the pop-up menu, "&Clear" and "C&lear All".
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+
+#include "ShownWindow.h"
+#include "support/TempDir.h"
+
+using namespace window_tests;
+using testing_support::TempDir;
+
+class ListTest : public QObject, private ShownWindow {
+  Q_OBJECT
+
+ private:
+  QString File(const std::string& name) {
+    return QString::fromStdString(dir_->Write(name, Wave()));
+  }
+
+  // A point on the row's text (the column is twice as wide as the list).
+  QPoint RowPoint(int row) {
+    QCoreApplication::processEvents();  // the view lays its rows out lazily
+    const QRect rect = c_.lvwFiles->visualRect(c_.lvwFilesItems->index(row, 0));
+    return {rect.left() + 30, rect.center().y()};
+  }
+  void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(c_.lvwFiles->viewport(), Qt::LeftButton, modifiers, RowPoint(row));
+  }
+
+  struct MenuSeen {
+    bool shown = false;
+    bool clearEnabled = false;
+    bool clearAllEnabled = false;
+  };
+  // Right-clicks the list; the pop-up menu, if one opens, is looked at and
+  // either closed or answered with `choose`.
+  MenuSeen RightClick(QAction* choose = nullptr) {
+    MenuSeen seen;
+    QTimer::singleShot(0, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      seen.shown = true;
+      seen.clearEnabled = c_.mnuFilesDelete->isEnabled();
+      seen.clearAllEnabled = c_.mnuFilesDeleteAll->isEnabled();
+      if (choose) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choose).center());
+      }
+      if (menu->isVisible()) menu->close();
+    });
+    QTest::mouseClick(c_.lvwFiles->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    return seen;
+  }
+
+ private slots:
+  void init() { QVERIFY(Open()); }
+  void cleanup() { Close(); }
+
+  void startsWithPlaceholder() {
+    QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
+    QCOMPARE(c_.lvwFilesItems->Key(0), QByteArray(kPlaceholderKey));
+    QVERIFY(c_.lvwFilesItems->Icon(0).isEmpty());
+    QStringList headings;
+    for (int column = 0; column < c_.lvwFilesItems->columnCount(); ++column) {
+      headings << c_.lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QCOMPARE(headings,
+             (QStringList{"Name", "Acid tag", "Length", "Format", "To write", "Last batch"}));
+    QVERIFY(!c_.cmdPreview->isEnabled());
+    QVERIFY(!c_.cmdACIDize->isEnabled());
+    QVERIFY(c_.lvwFilesItems->index(0, 0).data(Qt::DecorationRole).isNull());
+  }
+
+  // Names dropped (relative to the temporary folder; "-" marks a folder),
+  // then the entries expected.
+  void drops_data() {
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("one file") << QStringList{"a.WAV"} << QStringList{"a.WAV"};
+    QTest::newRow("text file only") << QStringList{"notes.txt"} << QStringList{kPlaceholderText};
+    QTest::newRow("same file twice") << QStringList{"a.wav", "a.wav"} << QStringList{"a.wav"};
+    QTest::newRow("folder") << QStringList{"-Loops"}
+                            << QStringList{"Loops/kick.wav", "Loops/Hats/hat.WAV"};
+    QTest::newRow("several in order")
+        << QStringList{"b.wav", "-Loops", "a.wav", "notes.txt"}
+        << QStringList{"b.wav", "Loops/kick.wav", "Loops/Hats/hat.WAV", "a.wav"};
+    QTest::newRow("missing name skipped")
+        << QStringList{"gone.wav", "a.wav"} << QStringList{"a.wav"};
+  }
+  void drops() {
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, listed);
+    for (const char* name : {"a.WAV", "a.wav", "b.wav", "notes.txt", "Loops/kick.wav",
+                             "Loops/Hats/hat.WAV", "Loops/readme.txt"}) {
+      File(name);
+    }
+    const QString root = QString::fromStdString(dir_->Path()) + "/";
+    QStringList paths;
+    for (const QString& name : dropped)
+      paths.append(root + QString(name).remove(0, name.startsWith('-') ? 1 : 0));
+    Drop(*w_, paths);
+    const bool placeholder = listed == QStringList{kPlaceholderText};
+    QStringList expected;
+    for (const QString& name : listed) expected.append(placeholder ? name : root + name);
+    QCOMPARE(Entries(*w_), expected);
+    QCOMPARE(c_.cmdACIDize->isEnabled(), !placeholder);
+    if (!placeholder) {
+      QCOMPARE(c_.lvwFilesItems->Key(0), expected.front().toUtf8());
+      // A file shows the wave image beside its name.
+      const QVariant image = c_.lvwFilesItems->index(0, 0).data(Qt::DecorationRole);
+      QVERIFY(image.canConvert<QIcon>() && !image.value<QIcon>().isNull());
+    }
+    QVERIFY(ui_->shown.empty());
+  }
+
+  // A folder and a file whose names are not valid UTF-8: listed by their
+  // own bytes (shown decoded), nothing lost on the way from the drop.
+  void namesThatAreNotUtf8AreListed() {
+    const std::string inFolder = dir_->Write("Caf\xe9 loops/kick.wav", Wave());
+    const std::string file = dir_->Write("bad\xff.wav", Wave());
+    DropBytes(
+        *w_, {QByteArray::fromStdString(*dir_ / "Caf\xe9 loops"), QByteArray::fromStdString(file)});
+    QCOMPARE(Keys(*w_), (QList<QByteArray>{QByteArray::fromStdString(inFolder),
+                                           QByteArray::fromStdString(file)}));
+    QVERIFY(Entries(*w_)[1].endsWith(QStringLiteral("bad\uFFFD.wav")));
+    QVERIFY(c_.cmdACIDize->isEnabled());
+  }
+
+  // A folder's files come in natural name order, folder by folder.
+  void folderListsInNaturalOrder() {
+    for (const char* name : {"loop10.wav", "loop2.wav", "Loop1.wav", "b/x.wav", "a/y.wav"}) {
+      File(std::string("nat/") + name);
+    }
+    Drop(*w_, {QString::fromStdString(*dir_ / "nat")});
+    const QString root = QString::fromStdString(*dir_ / "nat/");
+    QCOMPARE(Entries(*w_), (QStringList{root + "Loop1.wav", root + "loop2.wav", root + "loop10.wav",
+                                        root + "a/y.wav", root + "b/x.wav"}));
+  }
+
+  // Started with paths, the window lists them exactly as if they were dropped.
+  void openedPathsAreListedAsDropped() {
+    File("open/a.wav");
+    File("b.wav");
+    w_->OpenPaths({QByteArray::fromStdString(*dir_ / "open"),
+                   QByteArray::fromStdString(*dir_ / "b.wav"),
+                   QByteArray::fromStdString(*dir_ / "notes.txt")});
+    QCOMPARE(Entries(*w_), (QStringList{QString::fromStdString(*dir_ / "open/a.wav"),
+                                        QString::fromStdString(*dir_ / "b.wav")}));
+    QVERIFY(c_.cmdACIDize->isEnabled());
+  }
+
+  // "Add Files..." and "Add Folder..." in the pop-up menu add what their
+  // dialogs choose, as a drop would; the empty list offers them too.
+  void addFilesAndFolderThroughDialogs() {
+    File("picked/one.wav");
+    File("picked/two.wav");
+    File("folder/sub/three.wav");
+    auto choose = [&](const char* dialogName, const std::string& path) {
+      QTimer::singleShot(0, this, [this, dialogName, path] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* add = w_->findChild<QAction*>(
+            dialogName == std::string("addFilesDialog") ? "mnuFilesAddFiles" : "mnuFilesAddFolder");
+        QVERIFY(add && add->isEnabled());
+        QTimer::singleShot(0, this, [this, dialogName, path] {
+          auto* dialog = w_->findChild<QFileDialog*>(QString::fromLatin1(dialogName));
+          QVERIFY(dialog);
+          const QString chosen = QString::fromStdString(path);
+          if (dialog->fileMode() == QFileDialog::Directory) {
+            dialog->setDirectory(chosen);
+          } else {
+            dialog->setDirectory(QFileInfo(chosen).path());
+            dialog->selectFile(QFileInfo(chosen).fileName());
+          }
+          static_cast<QDialog*>(dialog)->accept();
+        });
+        add->trigger();
+        menu->close();
+      });
+      QTest::mouseClick(c_.lvwFiles->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    };
+    choose("addFilesDialog", *dir_ / "picked/two.wav");
+    QTRY_COMPARE(Entries(*w_), QStringList{QString::fromStdString(*dir_ / "picked/two.wav")});
+    choose("addFolderDialog", *dir_ / "folder");
+    QTRY_COMPARE(Entries(*w_).size(), 2);
+    QCOMPARE(Entries(*w_)[1], QString::fromStdString(*dir_ / "folder/sub/three.wav"));
+    QVERIFY(c_.cmdACIDize->isEnabled());
+  }
+
+  // A text/uri-list as file managers send it, then the local paths taken
+  // from it, byte for byte.
+  void uriListsGiveLocalPathsAsBytes_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QList<QByteArray>>("paths");
+    QTest::newRow("percent-encoded bytes, CR LF")
+        << QByteArray("file:///tmp/Caf%E9%20loops/bad%FF.wav\r\nfile:///a%2fb\r\n")
+        << QList<QByteArray>{"/tmp/Caf\xe9 loops/bad\xff.wav", "/a/b"};
+    QTest::newRow("localhost and no host") << QByteArray("file://localhost/x.wav\nfile:/y.wav")
+                                           << QList<QByteArray>{"/x.wav", "/y.wav"};
+    QTest::newRow("comments, other hosts and schemes left out")
+        << QByteArray("# comment\r\nfile://elsewhere/x.wav\r\nhttp://h/y.wav\r\nfile:///z.wav")
+        << QList<QByteArray>{"/z.wav"};
+    QTest::newRow("query and fragment are no part of the path")
+        << QByteArray("file:///a.wav?x#y\nfile:///b%23.wav")
+        << QList<QByteArray>{"/a.wav", "/b#.wav"};
+    QTest::newRow("a NUL byte names no file") << QByteArray("file:///a%00b") << QList<QByteArray>{};
+  }
+  void uriListsGiveLocalPathsAsBytes() {
+    QFETCH(QByteArray, list);
+    QFETCH(QList<QByteArray>, paths);
+    QCOMPARE(ui::LocalPathsFromUriList(list), paths);
+    for (const QByteArray& path : paths) {
+      QCOMPARE(ui::LocalPathsFromUriList(ui::FileUri(path)), QList<QByteArray>{path});
+    }
+  }
+
+  // Beside each name: the acid tag it holds, its length and its format,
+  // read in the background while the window goes on.
+  void columnsShowWhatEachFileHolds() {
+    fixtures::Bytes body(24, 0);
+    body[0] = 22;  // loop with a root note
+    body[4] = 62;  // D
+    body[12] = 8;  // beats
+    const float tempo = 128.5f;
+    std::memcpy(&body[20], &tempo, 4);
+    const std::string tagged = dir_->Write(
+        "tagged.wav",
+        fixtures::Wave().Fmt(2, 44100, 16).Data(44100 * 4 * 3).Chunk("acid", body).Get());
+    const std::string plain = dir_->Write("plain.wav", Wave());
+    const std::string text = dir_->Write("text.wav", {'h', 'i'});
+    Drop(*w_, {QString::fromStdString(tagged), QString::fromStdString(plain),
+               QString::fromStdString(text)});
+    auto* model = c_.lvwFilesItems;
+    QTRY_COMPARE(model->Unread(), 0);
+    auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
+    QCOMPARE(cell(0, 1), QStringLiteral("Loop, 8 beats, D, 128.5 bpm"));
+    QCOMPARE(cell(0, 2), QStringLiteral("0:03.000"));
+    QCOMPARE(cell(0, 3), QStringLiteral("44.1 kHz, 16-bit, stereo"));
+    QCOMPARE(cell(1, 1), QStringLiteral("none"));
+    QCOMPARE(cell(1, 2), QStringLiteral("0:02.000"));
+    QCOMPARE(cell(1, 3), QStringLiteral("8 kHz, 8-bit, mono"));
+    QCOMPARE(cell(2, 1), QStringLiteral("not a WAVE file"));
+    QCOMPARE(cell(2, 2), QString());
+  }
+
+  // A click on a heading sorts the list itself (the batch follows the order
+  // shown); a second click turns the order round.
+  void headingsSortTheList() {
+    Drop(*w_, {File("b10.wav"), File("a.wav"), File("b9.wav")});
+    const QString root = QString::fromStdString(dir_->Path()) + "/";
+    QHeaderView* header = c_.lvwFiles->header();
+    const QPoint name(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(Entries(*w_), (QStringList{root + "a.wav", root + "b9.wav", root + "b10.wav"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(Entries(*w_), (QStringList{root + "b10.wav", root + "b9.wav", root + "a.wav"}));
+    // Files found later still come in at the end, and keys stay unique.
+    Drop(*w_, {File("c.wav"), File("a.wav")});
+    QCOMPARE(Entries(*w_).size(), 4);
+    QCOMPARE(Entries(*w_).back(), root + "c.wav");
+  }
+
+  void dropOfNothingUsableKeepsTheList() {
+    Drop(*w_, {File("a.wav")});
+    Drop(*w_, {File("notes.txt")});
+    QCOMPARE(Entries(*w_).size(), 1);
+    QVERIFY(c_.cmdACIDize->isEnabled());
+  }
+
+  void walkYieldsEveryHundredFilesUnderHourglass() {
+    for (int i = 0; i < 150; ++i) File("many/f" + std::to_string(1000 + i) + ".wav");
+    QList<Qt::CursorShape> shapes;
+    QList<int> shown;
+    ui_->onDoEvents = [&] {
+      shapes.append(w_->cursor().shape());
+      // What was found so far is in the view while the window yields.
+      shown.append(c_.lvwFilesItems->rowCount());
+    };
+    const QString folder = QString::fromStdString(*dir_ / "many");
+    Drop(*w_, {folder});
+    QCOMPARE(c_.lvwFilesItems->Count(), 150);
+    QCOMPARE(ui_->doEvents, 1);
+    QCOMPARE(shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(shown, QList<int>{101});  // the placeholder and 100 files
+    QCOMPARE(w_->cursor().shape(), Qt::ArrowCursor);
+    // The count of found files is never reset and refused duplicates count
+    // too: the second walk yields at the 200th and the 300th.
+    Drop(*w_, {folder});
+    QCOMPARE(c_.lvwFilesItems->Count(), 150);
+    QCOMPARE(ui_->doEvents, 3);
+  }
+
+  void itemClickSetsPreview() {
+    Drop(*w_, {File("a.wav"), File("b.wav")});
+    ClickRow(0);
+    QVERIFY(c_.cmdPreview->isEnabled());
+    ClickRow(1, Qt::ControlModifier);
+    QCOMPARE(c_.lvwFiles->selectionModel()->selectedRows().size(), 2);
+    QVERIFY(!c_.cmdPreview->isEnabled());
+    ClickRow(1);
+    QVERIFY(c_.cmdPreview->isEnabled());
+  }
+
+  void placeholderCannotBePreviewed() {
+    ClickRow(0);
+    QVERIFY(!c_.cmdPreview->isEnabled());
+  }
+
+  // Files dropped, rows selected, then what the right button shows.
+  void menuEnabling_data() {
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("clearEnabled");
+    QTest::newRow("placeholder only") << 0 << QList<int>{} << true << false;
+    QTest::newRow("nothing selected") << 2 << QList<int>{} << true << false;
+    QTest::newRow("one selected") << 2 << QList<int>{1} << true << true;
+  }
+  void menuEnabling() {
+    QFETCH(int, files);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, shown);
+    QFETCH(bool, clearEnabled);
+    for (int i = 0; i < files; ++i) Drop(*w_, {File("f" + std::to_string(i) + ".wav")});
+    for (int row : selected) ClickRow(row);
+    const MenuSeen seen = RightClick();
+    QCOMPARE(seen.shown, shown);
+    if (shown) {
+      QCOMPARE(seen.clearEnabled, clearEnabled);
+      // Only a list with files has anything to clear.
+      QCOMPARE(seen.clearAllEnabled, files > 0);
+    }
+    // The right button leaves the selection as it was.
+    QCOMPARE(c_.lvwFiles->selectionModel()->selectedRows().size(), selected.size());
+  }
+
+  void clearRemovesSelected() {
+    Drop(*w_, {File("a.wav"), File("b.wav"), File("c.wav")});
+    ClickRow(0);
+    ClickRow(2, Qt::ControlModifier);
+    RightClick(c_.mnuFilesDelete);
+    QCOMPARE(Entries(*w_), QStringList{QString::fromStdString(*dir_ / "b.wav")});
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    QVERIFY(!c_.cmdPreview->isEnabled());
+
+    ClickRow(0);
+    QVERIFY(c_.cmdPreview->isEnabled());
+    RightClick(c_.mnuFilesDelete);
+    QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
+    QVERIFY(!c_.cmdPreview->isEnabled());
+    QVERIFY(!c_.cmdACIDize->isEnabled());
+  }
+
+  // "&Clear" reached while nothing is selected (the menu has not been
+  // opened, so nothing has disabled it yet).
+  void clearWithNothingSelectedDoesNothing() {
+    Drop(*w_, {File("a.wav")});
+    QVERIFY(c_.mnuFilesDelete->isEnabled());
+    c_.mnuFilesDelete->trigger();
+    QCOMPARE(Entries(*w_).size(), 1);
+  }
+
+  void clearAllBringsBackThePlaceholder() {
+    Drop(*w_, {File("a.wav"), File("b.wav")});
+    ClickRow(1);
+    RightClick(c_.mnuFilesDeleteAll);
+    QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
+    QCOMPARE(c_.lvwFilesItems->columnCount(), int(ui::FileListModel::kColumnCount));
+    QVERIFY(!c_.cmdPreview->isEnabled());
+    QVERIFY(!c_.cmdACIDize->isEnabled());
+    // The list works as before.
+    Drop(*w_, {File("a.wav")});
+    QCOMPARE(Entries(*w_).size(), 1);
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
+  }
+};
+
+QTEST_MAIN(ListTest)
+#include "tst_list.moc"

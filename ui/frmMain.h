@@ -1,0 +1,175 @@
+#pragma once
+// The main window (module "main"): the file list, the acid property panel and
+// the command buttons; the batch with its progress window.
+//
+// Outside the window only the program's start-up reaches it: it is created,
+// loaded, shown and handed the paths the program was started with. Its
+// controls carry their names as object names ("cmdACIDize", "optAcidProp(1)",
+// "lvwFiles", ...). What it reaches outside itself comes in through
+// MainWindowHosts.
+
+#include <QHash>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/PerFileValues.h"
+#include "engine/PanelValues.h"
+
+#include "ui/FileList.h"
+#include "ui/MainWindowHosts.h"
+#include "ui/OwnValues.h"
+#include "ui/UriList.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+
+namespace ui {
+
+class OwnValuesReader;
+class PathsDialog;
+class UpDown;
+class frmWorking;
+
+class frmMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit frmMain(MainWindowHosts hosts, QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // Runs Form_Load once; showing a window that is not loaded yet loads it first.
+  void Load();
+  void Show();
+
+  // Lists files and folders (paths as bytes) exactly as if they were dropped
+  // onto the list: how the program's command line opens them.
+  void OpenPaths(const QList<QByteArray>& paths);
+
+ protected:
+  void setVisible(bool visible) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  static constexpr const char* kPlaceholderKey = "dummy";
+  static constexpr const char* kPlaceholderText = "Drag and drop files/folders here.";
+
+  // Controls; indexed groups are arrays.
+  QPushButton* cmdACIDize;
+  QPushButton* cmdHelp;
+  QPushButton* cmdClose;
+  QPushButton* cmdPreview;
+  QGroupBox* Frame1;
+  std::array<QRadioButton*, 3> optAcidProp{};
+  QLabel* lblbeats;
+  QLineEdit* txtBeats;
+  UpDown* updBeats;
+  std::array<QLabel*, 2> lblroot{};
+  std::array<QComboBox*, 2> cboRoot{};
+  QCheckBox* chkTempo;
+  QLineEdit* txtTempo;
+  UpDown* updTempo;
+  // Each file's own values: [0] a loop's beats and root, [1] a track's tempo and root.
+  std::array<QCheckBox*, 2> chkOwn{};
+  QLabel* lblAnalysis;  // "Analysing 12 of 40" below the list
+  FileListView* lvwFiles;
+  FileListModel* lvwFilesItems;
+  QMenu* mnuFiles;
+  QAction* mnuFilesDelete;
+  QAction* mnuFilesDeleteAll;
+
+  // Start-up, preview, help, close.
+  void Form_Load();
+  void PlaySound(const std::string& path);
+  void cmdPreview_Click();
+  void cmdHelp_Click();
+  void cmdClose_Click();
+  void Form_Unload();
+
+  // Batch.
+  void cmdACIDize_Click();
+  void Acidize();
+  [[nodiscard]] bool Busy();
+  void SetBusy(bool vbusy);
+  void RefreshForm();
+  [[nodiscard]] bool ListOK();
+
+  // File list.
+  void lvwFiles_OLEDragDrop(const QMimeData* dropped);
+  void ShowFiles_File(const std::string& path);
+  void ListviewReset();
+  void lvwFiles_ItemClick(const QModelIndex& item);
+  void lvwFiles_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+  void mnuFilesDelete_Click();
+  void mnuFilesDeleteAll_Click();
+
+  // Panel.
+  void optAcidProp_Click(int index);
+  void chkTempo_Click();
+  void txtBeats_LostFocus();
+  void txtTempo_LostFocus();
+  void updTempo_Change();
+  void chkOwn_Click();
+
+  // Each file's own values.
+  // The panel as set now.
+  [[nodiscard]] engine::PanelValues PanelNow() const;
+  // What each file brings itself, when the panel asks for that.
+  [[nodiscard]] std::optional<analysis::AutoChoice> OwnChoice() const;
+  // No listed file waits for its own values.
+  [[nodiscard]] bool AnalysisDone() const { return ownDone_ >= ownQueued_; }
+
+  void CreateControls();
+  void CreatePanel();
+  void CreateList();
+  void PanelStartUp();
+  void SelectOption(int index);
+  [[nodiscard]] QModelIndex SelectedItem() const;
+  void AddFileEntry(const QByteArray& path);
+  void AddDropped(const EachPath& paths);
+  void AddFilesFromDialog();
+  void AddFolderFromDialog();
+  void AddFromDialog(const PathsDialog& dialog);
+  void ShowTempo();
+  void ShowHelpInOwnWindow(const QString& page);
+  void LayOutPanel();
+  void LayOutList();
+  bool PressFocusedButton(QObject* watched, QEvent* event);
+  void EnableOwnControls();
+  void RestartAnalysis();
+  void AnalyseFiles(const QList<QByteArray>& paths);
+  void TakeOwnValues(const QByteArray& path, const OwnValues& values);
+  void ShowAnalysisProgress();
+
+  bool loaded_ = false;
+  bool shownBefore_ = false;
+  bool mbbusy = false;
+  int32_t foundFiles_ = 0;
+  int commits_ = 0;  // focus-leave commits run, to see whether one ran
+  std::unique_ptr<frmWorking> working_;
+  MainWindowHosts hosts_;
+  QTextBrowser* helpWindow_ = nullptr;
+  int listTop_ = 0;       // pixels: where the list starts below the panel
+  int designHeight_ = 0;  // pixels: the window's height once the panel is laid out
+  OwnValuesReader* ownReader_ = nullptr;
+  QHash<QByteArray, OwnValues> ownValues_;  // path -> its own values, for the choice made
+  int ownQueued_ = 0;                       // files sent for analysis since the choice
+  int ownDone_ = 0;                         // and analysed
+};
+
+}  // namespace ui

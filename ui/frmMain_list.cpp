@@ -1,0 +1,264 @@
+// The file list of the main window: drops, folder walks, the placeholder and
+// the pop-up menu.
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <algorithm>
+
+#include "files/EnumFolders.h"
+#include "platform/AppInfo.h"
+#include "platform/FileAttributes.h"
+#include "platform/RunTimeError.h"
+#include "platform/UiHost.h"
+#include "platform/trap.h"
+#include "ui/PathsDialog.h"
+#include "ui/Twips.h"
+#include "ui/UriList.h"
+#include "ui/frmMain.h"
+
+namespace ui {
+
+namespace {
+constexpr const char* kModule = "main";
+constexpr const char* kWaveIcon = "wave";
+constexpr int32_t kFilesBetweenEvents = 100;
+
+// The last four bytes read ".wav" in any letter case.
+bool EndsWithWav(const QByteArray& name) {
+  return name.size() >= 4 && name.right(4).toLower() == ".wav";
+}
+}  // namespace
+
+void frmMain::CreateList() {
+  lvwFilesItems = new FileListModel(this);
+  lvwFiles = new FileListView(this);
+  lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
+  lvwFiles->setGeometry(twips::Rect(360, 3360, 6735, 3615));
+  lvwFiles->setModel(lvwFilesItems);
+  connect(lvwFiles, &FileListView::OLEDragDrop, this, [this](const QMimeData* dropped) {
+    // An error must not cross Qt's event dispatch; the walk traps its own.
+    try {
+      lvwFiles_OLEDragDrop(dropped);
+    } catch (...) {
+    }
+  });
+  connect(lvwFiles, &FileListView::MouseDown, this, &frmMain::lvwFiles_MouseDown);
+  connect(lvwFiles, &QAbstractItemView::clicked, this, &frmMain::lvwFiles_ItemClick);
+  // A click on a column's heading sorts the list itself: the batch then
+  // follows the order shown.
+  QHeaderView* header = lvwFiles->header();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(header, &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder order) { lvwFilesItems->sort(column, order); });
+
+  mnuFiles = new QMenu(this);
+  mnuFiles->setObjectName(QStringLiteral("mnuFiles"));
+  QAction* addFiles = mnuFiles->addAction(QStringLiteral("Add &Files..."));
+  addFiles->setObjectName(QStringLiteral("mnuFilesAddFiles"));
+  connect(addFiles, &QAction::triggered, this, [this] { AddFilesFromDialog(); });
+  QAction* addFolder = mnuFiles->addAction(QStringLiteral("Add F&older..."));
+  addFolder->setObjectName(QStringLiteral("mnuFilesAddFolder"));
+  connect(addFolder, &QAction::triggered, this, [this] { AddFolderFromDialog(); });
+  mnuFiles->addSeparator();
+  mnuFilesDelete = mnuFiles->addAction(QStringLiteral("&Clear"));
+  mnuFilesDelete->setObjectName(QStringLiteral("mnuFilesDelete"));
+  mnuFilesDeleteAll = mnuFiles->addAction(QStringLiteral("C&lear All"));
+  mnuFilesDeleteAll->setObjectName(QStringLiteral("mnuFilesDeleteAll"));
+  connect(mnuFilesDelete, &QAction::triggered, this, [this] { mnuFilesDelete_Click(); });
+  connect(mnuFilesDeleteAll, &QAction::triggered, this, [this] { mnuFilesDeleteAll_Click(); });
+}
+
+void frmMain::AddFileEntry(const QByteArray& path) {
+  // A path that is listed already is refused; the refusal is ignored.
+  static const QString icon = QString::fromLatin1(kWaveIcon);
+  if (lvwFilesItems->Add(path, QString(), icon)) AnalyseFiles({path});
+}
+
+void frmMain::lvwFiles_OLEDragDrop(const QMimeData* dropped) {
+  platform::trap::Registered(kModule, "Sub lvwFiles_OLEDragDrop",
+                             [&] { AddDropped(DroppedLocalPaths(dropped)); });
+}
+
+void frmMain::OpenPaths(const QList<QByteArray>& paths) {
+  AddDropped(EachPathOf(paths));
+}
+
+void frmMain::AddFilesFromDialog() {
+  PathsDialog dialog(this, QStringLiteral("Add Files"));
+  dialog.setObjectName(QStringLiteral("addFilesDialog"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters(
+      {QStringLiteral("WAVE files (*.wav *.WAV *.Wav)"), QStringLiteral("All files (*)")});
+  dialog.ListOddNames();
+  if (dialog.exec() != QDialog::Accepted) return;
+  AddFromDialog(dialog);
+}
+
+void frmMain::AddFolderFromDialog() {
+  PathsDialog dialog(this, QStringLiteral("Add Folder"));
+  dialog.setObjectName(QStringLiteral("addFolderDialog"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.ListOddNames();
+  if (dialog.exec() != QDialog::Accepted) return;
+  AddFromDialog(dialog);
+}
+
+// What the dialog could not tell apart is not guessed: the user is told to
+// drop those instead, where every name comes with its own bytes.
+void frmMain::AddFromDialog(const PathsDialog& dialog) {
+  AddDropped(EachPathOf(dialog.ChosenPaths()));
+  if (dialog.Ambiguous().isEmpty()) return;
+  QString text = QStringLiteral(
+      "These names are not valid text, and more than one file or folder is shown as:\n\n");
+  for (const QString& name : dialog.Ambiguous()) text += name + QLatin1Char('\n');
+  text += QStringLiteral(
+      "\nThe dialog cannot tell which one you chose. Drag them from your file manager and "
+      "drop them onto the list instead.");
+  hosts_.ui.MsgBox(text.toStdString(), platform::MsgIcon::Exclamation, platform::app::kTitle);
+}
+
+// The drop: folders are walked, .wav files listed, anything else left alone.
+void frmMain::AddDropped(const EachPath& paths) {
+  {
+    const int before = lvwFilesItems->Count();
+    struct Deferral {
+      FileListModel* list;
+      ~Deferral() { list->SetDeferred(false); }
+    } deferral{lvwFilesItems};
+    lvwFilesItems->SetDeferred(true);
+    int unlisted = 0;
+    paths([&](const QByteArray& name) { unlisted += lvwFilesItems->Contains(name) ? 0 : 1; });
+    lvwFilesItems->Reserve(unlisted);
+    paths([&](const QByteArray& name) {
+      std::string nativeName = name.toStdString();
+      uint32_t attributes = 0;
+      try {
+        attributes = platform::GetAttr(nativeName);
+      } catch (const platform::RunTimeError&) {
+        return;  // gone or unreadable since the drag began: nothing to add
+      }
+      if (attributes & platform::kAttrDirectory) {
+        files::EnumFolders finder;
+        finder.OnFile([this](const std::string& path) { ShowFiles_File(path); });
+        struct Hourglass {
+          frmMain* w;
+          ~Hourglass() { w->unsetCursor(); }
+        } hourglass{this};
+        setCursor(Qt::WaitCursor);
+        // A folder typed with its trailing separator (as shell completion
+        // gives it) would look missing to the walk.
+        while (nativeName.size() > 1 && nativeName.back() == '/') nativeName.pop_back();
+        finder.Go(nativeName, "*.wav");
+      } else if (EndsWithWav(name)) {
+        AddFileEntry(name);
+      }
+    });
+    if (lvwFilesItems->Count() != before) {
+      lvwFilesItems->Remove(QByteArray(kPlaceholderKey));
+    }
+    RefreshForm();
+  }
+}
+
+void frmMain::ShowFiles_File(const std::string& path) {
+  platform::trap::Registered(kModule, "Sub ShowFiles_File", [&] {
+    AddFileEntry(QByteArray::fromStdString(path));
+    ++foundFiles_;
+    if (foundFiles_ % kFilesBetweenEvents == 0) {
+      // Show what was found once it grows the visible list by a quarter:
+      // the view's layout then costs a constant share of the walk.
+      if (lvwFilesItems->Pending() >= std::max(kFilesBetweenEvents, lvwFilesItems->Shown() / 4)) {
+        lvwFilesItems->Flush();
+      }
+      hosts_.ui.DoEvents();
+    }
+  });
+}
+
+void frmMain::ListviewReset() {
+  platform::trap::Traced(kModule, "Sub ListviewReset", [&] {
+    lvwFilesItems->Clear();
+    RestartAnalysis();
+    lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
+                       QString());
+    if (!lvwFilesItems->HasColumn()) {
+      lvwFilesItems->AddColumns();
+      // The name takes what the other columns leave of the list's width.
+      const int others[] = {2700, 900, 2300, 3300, 1000};
+      int rest = lvwFiles->viewport()->width();
+      for (int column = 1; column < FileListModel::kColumnCount; ++column) {
+        const int width = twips::ToPixelsX(others[column - 1]);
+        lvwFiles->setColumnWidth(column, width);
+        rest -= width;
+      }
+      lvwFiles->setColumnWidth(0, std::max(rest, twips::ToPixelsX(2400)));
+      // A window made larger gives the room to the names.
+      lvwFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+      lvwFiles->header()->setMinimumSectionSize(twips::ToPixelsX(600));
+      // Shown only while each file's own values are asked for.
+      lvwFiles->setColumnHidden(FileListModel::kToWrite, !OwnChoice());
+    }
+    lvwFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    cmdPreview->setEnabled(false);
+  });
+}
+
+void frmMain::lvwFiles_ItemClick(const QModelIndex& item) {
+  platform::trap::Traced(kModule, "Sub lvwFiles_ItemClick", [&] {
+    QItemSelectionModel* selection = lvwFiles->selectionModel();
+    selection->select(item, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const bool single = selection->selectedRows().size() == 1;
+    cmdPreview->setEnabled(single);
+  });
+}
+
+void frmMain::lvwFiles_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint position) {
+  platform::trap::Traced(kModule, "Sub lvwFiles_MouseDown", [&] {
+    // The menu also adds files, so an empty list offers it too, with
+    // nothing to clear.
+    if (button != Qt::RightButton) return;
+    const bool filled = ListOK();
+    mnuFilesDelete->setEnabled(filled && lvwFiles->selectionModel()->hasSelection());
+    mnuFilesDeleteAll->setEnabled(filled);
+    mnuFiles->exec(lvwFiles->viewport()->mapToGlobal(position));
+  });
+}
+
+void frmMain::mnuFilesDelete_Click() {
+  platform::trap::Traced(kModule, "Sub mnuFilesDelete_Click", [&] {
+    QItemSelectionModel* selection = lvwFiles->selectionModel();
+    if (!selection->hasSelection()) return;
+    QList<int> rows;
+    for (const QModelIndex& index : selection->selectedRows()) rows.append(index.row());
+    lvwFilesItems->RemoveRows(rows);
+    if (lvwFilesItems->Count() == 0) ListviewReset();
+    // The enabling rules are applied again: "&Acidize" is never enabled over
+    // the placeholder, and "&Preview" has no selected entry left to play.
+    cmdPreview->setEnabled(false);
+    RefreshForm();
+  });
+}
+
+void frmMain::mnuFilesDeleteAll_Click() {
+  platform::trap::Traced(kModule, "Sub mnuFilesDeleteAll_Click", [&] {
+    ListviewReset();
+    RefreshForm();
+  });
+}
+
+QModelIndex frmMain::SelectedItem() const {
+  const QItemSelectionModel* selection = lvwFiles->selectionModel();
+  const QModelIndex current = lvwFiles->currentIndex();
+  if (current.isValid() && selection->isRowSelected(current.row(), {})) return current;
+  const QModelIndexList rows = selection->selectedRows();
+  return rows.isEmpty() ? QModelIndex() : rows.front();
+}
+
+}  // namespace ui

@@ -1,0 +1,91 @@
+// Each file's own values in the main window: found in the background for
+// the files listed, shown in the list before a batch.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include "platform/trap.h"
+#include "ui/OwnValuesReader.h"
+#include "ui/UpDown.h"
+#include "ui/frmMain.h"
+
+namespace ui {
+
+namespace {
+constexpr const char* kModule = "main";
+}  // namespace
+
+engine::PanelValues frmMain::PanelNow() const {
+  engine::PanelValues panel;
+  panel.choice = optAcidProp[0]->isChecked() ? 0 : optAcidProp[1]->isChecked() ? 1 : 2;
+  if (panel.choice == engine::kChoiceLoop) {
+    panel.loopRoot = cboRoot[0]->currentIndex();
+    panel.beats = updBeats->Value();
+  } else if (panel.choice == engine::kChoiceDiskBased) {
+    panel.tempoTicked = chkTempo->isChecked() ? 1 : 0;
+    if (panel.tempoTicked) panel.diskRoot = cboRoot[1]->currentIndex();
+    panel.tempoThousandths = updTempo->Value();
+  }
+  return panel;
+}
+
+std::optional<analysis::AutoChoice> frmMain::OwnChoice() const {
+  const engine::PanelValues panel = PanelNow();
+  if (panel.choice == engine::kChoiceLoop && chkOwn[0]->isChecked()) {
+    return analysis::AutoChoice{panel, true, true, false};
+  }
+  if (panel.choice == engine::kChoiceDiskBased && chkOwn[1]->isChecked()) {
+    return analysis::AutoChoice{panel, false, true, true};
+  }
+  return std::nullopt;
+}
+
+// What was found for another choice is forgotten; the listed files are
+// analysed again, in list order, when the new choice asks for their own values.
+void frmMain::RestartAnalysis() {
+  const auto choice = OwnChoice();
+  lvwFiles->setColumnHidden(FileListModel::kToWrite, !choice);
+  if (!ownReader_) return;
+  ownReader_->Restart(choice.value_or(analysis::AutoChoice{}));
+  ownValues_.clear();
+  ownQueued_ = 0;
+  ownDone_ = 0;
+  lvwFilesItems->ClearToWrite();
+  if (choice) {
+    QList<QByteArray> paths;
+    for (int row = 0; row < lvwFilesItems->Count(); ++row) {
+      if (lvwFilesItems->IsFile(row)) paths.append(lvwFilesItems->Key(row));
+    }
+    AnalyseFiles(paths);
+  }
+  ShowAnalysisProgress();
+}
+
+void frmMain::AnalyseFiles(const QList<QByteArray>& paths) {
+  if (!ownReader_ || paths.isEmpty() || !OwnChoice()) return;
+  ownQueued_ += static_cast<int>(paths.size());
+  ownReader_->Enqueue(paths);
+  ShowAnalysisProgress();
+}
+
+void frmMain::TakeOwnValues(const QByteArray& path, const OwnValues& values) {
+  platform::trap::Traced(kModule, "Sub TakeOwnValues", [&] {
+    ++ownDone_;
+    // A batch may have analysed the file itself meanwhile: its values stay.
+    if (!ownValues_.contains(path)) {
+      ownValues_.insert(path, values);
+      lvwFilesItems->SetToWrite(path, values.text);
+    }
+    ShowAnalysisProgress();
+  });
+}
+
+void frmMain::ShowAnalysisProgress() {
+  lblAnalysis->setText(
+      AnalysisDone() ? QString()
+                     : QStringLiteral("Analysing %1 of %2").arg(ownDone_ + 1).arg(ownQueued_));
+}
+
+}  // namespace ui
