@@ -43,11 +43,15 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
 
   if (request.beats && result.namedTempo) {
     if (auto beats = BeatsForTempo(seconds, *result.namedTempo)) {
-      result.beats = {beats, Source::kName};
+      result.beats = {beats, Source::kName, 1.0, {}};
     }
   }
-  if (request.tempo && result.namedTempo) result.tempo = {result.namedTempo, Source::kName};
-  if (request.root && result.namedKey) result.root = {result.namedKey->note, Source::kName};
+  if (request.tempo && result.namedTempo)
+    result.tempo = {result.namedTempo, Source::kName, 1.0, {}};
+  if (request.root && result.namedKey) {
+    result.root = {result.namedKey->note, Source::kName, 1.0, {}};
+    result.rootMode = result.namedKey->minor ? KeyMode::kMinor : KeyMode::kMajor;
+  }
 
   const bool listenPulse =
       ((request.beats && !result.beats.value) || (request.tempo && !result.tempo.value)) &&
@@ -57,15 +61,16 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     const bool whole = audio.Seconds() + 0.01 >= seconds;
     const OnsetCurve curve = OnsetStrength(audio, whole);
     if (request.beats && !result.beats.value) {
-      if (auto beats = BeatsFromOnsets(curve, seconds)) result.beats = {beats, Source::kSound};
+      if (auto beats = BeatsFromOnsets(curve, seconds))
+        result.beats = {beats, Source::kSound, 1.0, {}};
     }
     if (request.tempo && !result.tempo.value) {
-      if (auto bpm = TempoFromOnsets(curve)) result.tempo = {bpm, Source::kSound};
+      if (auto bpm = TempoFromOnsets(curve)) result.tempo = {bpm, Source::kSound, 1.0, {}};
     }
   }
   if (request.root && !result.root.value) {
     const MonoAudio audio = sound.ReadMono(kMaxPitchSeconds, kPitchRate);
-    if (auto pitch = PitchOf(audio)) result.root = {pitch->pitchClass, Source::kSound};
+    if (auto pitch = PitchOf(audio)) result.root = {pitch->pitchClass, Source::kSound, 1.0, {}};
   }
   return result;
 }
