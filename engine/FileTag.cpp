@@ -4,30 +4,25 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "engine/AcidMode.h"
-#include "engine/acidize.h"
+#include "engine/Confirm.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileAttributes.h"
-#include "platform/RunTimeError.h"
 
 namespace engine {
 
 namespace {
 
-using platform::ChunkInfo;
 using platform::MmioFile;
 
 constexpr uint32_t kAcidSize = clsAcidSettings::kBodySize;
 constexpr uint64_t kChunkBytes = 8 + kAcidSize;
+// The header an append of ours writes first.
+constexpr uint8_t kAcidHeader[8] = {'a', 'c', 'i', 'd', kAcidSize, 0, 0, 0};
 
-std::string SystemText(int err) {
-  return std::strerror(err);
-}
-
-Outcome ErrorOutcome(const std::string& text, const std::string& reason) {
-  return {Result::Failed, reason, WindowMessage{text, true}};
+// The window's box for an outcome: the reason, after the file's name.
+WindowMessage BoxFor(const std::string& path, const std::string& reason) {
+  return WindowMessage{path + ": " + reason, true};
 }
 
 // The confirmation protocol for one question governed by `state`: nothing
@@ -42,15 +37,44 @@ std::optional<Outcome> Ask(int32_t& state, Prompter& prompter, const std::string
       return std::nullopt;
     case kAnswerCancel:
       state = kStateCancelled;
-      return Outcome{Result::Cancelled, "cancelled by the answer to \"" + message + "\"", {}};
+      return Outcome::Because(Result::Cancelled, Reason::Cancelled, WithText(message));
     default:
-      return Outcome{Result::Skipped, "skipped by the answer to \"" + message + "\"", {}};
+      return Outcome::Because(Result::Skipped, Reason::Declined, WithText(message));
   }
 }
 
-bool IsOurChunkStart(const std::vector<uint8_t>& tail) {
-  return tail.size() >= 8 && std::memcmp(tail.data(), "acid", 4) == 0 &&
-         platform::LoadLe32(tail.data() + 4) == kAcidSize;
+// Bytes after the form are ours when they are the start of what an
+// interrupted append leaves: the acid header (or as much of it as there is),
+// then up to 24 body bytes.
+bool IsOurInterruptedAppend(const std::vector<uint8_t>& tail) {
+  if (tail.empty() || tail.size() > kChunkBytes) return false;
+  return std::memcmp(tail.data(), kAcidHeader, std::min<std::size_t>(tail.size(), 8)) == 0;
+}
+
+// Opens `path` for reading and writing, or for reading only when only that
+// is allowed (a read-only file, made writable later if it is to be written).
+std::unique_ptr<MmioFile> OpenForTagging(const std::string& path, platform::FileIo& io,
+                                         bool& writable) {
+  writable = true;
+  auto file = MmioFile::OpenRegular(path, MmioFile::Access::ReadWrite, io);
+  if (file || errno != EACCES) return file;
+  writable = false;
+  return MmioFile::OpenRegular(path, MmioFile::Access::Read, io);
+}
+
+ReasonDetails WriteFailure(int err, std::string step, std::string left) {
+  ReasonDetails d = WithErrno(err);
+  d.text = std::move(step);
+  d.left = std::move(left);
+  return d;
+}
+
+Outcome OpenFailure(const std::string& path, int err) {
+  // The open refuses anything but a regular file with EINVAL (or EISDIR).
+  const Reason code = err == EINVAL || err == EISDIR ? Reason::NotRegularFile : Reason::CannotOpen;
+  auto o = Outcome::Because(Result::Failed, code, WithErrno(err));
+  o.message = BoxFor(path, o.reason);
+  return o;
 }
 
 }  // namespace
@@ -62,109 +86,114 @@ FileTag::~FileTag() {
   if (file_) (void)file_->CloseNow();
 }
 
+Outcome FileTag::Refuse(Result result, Reason code, ReasonDetails details) const {
+  auto o = Outcome::Because(result, code, std::move(details));
+  if (result == Result::Failed) o.message = BoxFor(path_, o.reason);
+  return o;
+}
+
 std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::string& path,
                                                                  clsAcidSettings& settings,
                                                                  TagContext& context) {
   try {
-    struct stat st {};
-    const uint32_t attributes = platform::GetAttr(path, &st);
-    if (attributes & platform::kAttrReadOnly) {
+    // The open file is asked for its kind and mode: the path is looked up
+    // once. A FIFO or device opens without blocking and is refused.
+    bool writable = true;
+    auto file = OpenForTagging(path, context.io, writable);
+    if (!file) return OpenFailure(path, errno);
+    if (context.beforeRead) {
+      context.beforeRead(static_cast<uint64_t>(file->Device()),
+                         static_cast<uint64_t>(file->Inode()));
+    }
+    std::unique_ptr<FileTag> tag(new FileTag(path, std::move(file)));
+    if (auto busy = tag->Lock(context)) return *busy;
+    tag->readOnly_ = platform::IsReadOnlyMode(tag->file_->Mode());
+    if (tag->readOnly_) {
       if (auto declined =
               Ask(context.ReadOnlyState, context.prompter,
                   "Are you sure you want to Acidize the read-only file '" + path + "'?")) {
         return *declined;
       }
-      // Cleared for good, whatever happens next.
-      platform::SetAttr(path, attributes & ~platform::kAttrReadOnly);
+    } else if (!writable) {
+      // Writable by its mode, yet not for us (another owner, an ACL).
+      return OpenFailure(path, EACCES);
     }
-    if (context.beforeOpen) {
-      context.beforeOpen(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+    FileBytes bytes(context.io, tag->file_->Descriptor(), tag->file_->Size());
+    try {
+      const WaveIndex index(bytes);
+      if (auto done = tag->Decide(index, settings, context)) return *done;
+    } catch (const ReadError& e) {
+      return tag->Refuse(Result::Failed, Reason::CannotRead, WithErrno(e.Errno()));
     }
-    // Anything but a regular file is never opened (a FIFO would block).
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    auto file = S_ISREG(st.st_mode)
-                    ? MmioFile::OpenRegular(path, MmioFile::Access::ReadWrite, context.io)
-                    : nullptr;
-    if (!file) {
-      // Open refuses anything but a regular file with EINVAL (or EISDIR).
-      const int err = errno;
-      return ErrorOutcome(
-          "mmioOpen failed on " + path,
-          std::string("cannot open: ") + (err == EINVAL ? "not a regular file" : SystemText(err)));
+    if (tag->readOnly_) {
+      if (auto failed = tag->MakeWritable(context)) return *failed;
     }
-    std::unique_ptr<FileTag> tag(new FileTag(path, std::move(file)));
-    if (auto done = tag->Decide(settings, context)) return *done;
     return tag;
-  } catch (const platform::RunTimeError& e) {
-    return ErrorOutcome(e.Description(), e.Description());
   } catch (const std::exception& e) {
-    return ErrorOutcome(e.what(), e.what());
+    Outcome o{Result::Failed, e.what(), BoxFor(path, e.what())};
+    return o;
   }
 }
 
-bool FileTag::ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& out) {
-  out.assign(count, 0);
-  if (file_->Seek(static_cast<int64_t>(offset), platform::kSeekSet) < 0) return false;
-  const int32_t n = file_->Read(out.data(), static_cast<int32_t>(count));
-  if (n < 0) return false;
-  out.resize(static_cast<std::size_t>(n));
-  return true;
+std::optional<Outcome> FileTag::MakeWritable(TagContext& context) {
+  const unsigned int mode = file_->Mode();
+  if (const int err = platform::ClearReadOnly(file_->Descriptor(), mode)) {
+    return Refuse(Result::Failed, Reason::CannotMakeWritable, WithErrno(err));
+  }
+  modeCleared_ = true;
+  if (file_->IsWritable()) return std::nullopt;
+  // Opened for reading only: open again for writing, and make sure it is
+  // still the same file.
+  auto again = MmioFile::OpenRegular(path_, MmioFile::Access::ReadWrite, context.io);
+  const int err = again ? 0 : errno;
+  if (!again || again->Device() != file_->Device() || again->Inode() != file_->Inode()) {
+    (void)platform::RestoreMode(file_->Descriptor(), mode);
+    modeCleared_ = false;
+    if (!again) return OpenFailure(path_, err);
+    return Refuse(Result::LeftUntagged, Reason::ChangedMeanwhile);
+  }
+  // The old description's lock goes with it; the new one takes its own.
+  (void)file_->CloseNow();
+  file_ = std::move(again);
+  if (auto busy = Lock(context)) {
+    (void)platform::RestoreMode(file_->Descriptor(), mode);
+    modeCleared_ = false;
+    return busy;
+  }
+  return std::nullopt;
 }
 
-std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& context) {
-  MmioFile& f = *file_;
-  // An I/O error while looking must not pass for "not there": that would
-  // append a second chunk or tag with a wrong tempo.
-  auto readError = [&] {
-    return ErrorOutcome("mmioRead failed on " + path_, "cannot read: " + SystemText(f.LastErrno()));
-  };
-  ChunkInfo form;
-  form.fccType = platform::StringToFOURCC("WAVE");
-  if (f.Descend(form, nullptr, platform::kMmioFindRiff) != platform::kMmioOk) {
-    if (f.ReadFailed()) return readError();
-    return ErrorOutcome("mmioDescend failed on " + path_, "not a WAVE file (no RIFF WAVE form)");
-  }
-  const uint64_t firstChunk = f.Tell();
-  length_ = f.Size();
-  sizeAt_ = form.dwDataOffset - 4;
-  oldSize_ = form.cksize;
+std::optional<Outcome> FileTag::Lock(TagContext& context) {
+  // Held from the first read to the commit, so that another run never takes
+  // this run's unfinished chunk for an interrupted tag of its own.
+  const int err = context.io.TryLock(file_->Descriptor(), file_->IsWritable());
+  if (err == EWOULDBLOCK) return Refuse(Result::LeftUntagged, Reason::InUse);
+  // A file system without these locks (some network ones) still gets tagged:
+  // the length check before writing remains.
+  return std::nullopt;
+}
+
+std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& settings,
+                                       TagContext& context) {
+  if (!index.IsWave()) return Refuse(Result::Failed, Reason::NotWave);
+  length_ = index.FileLength();
+  sizeAt_ = index.FormOffset() + 4;
+  oldSize_ = index.FormSize();
 
   if (IsLoopMode(settings.Mode())) {
-    double tempo = 120.0;
-    FormatFields format;
-    uint32_t dataSize = 0;
-    if (ReadFormatChunk(f, form, format) == 0 && FindDataChunk(f, form, dataSize) == 0) {
-      tempo = LoopTempo(settings.LoopBeats(), format, dataSize);
+    std::optional<double> tempo;
+    if (const auto frames = index.Frames()) {
+      tempo = TempoFromFrames(settings.LoopBeats(), index.Format()->sampleRate, *frames);
     }
-    if (f.ReadFailed()) return readError();
-    settings.SetTempo(static_cast<float>(tempo));
+    tempoUnknown_ = !tempo;
+    settings.SetTempo(static_cast<float>(tempo.value_or(120.0)));
   }
   const auto body = settings.Contents();
 
-  // One walk over the form's chunks finds the acid chunk, or else the end
-  // of the last chunk and its size.
-  if (f.Seek(static_cast<int64_t>(firstChunk), platform::kSeekSet) < 0) return readError();
-  ChunkInfo sub;
-  ChunkInfo acid;
-  bool found = false;
-  uint32_t lastSize = 0;
-  while (f.Descend(sub, &form, 0) == platform::kMmioOk) {
-    if (sub.ckid == platform::StringToFOURCC("acid")) {
-      acid = sub;
-      found = true;
-      break;
-    }
-    lastSize = sub.cksize;
-    if (f.Ascend(sub, 0) != platform::kMmioOk) return readError();
-  }
-  if (f.ReadFailed()) return readError();
-
-  if (found) {
-    if (acid.cksize != kAcidSize) {
-      return Outcome{
-          Result::LeftUntagged,
-          "its acid chunk has " + std::to_string(acid.cksize) + " bytes, not 24, and is left alone",
-          {}};
+  if (const Chunk* acid = index.Find("acid")) {
+    if (acid->size != kAcidSize) {
+      return Refuse(Result::LeftUntagged, Reason::AcidChunkSize,
+                    AtChunk(acid->id, acid->offset, acid->size));
     }
     if (auto declined = Ask(context.RetagState, context.prompter,
                             "Are you sure you want to re-Acidize the file '" + path_ + "'?")) {
@@ -173,40 +202,42 @@ std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& co
     // A chunk cut short by the end of the file is completed by its body:
     // the form already counts those bytes.
     kind_ = Result::Overwritten;
-    writeAt_ = acid.dwDataOffset;
+    writeAt_ = acid->BodyOffset();
     bytes_.assign(body.begin(), body.end());
   } else {
-    const uint64_t end = f.Tell();
+    const uint64_t end = index.WalkEnd();
+    const Chunk* last = index.Last();
     // Only an odd-sized last chunk may lack one byte, its pad byte; any
     // other shortfall would need invented audio.
-    if (end > length_ + 1 || (end == length_ + 1 && lastSize % 2 == 0)) {
-      return Outcome{Result::LeftUntagged, "a chunk claims more bytes than the file holds",
-                     WindowMessage{"error!", false}};
+    if (last && (end > length_ + 1 || (end == length_ + 1 && last->size % 2 == 0))) {
+      auto o = Refuse(Result::LeftUntagged, Reason::ChunkPastEnd,
+                      AtChunk(last->id, last->offset, last->size));
+      o.message = BoxFor(path_, o.reason);
+      return o;
     }
     kind_ = Result::Appended;
-    if (end + 8 <= length_) {
+    if (end < length_) {
       // Exactly what an interrupted append of ours leaves is finished; any
-      // other data beyond the form is never overwritten.
-      std::vector<uint8_t> tail;
-      if (length_ - end <= kChunkBytes && !ReadAt(end, length_ - end, tail)) return readError();
-      if (length_ - end > kChunkBytes || !IsOurChunkStart(tail)) {
-        return Outcome{Result::LeftUntagged, "data follows the WAVE form; left as it is", {}};
+      // other byte beyond the form is never overwritten.
+      if (length_ - end > kChunkBytes ||
+          !IsOurInterruptedAppend(index.Bytes(end, static_cast<std::size_t>(length_ - end)))) {
+        return Refuse(Result::LeftUntagged, Reason::DataAfterForm, AtChunk(0, end, length_ - end));
       }
       kind_ = Result::Finished;
     }
-    if (end + kChunkBytes - form.dwDataOffset > UINT32_MAX) {
-      const std::string text = "The WAVE form would grow beyond 4 GiB on " + path_;
-      return ErrorOutcome(text, "the WAVE form would grow beyond 4 GiB");
+    if (end + kChunkBytes - (index.FormOffset() + 8) > UINT32_MAX) {
+      return Refuse(Result::Failed, Reason::FormTooLarge);
     }
     writeAt_ = std::min(end, length_);
     if (end == length_ + 1) bytes_.push_back(0);
-    const uint8_t header[8] = {'a', 'c', 'i', 'd', kAcidSize, 0, 0, 0};
-    bytes_.insert(bytes_.end(), header, header + 8);
+    bytes_.insert(bytes_.end(), kAcidHeader, kAcidHeader + 8);
     bytes_.insert(bytes_.end(), body.begin(), body.end());
-    newSize_ = static_cast<uint32_t>(end + kChunkBytes - form.dwDataOffset);
+    newSize_ = static_cast<uint32_t>(end + kChunkBytes - (index.FormOffset() + 8));
   }
   const uint64_t savedEnd = std::min<uint64_t>(length_, writeAt_ + bytes_.size());
-  if (savedEnd > writeAt_ && !ReadAt(writeAt_, savedEnd - writeAt_, saved_)) return readError();
+  if (savedEnd > writeAt_) {
+    saved_ = index.Bytes(writeAt_, static_cast<std::size_t>(savedEnd - writeAt_));
+  }
   return std::nullopt;
 }
 
@@ -216,8 +247,8 @@ void FileTag::WriteChunk() {
   if (const int err = file_->DiskLength(now)) return Fail("cannot check the file's length", err);
   if (now != length_) {
     failed_ = true;
-    failure_ = {Result::LeftUntagged, "changed while tagging; left as it is",
-                WindowMessage{"File changed while tagging: " + path_, true}};
+    failure_ = Refuse(Result::LeftUntagged, Reason::ChangedMeanwhile);
+    failure_.message = BoxFor(path_, failure_.reason);
     return;
   }
   chunkStarted_ = true;
@@ -260,22 +291,23 @@ void FileTag::BarrierFailed(int err) {
 }
 
 Outcome FileTag::Close() {
+  // A file that stays as it was keeps its read-only bit.
+  if (failed_ && modeCleared_) {
+    if (const int err = platform::RestoreMode(file_->Descriptor(), file_->Mode())) {
+      failure_.reason += "; it stays writable (" + SystemWords(err) + ")";
+      if (failure_.message) failure_.message->text += "; it stays writable";
+    }
+  }
   const int err = file_->CloseNow();
   if (failed_) return failure_;
-  if (err != 0) {
-    return {Result::Failed, "closing failed: " + SystemText(err) + "; the tag may not be on disk",
-            WindowMessage{"error!", false}};
-  }
-  return {kind_, {}, {}};
+  if (err != 0) return Refuse(Result::Failed, Reason::CloseFailed, WithErrno(err));
+  if (tempoUnknown_) return Outcome::Because(kind_, Reason::TempoUnknown);
+  return Outcome{kind_, {}, {}};
 }
 
 void FileTag::Fail(const std::string& what, int err) {
   failed_ = true;
-  const std::string left = Undo();
-  failure_ = {
-      Result::Failed,
-      what + ": " + SystemText(err) + "; " + (left.empty() ? "the file is as it was" : left),
-      WindowMessage{"error!", false}};
+  failure_ = Refuse(Result::Failed, Reason::WriteFailed, WriteFailure(err, what, Undo()));
 }
 
 std::string FileTag::Undo() {
@@ -287,19 +319,19 @@ std::string FileTag::Undo() {
     uint8_t size[4];
     platform::StoreLe32(size, oldSize_);
     if (const int err = f.WriteAt(sizeAt_, size, sizeof size)) {
-      return "left tagged, its form size maybe half written (" + SystemText(err) + ")";
+      return "left tagged, its form size maybe half written (" + SystemWords(err) + ")";
     }
     if (const int err = f.SyncData()) {
-      return "the old form size is back but maybe not on disk (" + SystemText(err) + ")";
+      return "the old form size is back but maybe not on disk (" + SystemWords(err) + ")";
     }
   }
   if (kind_ == Result::Overwritten) {
     if (const int err = f.WriteAt(writeAt_, saved_.data(), saved_.size())) {
-      return "left with a partly rewritten acid body (" + SystemText(err) + ")";
+      return "left with a partly rewritten acid body (" + SystemWords(err) + ")";
     }
     if (writeAt_ + bytes_.size() > length_) {
       if (const int err = f.ResizeTo(length_)) {
-        return "left with its cut-short acid chunk completed (" + SystemText(err) + ")";
+        return "left with its cut-short acid chunk completed (" + SystemWords(err) + ")";
       }
     }
   } else {
@@ -307,16 +339,16 @@ std::string FileTag::Undo() {
     // still the start of our own chunk, which the next run finishes.
     if (const int err = f.ResizeTo(length_)) {
       return "left with an unfinished tag after the WAVE form, which the next run finishes (" +
-             SystemText(err) + ")";
+             SystemWords(err) + ")";
     }
     if (const int err = f.WriteAt(writeAt_, saved_.data(), saved_.size())) {
       return "left with part of an unfinished tag after the WAVE form, which the next run "
              "finishes (" +
-             SystemText(err) + ")";
+             SystemWords(err) + ")";
     }
   }
   if (const int err = f.SyncData()) {
-    return "put back, but maybe not on disk (" + SystemText(err) + ")";
+    return "put back, but maybe not on disk (" + SystemWords(err) + ")";
   }
   return {};
 }

@@ -24,6 +24,7 @@
 
 #include "engine/Outcome.h"
 #include "engine/Prompter.h"
+#include "engine/WaveReader.h"
 #include "engine/clsAcidSettings.h"
 #include "platform/mmio/MmioFile.h"
 
@@ -37,15 +38,18 @@ struct TagContext {
   platform::FileIo& io;
   int32_t& ReadOnlyState;
   int32_t& RetagState;
-  // Called with the file's device and inode just before it is opened.
-  std::function<void(uint64_t device, uint64_t inode)> beforeOpen = {};
+  // Called with the file's device and inode once it is open, before
+  // anything of it is read.
+  std::function<void(uint64_t device, uint64_t inode)> beforeRead = {};
 };
 
 class FileTag {
  public:
-  // Asks, opens, reads and decides. An outcome when there is nothing to write
+  // Opens, asks, reads and decides. An outcome when there is nothing to write
   // (the file is closed again), else the open file ready for WriteChunk.
-  // A loop's tempo is derived from the file and stored in `settings`.
+  // A loop's tempo is derived from the file and stored in `settings`. The
+  // read-only bit of a file that will be written is cleared here, after
+  // every check that can refuse the file; it is set back if the write fails.
   [[nodiscard]] static std::variant<Outcome, std::unique_ptr<FileTag>> Prepare(
       const std::string& path, clsAcidSettings& settings, TagContext& context);
 
@@ -81,9 +85,15 @@ class FileTag {
   FileTag(std::string path, std::unique_ptr<platform::MmioFile> file);
 
   // Reads and decides; an outcome when nothing is to be written.
-  std::optional<Outcome> Decide(clsAcidSettings& settings, TagContext& context);
-  // `count` bytes at `offset` into `out`; false after a failed read.
-  bool ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& out);
+  std::optional<Outcome> Decide(const WaveIndex& index, clsAcidSettings& settings,
+                                TagContext& context);
+  // Clears the read-only bit (and reopens for writing when the file was
+  // opened read-only); an outcome when that fails.
+  std::optional<Outcome> MakeWritable(TagContext& context);
+  // Locks the open file against other runs; an outcome when one holds it.
+  std::optional<Outcome> Lock(TagContext& context);
+  // An outcome for a failure before anything was written.
+  [[nodiscard]] Outcome Refuse(Result result, Reason code, ReasonDetails details = {}) const;
   void Fail(const std::string& what, int err);
   // Puts the file back as it was before WriteChunk; returns what was left
   // when it cannot ("" when the file is as it was).
@@ -92,6 +102,9 @@ class FileTag {
   std::string path_;
   std::unique_ptr<platform::MmioFile> file_;
   Result kind_ = Result::Appended;
+  bool tempoUnknown_ = false;   // a loop got 120 for want of its length
+  bool readOnly_ = false;       // the read-only bit was set when the file was opened
+  bool modeCleared_ = false;    // ... and this run cleared it
   uint64_t length_ = 0;         // the file's length when it was read
   uint64_t writeAt_ = 0;        // where the written bytes start
   std::vector<uint8_t> bytes_;  // what WriteChunk writes there
