@@ -17,6 +17,8 @@ void RunReport::File(const std::string& path, const engine::Outcome& outcome) {
     case Result::Skipped:
     case Result::Cancelled:
       ++skipped_;
+      // A question no terminal could answer is no answer of the user's own.
+      if (!interactive_) ++unanswered_;
       err_ << "quorvane-tag: " << path << ": "
            << (interactive_ ? outcome.reason
                             : "skipped: no terminal to answer \"" +
@@ -43,7 +45,7 @@ void RunReport::Summary(bool cancelled) {
 }
 
 int RunReport::ExitStatus() const {
-  return failed_ > 0 ? kExitFailed : kExitOk;
+  return failed_ > 0 || unanswered_ > 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace cli

@@ -191,7 +191,41 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--one-shot", "--loop", "4", "a.wav"},
                       std::vector<std::string>{"--loop", "4", "--disk-based", "a.wav"},
                       std::vector<std::string>{"--show", "--yes", "a.wav"},
-                      std::vector<std::string>{"--bogus", "a.wav"}));
+                      std::vector<std::string>{"--bogus", "a.wav"},
+                      // A file name the shell expanded never turns a flag on.
+                      std::vector<std::string>{"--loop", "8", "--yes=no.wav", "a.wav"},
+                      std::vector<std::string>{"--yes=0", "a.wav"},
+                      std::vector<std::string>{"--disk-based=x.wav", "a.wav"},
+                      std::vector<std::string>{"--one-shot=", "a.wav"},
+                      std::vector<std::string>{"--show=yes", "a.wav"},
+                      std::vector<std::string>{"--help=x.wav", "a.wav"}));
+
+TEST_F(QuorvaneTag, AFlagGivenAValueDoesNothingAndNamesTheWayOut) {
+  Wav("a.wav");
+  ASSERT_EQ(Run({"a.wav"}).status, 0);
+  ::chmod((dir / "a.wav").c_str(), 0444);
+  const auto tagged = testing_support::TempDir::Read(dir / "a.wav");
+  Wav("--yes=no.wav");
+  auto r = Run({"--loop", "8", "--yes=no.wav", "a.wav"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--yes=no.wav: a flag takes no value"), std::string::npos) << r.err;
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), tagged);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "--yes=no.wav"), fixtures::Plain1044());
+
+  // After "--", or as ./NAME, it is a file like any other; the read-only
+  // file is still asked about (and, without a terminal, left).
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--loop", "8", "--", "--yes=no.wav", "a.wav"},
+        std::vector<std::string>{"--loop", "8", "./--yes=no.wav", "a.wav"}}) {
+    Wav("--yes=no.wav");
+    auto named = Run(args);
+    EXPECT_EQ(named.status, 1) << named.err;
+    EXPECT_EQ(named.err.find("usage"), std::string::npos) << named.err;
+    EXPECT_NE(named.err.find("1 tagged, 0 finished, 1 skipped"), std::string::npos) << named.err;
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "--yes=no.wav").size(), 1076u);
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), tagged);
+  }
+}
 
 TEST_F(QuorvaneTag, WithoutATerminalQuestionsAreAnsweredNo) {
   Wav("a.wav");
@@ -200,7 +234,8 @@ TEST_F(QuorvaneTag, WithoutATerminalQuestionsAreAnsweredNo) {
   Wav("ro.wav");
   ::chmod((dir / "ro.wav").c_str(), 0444);
   auto r = Run({"--loop", "4", "a.wav", "ro.wav"});
-  EXPECT_EQ(r.status, 0);
+  // Nobody answered: the files are not the user's own choice to skip.
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "quorvane-tag: a.wav: skipped: no terminal to answer \"Are you sure you want to "
             "re-Acidize the file 'a.wav'?\"\n"
@@ -352,8 +387,12 @@ TEST_F(QuorvaneTag, HelpTellsTheReportAndTheExitStatus) {
   EXPECT_EQ(r.status, 0);
   for (const char* text :
        {"quorvane-tag: PATH: reason", "N tagged, N finished, N skipped, N failed", "Exit status: 0",
-        "decimal only"}) {
+        "decimal only", "no\nterminal to answer it", "[--yes] [--] PATH...", "-- *.wav", "./*.wav"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  }
+  // Written for a person: none of the parser's bookkeeping.
+  for (const char* clutter : {"Excludes", "Needs:", "REQUIRED", "TEXT", "[OPTIONS]"}) {
+    EXPECT_EQ(r.out.find(clutter), std::string::npos) << clutter << "\n" << r.out;
   }
 }
 
