@@ -8,6 +8,7 @@
 #include "analysis/PerFileValues.h"
 #include "engine/Notes.h"
 #include "engine/PanelValues.h"
+#include "platform/Printable.h"
 
 namespace cli {
 
@@ -69,7 +70,7 @@ void RunAnalyze(const std::vector<std::string>& files, std::ostream& out, RunRep
   for (const auto& file : files) {
     try {
       const analysis::FileAnalysis found = analysis::AnalyzeFile(file, request);
-      out << file << '\n'
+      out << platform::Printable(file) << '\n'
           << "  beats: " << BeatsLine(found) << '\n'
           << "  root note: " << RootLine(found) << '\n'
           << "  track tempo: " << TempoLine(found) << '\n'

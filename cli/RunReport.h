@@ -25,6 +25,9 @@ class RunReport {
   [[nodiscard]] int ExitStatus() const;
 
  private:
+  // "quorvane-tag: PATH: reason", both parts with control characters escaped.
+  void Line(const std::string& path, const std::string& reason);
+
   std::ostream& err_;
   bool interactive_;
   std::size_t tagged_ = 0;

@@ -1,6 +1,8 @@
 #include "cli/TagCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "engine/Notes.h"
 #include "engine/TagBatch.h"
 #include "engine/acidize.h"
+#include "platform/Printable.h"
 
 namespace cli {
 
@@ -47,7 +50,8 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
   for (const auto& file : files) {
     try {
       auto info = engine::ReadAcidChunk(file);
-      out << file << ": " << (info ? Describe(*info) : "no acid chunk") << '\n';
+      out << platform::Printable(file) << ": " << (info ? Describe(*info) : "no acid chunk")
+          << '\n';
     } catch (const std::exception& e) {
       report.Problem(file, e.what(), true);
     }
@@ -89,6 +93,21 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
   return batch.Cancelled();
 }
 
+// What was printed must have reached its reader: a full disk or /dev/full
+// turns a listing into a failure.
+int Printed(std::ostream& out, RunReport& report) {
+  errno = 0;
+  out.flush();
+  const int error = errno;
+  if (!out) {
+    report.Problem("standard output",
+                   std::string("cannot write the output") +
+                       (error != 0 ? ": " + std::string(std::strerror(error)) : ""),
+                   true);
+  }
+  return report.ExitStatus();
+}
+
 }  // namespace
 
 int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
@@ -101,11 +120,11 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
     Show(files, out, report);
-    return report.ExitStatus();
+    return Printed(out, report);
   }
   if (options.analyze) {
     RunAnalyze(files, out, report);
-    return report.ExitStatus();
+    return Printed(out, report);
   }
   if (files.empty()) {
     err << "No files were found in the specified directory.\n";

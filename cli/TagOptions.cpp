@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <sstream>
 
 #include "cli/HelpFormat.h"
 #include "cli/TagCommand.h"
 #include "engine/Notes.h"
 #include "platform/AppInfo.h"
+#include "platform/Printable.h"
 
 namespace cli {
 
@@ -144,7 +146,11 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
       throw CLI::ValidationError("--root", "needs --loop BEATS, or --disk-based with --tempo BPM");
     }
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, out, err);
+    // The parser quotes the arguments it refused, file names among them.
+    std::ostringstream said;
+    const int code = app.exit(e, out, said);
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);) err << platform::Printable(line) << '\n';
     return code == 0 ? kExitOk : kExitUsage;
   }
 

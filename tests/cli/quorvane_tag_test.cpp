@@ -32,15 +32,19 @@ std::string Slurp(const std::string& path) {
 
 class QuorvaneTag : public ::testing::Test {
  protected:
-  // Runs the program in the temp folder with `input` on a pipe as standard input.
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+  // Runs the program in the temp folder with `input` on a pipe as standard
+  // input; standard output goes to `output` when one is named.
+  Result Run(const std::vector<std::string>& args, const std::string& input = "",
+             const std::string& output = "") {
     std::string in = dir.Write(".in", Bytes(input.begin(), input.end()));
+    const std::string outPath = output.empty() ? std::string(dir / ".out") : output;
+    if (!output.empty()) dir.Write(".out", Bytes{});
     pid_t pid = ::fork();
     if (pid == 0) {
       Exec(args, [&] {
         int fd = ::open(in.c_str(), O_RDONLY);
         ::dup2(fd, 0);
-        ::dup2(::open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         ::dup2(::open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       });
     }
@@ -336,6 +340,51 @@ TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
   auto bad = Run({"--show", "bad.wav"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("mmioDescend failed on bad.wav"), std::string::npos);
+}
+
+TEST_F(QuorvaneTag, ListingsThatCannotBeWrittenFail) {
+  Wav("a.wav");
+  for (const char* mode : {"--show", "--analyze"}) {
+    auto r = Run({mode, "a.wav"}, "", "/dev/full");
+    EXPECT_EQ(r.status, 1) << mode;
+    EXPECT_NE(r.err.find("quorvane-tag: standard output: cannot write the output: No space left"),
+              std::string::npos)
+        << mode << ": " << r.err;
+  }
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), fixtures::Plain1044());
+}
+
+// A crafted name can neither redraw the terminal nor forge a line of output.
+TEST_F(QuorvaneTag, ControlCharactersInNamesAreEscapedInEveryMessage) {
+  const std::string clear = "e\033[2J\033[H.wav";
+  const std::string forged = "n\nquorvane-tag: all fine.wav";
+  const std::string bad = "b\r\033[1A.wav";
+  Wav(clear);
+  Wav(forged);
+  Wav(bad, Bytes{'n', 'o', 't'});
+  ASSERT_EQ(Run({clear}).status, 0);
+  std::vector<Result> runs = {
+      Run({"--loop", "4", clear, forged, bad}),                       // question, tagging, failure
+      Run({"--show", clear, forged, bad}),                            // listing and failure
+      Run({"--analyze", forged, bad}),                                // listing and failure
+      Run({"--yes=\033[2J.wav", clear}),                              // usage error
+      Run({"--loop", "4", "missing\033[2J\n.wav", "d\033]0;x\a/"})};  // paths that name nothing
+  for (const auto& r : runs) {
+    for (const std::string* text : {&r.out, &r.err}) {
+      EXPECT_EQ(text->find_first_of("\033\r\a"), std::string::npos) << *text;
+      EXPECT_EQ(text->find("\nquorvane-tag: all fine"), std::string::npos) << *text;
+    }
+  }
+  EXPECT_NE(runs[0].err.find("quorvane-tag: e\\033[2J\\033[H.wav: skipped"), std::string::npos)
+      << runs[0].err;
+  EXPECT_NE(runs[0].err.find("quorvane-tag: b\\r\\033[1A.wav: not a WAVE file"), std::string::npos)
+      << runs[0].err;
+  EXPECT_NE(runs[1].out.find("n\\nquorvane-tag: all fine.wav: mode 20"), std::string::npos)
+      << runs[1].out;
+  EXPECT_NE(runs[2].out.find("n\\nquorvane-tag: all fine.wav\n  beats:"), std::string::npos)
+      << runs[2].out;
+  EXPECT_EQ(runs[3].status, 2);
+  EXPECT_NE(runs[3].err.find("--yes=\\033[2J.wav"), std::string::npos) << runs[3].err;
 }
 
 TEST_F(QuorvaneTag, ClosedStandardStreamsNeverReceiveAFile) {
