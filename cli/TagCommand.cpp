@@ -13,6 +13,7 @@
 #include "cli/AutoValues.h"
 #include "cli/GatherPaths.h"
 #include "cli/RunReport.h"
+#include "cli/StopSignals.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
 #include "engine/AcidMode.h"
@@ -59,7 +60,8 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
 }
 
 // Tags every file in order with its own record (and its own values where the
-// options ask for them); a Cancel answer ends the run.
+// options ask for them); a Cancel answer or a stop signal ends the run, with
+// every file taken so far committed.
 bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
               engine::Prompter& prompter, RunReport& report) {
   const int32_t state = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
@@ -76,7 +78,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         files);
   }
   for (const auto& file : files) {
-    if (batch.Cancelled()) break;
+    if (batch.Cancelled() || StopSignal() != 0) break;
     engine::PanelValues panel = options.panel;
     if (own) {
       OwnValues values = own->Next();
@@ -131,8 +133,14 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
     return report.ExitStatus();
   }
   TerminalPrompter prompter(in, err, interactive);
+  CatchStopSignals();
   const bool cancelled = TagFiles(files, options, prompter, report);
-  report.Summary(cancelled);
+  const int stop = StopSignal();
+  report.Summary(cancelled || stop != 0);
+  if (stop != 0) {
+    err << "quorvane-tag: interrupted\n" << std::flush;
+    return StopStatus(stop);
+  }
   return report.ExitStatus();
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,36 @@ class QuorvaneTag : public ::testing::Test {
   }
   std::string Wav(const std::string& name, const Bytes& bytes = fixtures::Plain1044()) {
     return dir.Write(name, bytes);
+  }
+  // Starts the program with no terminal; its output goes to .out and .err.
+  pid_t Start(const std::vector<std::string>& args) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      Exec(args, [&] {
+        ::dup2(::open("/dev/null", O_RDONLY), 0);
+        ::dup2(::open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        ::dup2(::open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      });
+    }
+    return pid;
+  }
+  // Starts the program on a terminal and reads what it prints until `until`.
+  pid_t StartOnTerminal(const std::vector<std::string>& args, const std::string& until, int& master,
+                        std::string& printed) {
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) Exec(args, [] {});
+    char buf[4096];
+    while (printed.find(until) == std::string::npos) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      printed.append(buf, static_cast<std::size_t>(n));
+    }
+    return pid;
+  }
+  static int RawWait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
   }
 
   testing_support::TempDir dir;
@@ -385,6 +416,93 @@ TEST_F(QuorvaneTag, ControlCharactersInNamesAreEscapedInEveryMessage) {
       << runs[2].out;
   EXPECT_EQ(runs[3].status, 2);
   EXPECT_NE(runs[3].err.find("--yes=\\033[2J.wav"), std::string::npos) << runs[3].err;
+}
+
+// A signal while a question waits: the question ends as if cancelled, what
+// was tagged stays tagged, the summary and "interrupted" are printed and the
+// status tells the signal.
+TEST_F(QuorvaneTag, AStopSignalDuringAQuestionEndsTheRunWithItsSummary) {
+  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& [signal, status] : signals) {
+    Wav("a.wav");
+    ASSERT_EQ(Run({"a.wav"}).status, 0);
+    Wav("b.wav");
+    Wav("c.wav");
+    int master = -1;
+    std::string printed;
+    const pid_t pid =
+        StartOnTerminal({"--loop", "4", "b.wav", "a.wav", "c.wav"}, "[c]ancel? ", master, printed);
+    ASSERT_NE(printed.find("[c]ancel? "), std::string::npos) << printed;
+    ::kill(pid, signal);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+      printed.append(buf, static_cast<std::size_t>(n));
+    ::close(master);
+    const int raw = RawWait(pid);
+    ASSERT_TRUE(WIFEXITED(raw)) << signal << printed;
+    EXPECT_EQ(WEXITSTATUS(raw), status) << printed;
+    EXPECT_NE(printed.find("Operation cancelled. 1 tagged, 0 finished, 1 skipped, 0 failed."),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("quorvane-tag: interrupted"), std::string::npos) << printed;
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "b.wav").size(), 1076u);
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "c.wav"), fixtures::Plain1044());
+  }
+}
+
+// Checks every file is as it was or wholly tagged, and returns how many are tagged.
+std::size_t TaggedOrUntouched(const std::filesystem::path& dir, std::size_t count) {
+  std::size_t tagged = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto path = dir / ("f" + std::to_string(i) + ".wav");
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_TRUE(size == 1044u || size == 1076u) << path;
+    if (size == 1076u && engine::ReadAcidChunk(path)) ++tagged;
+  }
+  return tagged;
+}
+
+TEST_F(QuorvaneTag, AStopSignalInABatchCommitsThePendingGroup) {
+  constexpr std::size_t kFiles = 2500;
+  std::vector<std::string> args = {"--loop", "4"};
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    args.push_back("f" + std::to_string(i) + ".wav");
+    Wav(args.back());
+  }
+  const pid_t pid = Start(args);
+  // Once the first chunk is written the run is well under way.
+  while (std::filesystem::file_size(dir / "f0.wav") == 1044u) ::usleep(200);
+  ::kill(pid, SIGINT);
+  const int raw = RawWait(pid);
+  const std::string err = Slurp(dir / ".err");
+  ASSERT_TRUE(WIFEXITED(raw)) << err;
+  ASSERT_EQ(WEXITSTATUS(raw), 130) << err;
+  const std::size_t tagged = TaggedOrUntouched(dir.Path(), kFiles);
+  EXPECT_LT(tagged, kFiles);
+  EXPECT_EQ(err, "Operation cancelled. " + std::to_string(tagged) +
+                     " tagged, 0 finished, 0 skipped, 0 failed.\nquorvane-tag: interrupted\n");
+
+  // A second signal ends the run at once; the next run finishes what it left.
+  for (std::size_t i = 0; i < kFiles; ++i) Wav("f" + std::to_string(i) + ".wav");
+  const pid_t second = Start(args);
+  while (std::filesystem::file_size(dir / "f0.wav") == 1044u) ::usleep(200);
+  ::kill(second, SIGINT);
+  ::kill(second, SIGTERM);
+  const int killed = RawWait(second);
+  ASSERT_TRUE(WIFSIGNALED(killed)) << Slurp(dir / ".err");
+  EXPECT_EQ(WTERMSIG(killed), SIGTERM);
+  EXPECT_EQ(Slurp(dir / ".err").find("Operation"), std::string::npos);
+  args.insert(args.begin(), "--yes");
+  auto again = Run(args);
+  EXPECT_EQ(again.err.find("failed.") == std::string::npos ||
+                again.err.find(" 0 failed.") != std::string::npos,
+            true)
+      << again.err;
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    const auto path = dir / ("f" + std::to_string(i) + ".wav");
+    ASSERT_EQ(std::filesystem::file_size(path), 1076u) << path;
+    ASSERT_TRUE(engine::ReadAcidChunk(path)) << path;
+  }
 }
 
 TEST_F(QuorvaneTag, ClosedStandardStreamsNeverReceiveAFile) {
