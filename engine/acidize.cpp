@@ -1,6 +1,8 @@
 #include "engine/acidize.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "platform/ByteOrder.h"
@@ -16,8 +18,10 @@ platform::RunTimeError AcidizeError(const std::string& description) {
   return platform::RunTimeError(platform::kAcidizeErrorNumber, "AcidizeFile", description);
 }
 
-void ThrowIfReadFailed(const platform::MmioFile& hmmio, const std::string& path) {
-  if (hmmio.ReadFailed()) throw AcidizeError("mmioRead failed on " + path);
+void ThrowIfReadFailed(const platform::MmioFile& hmmio, [[maybe_unused]] const std::string& path) {
+  if (hmmio.ReadFailed()) {
+    throw AcidizeError("cannot read: " + std::string(std::strerror(hmmio.LastErrno())));
+  }
 }
 
 }  // namespace
@@ -84,12 +88,17 @@ Outcome AcidizeFile(const std::string& path, clsAcidSettings& settings, int32_t&
 
 std::optional<AcidChunkInfo> ReadAcidChunk(const std::string& path) {
   auto hmmio = MmioFile::Open(path, MmioFile::Access::Read);
-  if (!hmmio) throw AcidizeError("mmioOpen failed on " + path);
+  if (!hmmio) {
+    // Open refuses anything but a regular file with EINVAL (or EISDIR).
+    const int err = errno;
+    throw AcidizeError(std::string("cannot open: ") +
+                       (err == EINVAL ? "not a regular file" : std::strerror(err)));
+  }
   ChunkInfo form;
   form.fccType = platform::StringToFOURCC("WAVE");
   if (hmmio->Descend(form, nullptr, platform::kMmioFindRiff) != platform::kMmioOk) {
     ThrowIfReadFailed(*hmmio, path);
-    throw AcidizeError("mmioDescend failed on " + path);
+    throw AcidizeError("not a WAVE file (no RIFF WAVE form)");
   }
   ChunkInfo acid;
   acid.ckid = platform::StringToFOURCC("acid");

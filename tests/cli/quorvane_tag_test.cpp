@@ -367,10 +367,15 @@ TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
             "tempo.wav: mode 28 (disk-based), root note none, beats 4, tempo 90.000\n"
             "diskroot.wav: mode 30 (disk-based), root note A (MIDI 57), beats 4, tempo 99.500\n");
 
+  // Each error says why, in the tagger's words.
   Wav("bad.wav", Bytes{1, 2, 3});
-  auto bad = Run({"--show", "bad.wav"});
+  ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+  auto bad = Run({"--show", "bad.wav", "missing.wav", "fifo.wav"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("mmioDescend failed on bad.wav"), std::string::npos);
+  EXPECT_EQ(bad.err,
+            "quorvane-tag: bad.wav: not a WAVE file (no RIFF WAVE form)\n"
+            "quorvane-tag: missing.wav: cannot open: No such file or directory\n"
+            "quorvane-tag: fifo.wav: cannot open: not a regular file\n");
 }
 
 TEST_F(QuorvaneTag, ListingsThatCannotBeWrittenFail) {
