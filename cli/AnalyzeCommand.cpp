@@ -6,8 +6,10 @@
 
 #include "analysis/Analyze.h"
 #include "analysis/PerFileValues.h"
+#include "cli/TaggerCheck.h"
 #include "engine/Notes.h"
 #include "engine/PanelValues.h"
+#include "platform/Printable.h"
 
 namespace cli {
 
@@ -69,11 +71,16 @@ void RunAnalyze(const std::vector<std::string>& files, std::ostream& out, RunRep
   for (const auto& file : files) {
     try {
       const analysis::FileAnalysis found = analysis::AnalyzeFile(file, request);
-      out << file << '\n'
-          << "  beats: " << BeatsLine(found) << '\n'
-          << "  root note: " << RootLine(found) << '\n'
-          << "  track tempo: " << TempoLine(found) << '\n'
-          << "  loop chunk: " << ChunkLine(file, found, loop) << '\n';
+      // The record is made whole before any of it is printed: a file that
+      // goes away meanwhile leaves no half record.
+      const std::string verdict = TaggerWords(TaggerVerdict(file));
+      const std::string record = platform::Printable(file) + '\n' + "  beats: " + BeatsLine(found) +
+                                 '\n' + "  root note: " + RootLine(found) + '\n' +
+                                 "  track tempo: " + TempoLine(found) + '\n' + "  loop chunk: " +
+                                 (verdict.empty() ? ChunkLine(file, found, loop)
+                                                  : "none: " + platform::Printable(verdict)) +
+                                 '\n';
+      out << record;
     } catch (const std::exception& e) {
       report.Problem(file, e.what(), true);
     }

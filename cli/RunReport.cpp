@@ -1,6 +1,7 @@
 #include "cli/RunReport.h"
 
 #include "cli/TagCommand.h"
+#include "platform/Printable.h"
 
 namespace cli {
 
@@ -18,23 +19,28 @@ void RunReport::File(const std::string& path, const engine::Outcome& outcome) {
     case Result::Skipped:
     case Result::Cancelled:
       ++skipped_;
-      err_ << "quorvane-tag: " << path << ": "
-           << (interactive_ ? outcome.reason
-                            : "skipped: no terminal to answer \"" +
-                                  outcome.reason.substr(outcome.reason.find('"') + 1))
-           << '\n';
+      // A question no terminal could answer is no answer of the user's own.
+      if (!interactive_) ++unanswered_;
+      Line(path, interactive_ ? outcome.reason
+                              : "skipped: no terminal to answer \"" +
+                                    outcome.reason.substr(outcome.reason.find('"') + 1));
       return;
     case Result::LeftUntagged:
     case Result::Failed:
       ++failed_;
-      err_ << "quorvane-tag: " << path << ": " << outcome.reason << '\n';
+      Line(path, outcome.reason);
       return;
   }
 }
 
 void RunReport::Problem(const std::string& path, const std::string& reason, bool failure) {
   if (failure) ++failed_;
-  err_ << "quorvane-tag: " << path << ": " << reason << '\n';
+  Line(path, reason);
+}
+
+void RunReport::Line(const std::string& path, const std::string& reason) {
+  err_ << "quorvane-tag: " << platform::Printable(path) << ": " << platform::Printable(reason)
+       << '\n';
 }
 
 void RunReport::Summary(bool cancelled) {
@@ -44,7 +50,7 @@ void RunReport::Summary(bool cancelled) {
 }
 
 int RunReport::ExitStatus() const {
-  return failed_ > 0 ? kExitFailed : kExitOk;
+  return failed_ > 0 || unanswered_ > 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace cli

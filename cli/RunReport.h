@@ -20,16 +20,21 @@ class RunReport {
   void Problem(const std::string& path, const std::string& reason, bool failure);
   // "Operation completed. 3 tagged, 1 finished, 0 skipped, 1 failed."
   void Summary(bool cancelled);
-  // 0 when every file was tagged or skipped by the user's own answer, else 1.
+  // 0 when every file was tagged or skipped by the user's own answer, else 1
+  // (a file skipped for want of a terminal counts against the run).
   [[nodiscard]] int ExitStatus() const;
 
  private:
+  // "quorvane-tag: PATH: reason", both parts with control characters escaped.
+  void Line(const std::string& path, const std::string& reason);
+
   std::ostream& err_;
   bool interactive_;
   std::size_t tagged_ = 0;
   std::size_t finished_ = 0;
   std::size_t skipped_ = 0;
   std::size_t failed_ = 0;
+  std::size_t unanswered_ = 0;  // skipped: no terminal to answer
 };
 
 }  // namespace cli

@@ -1,6 +1,8 @@
 #include "cli/TagCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -11,12 +13,14 @@
 #include "cli/AutoValues.h"
 #include "cli/GatherPaths.h"
 #include "cli/RunReport.h"
+#include "cli/StopSignals.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
 #include "engine/AcidMode.h"
 #include "engine/Notes.h"
 #include "engine/TagBatch.h"
 #include "engine/acidize.h"
+#include "platform/Printable.h"
 
 namespace cli {
 
@@ -47,7 +51,8 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
   for (const auto& file : files) {
     try {
       auto info = engine::ReadAcidChunk(file);
-      out << file << ": " << (info ? Describe(*info) : "no acid chunk") << '\n';
+      out << platform::Printable(file) << ": " << (info ? Describe(*info) : "no acid chunk")
+          << '\n';
     } catch (const std::exception& e) {
       report.Problem(file, e.what(), true);
     }
@@ -55,7 +60,8 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
 }
 
 // Tags every file in order with its own record (and its own values where the
-// options ask for them); a Cancel answer ends the run.
+// options ask for them); a Cancel answer or a stop signal ends the run, with
+// every file taken so far committed.
 bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
               engine::Prompter& prompter, RunReport& report) {
   const int32_t state = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
@@ -72,7 +78,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         files);
   }
   for (const auto& file : files) {
-    if (batch.Cancelled()) break;
+    if (batch.Cancelled() || StopSignal() != 0) break;
     engine::PanelValues panel = options.panel;
     if (own) {
       OwnValues values = own->Next();
@@ -89,6 +95,21 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
   return batch.Cancelled();
 }
 
+// What was printed must have reached its reader: a full disk or /dev/full
+// turns a listing into a failure.
+int Printed(std::ostream& out, RunReport& report) {
+  errno = 0;
+  out.flush();
+  const int error = errno;
+  if (!out) {
+    report.Problem("standard output",
+                   std::string("cannot write the output") +
+                       (error != 0 ? ": " + std::string(std::strerror(error)) : ""),
+                   true);
+  }
+  return report.ExitStatus();
+}
+
 }  // namespace
 
 int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
@@ -101,19 +122,25 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
     Show(files, out, report);
-    return report.ExitStatus();
+    return Printed(out, report);
   }
   if (options.analyze) {
     RunAnalyze(files, out, report);
-    return report.ExitStatus();
+    return Printed(out, report);
   }
   if (files.empty()) {
     err << "No files were found in the specified directory.\n";
     return report.ExitStatus();
   }
   TerminalPrompter prompter(in, err, interactive);
+  CatchStopSignals();
   const bool cancelled = TagFiles(files, options, prompter, report);
-  report.Summary(cancelled);
+  const int stop = StopSignal();
+  report.Summary(cancelled || stop != 0);
+  if (stop != 0) {
+    err << "quorvane-tag: interrupted\n" << std::flush;
+    return StopStatus(stop);
+  }
   return report.ExitStatus();
 }
 

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <sstream>
 
+#include "cli/HelpFormat.h"
 #include "cli/TagCommand.h"
 #include "engine/Notes.h"
 #include "platform/AppInfo.h"
+#include "platform/Printable.h"
 
 namespace cli {
 
@@ -23,8 +26,12 @@ constexpr const char* kFooter =
     "or else heard in its sound. A file whose beats (or tempo) are found in neither\n"
     "is left untagged; a root note found in neither is not written. --analyze shows\n"
     "what would be written and where each value came from.\n\n"
+    "A flag takes no value: \"--yes=no.wav\" is a usage error, not an answer.\n"
+    "Names that start with \"-\" are taken as paths after \"--\" or written as\n"
+    "./NAME:  quorvane-tag --loop 8 -- *.wav   or   quorvane-tag --loop 8 ./*.wav\n\n"
     "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
-    "1 when any file failed or was left untagged; 2 on a usage error.\n"
+    "1 when any file failed or was left untagged, also when a question found no\n"
+    "terminal to answer it; 2 on a usage error (nothing is done).\n"
     "Numbers are decimal only.\n";
 
 bool AllDigits(const std::string& s) {
@@ -73,8 +80,11 @@ std::optional<int64_t> TempoThousandths(const std::string& bpm) {
 std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostream& out,
                                               std::ostream& err) {
   CLI::App app{"Tags WAVE files in place with an acid chunk.", "quorvane-tag"};
-  app.set_version_flag("--version", std::string("quorvane-tag ") + platform::app::kRelease);
   app.footer(kFooter);
+  app.formatter(MakeHelpFormat());
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", std::string("quorvane-tag ") + platform::app::kRelease,
+                       "Print the version and exit");
   // Values stay text: CLI11 would read "010" as octal and "0x10" as hex.
   std::string beats, root, tempo;
   TagOptions options;
@@ -125,12 +135,22 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
     analyze->excludes(opt);
 
   try {
+    if (auto given = FlagGivenAValue(app, argc, argv)) {
+      throw CLI::ArgumentMismatch(*given +
+                                  ": a flag takes no value (a file name? put -- before "
+                                  "the paths or write ./" +
+                                  *given + ")");
+    }
     app.parse(argc, argv);
     if (rootOpt->count() && !loop->count() && !tempoOpt->count()) {
       throw CLI::ValidationError("--root", "needs --loop BEATS, or --disk-based with --tempo BPM");
     }
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, out, err);
+    // The parser quotes the arguments it refused, file names among them.
+    std::ostringstream said;
+    const int code = app.exit(e, out, said);
+    std::istringstream lines(said.str());
+    for (std::string line; std::getline(lines, line);) err << platform::Printable(line) << '\n';
     return code == 0 ? kExitOk : kExitUsage;
   }
 

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/Printable.h"
+
 namespace cli {
 
 int32_t TerminalPrompter::Confirm(const std::string& title, const std::string& message) {
   if (!interactive_) return engine::kAnswerNo;
   for (;;) {
-    err_ << title << ": " << message << " [y]es, yes to [a]ll, [n]o, [c]ancel? " << std::flush;
+    err_ << platform::Printable(title) << ": " << platform::Printable(message)
+         << " [y]es, yes to [a]ll, [n]o, [c]ancel? " << std::flush;
     std::string answer;
     if (!std::getline(in_, answer)) {
       err_ << '\n';

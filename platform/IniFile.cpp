@@ -1,8 +1,12 @@
 #include "platform/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <sstream>
 
 namespace platform {
@@ -61,11 +65,25 @@ IniFile IniFile::Parse(const std::string& text) {
 }
 
 IniFile IniFile::Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str());
+  // Non-blocking: a FIFO put in the file's place must not hang the program.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat info {};
+  bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buffer[16384];
+  while (whole) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      whole = n == 0;
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+    whole = text.size() <= kMaxBytes;
+  }
+  ::close(fd);
+  return whole ? Parse(text) : IniFile{};
 }
 
 std::optional<std::string> IniFile::Value(const std::string& section,

@@ -3,6 +3,7 @@
 // apptrack.ini): "[section]" headers, "key=value" lines, comments after ";"
 // or "#". Section and key names are matched without regard to letter case.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,8 +17,11 @@ class IniFile {
   // that follows a blank starts a comment at the end of a value. A key given
   // twice keeps its last value.
   [[nodiscard]] static IniFile Parse(const std::string& text);
-  // The file's text parsed; a missing or unreadable file reads as empty.
+  // The file's text parsed; a missing or unreadable file, one that is not a
+  // regular file, or one over kMaxBytes reads as empty.
   [[nodiscard]] static IniFile Read(const std::string& path);
+
+  static constexpr std::size_t kMaxBytes = 1024 * 1024;
 
   // The trimmed value of `key` in `section`, when it is there.
   [[nodiscard]] std::optional<std::string> Value(const std::string& section,

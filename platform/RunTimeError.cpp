@@ -25,9 +25,13 @@ RunTimeError ErrnoError(int err, const std::string& path, const std::string& sou
       break;
     case EACCES:
     case EPERM:
-    case EROFS:
       number = kErrPermissionDenied;
       what = "Permission denied";
+      break;
+    case EROFS:
+      // Not a matter of permissions: nothing on that file system can change.
+      number = kErrPermissionDenied;
+      what = "read-only file system";
       break;
     default:
       what = std::string("Path/File access error (") + std::strerror(err) + ")";

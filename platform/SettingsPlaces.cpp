@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/AppInfo.h"
+#include "platform/IniFile.h"
 
 namespace platform::places {
 
@@ -74,7 +75,10 @@ std::string FindSettingsFile(const std::string& name) {
   for (const std::string& folder : SettingsFolders()) {
     std::error_code ec;
     const std::string path = folder + "/" + name;
-    if (std::filesystem::is_regular_file(path, ec)) return path;
+    if (std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::file_size(path, ec) <= IniFile::kMaxBytes && !ec) {
+      return path;
+    }
   }
   return {};
 }
@@ -87,6 +91,16 @@ std::string LogFolder() {
 std::string CreateLogFolder() {
   const std::string folder = LogFolder();
   if (folder.empty()) throw std::runtime_error("no home folder for the logs");
+  // Folders are made below the home folder, never the home folder itself: a
+  // HOME that names a missing folder is a mistake to leave alone.
+  if (!IsAbsolute(Environment("XDG_STATE_HOME"))) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(HomeFolder(), ec)) {
+      throw std::filesystem::filesystem_error(
+          "the home folder is missing", HomeFolder(),
+          std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+  }
   // Each folder made here is the user's own: logs name the files worked on.
   const std::filesystem::path path(folder);
   std::filesystem::path made;

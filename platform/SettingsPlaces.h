@@ -18,15 +18,17 @@ inline constexpr const char* kFolderName = "quorvane";
 [[nodiscard]] std::vector<std::string> SettingsFolders();
 
 // Full path of `name` in the first of SettingsFolders() that holds it as a
-// regular file; empty when none does.
+// regular file of at most IniFile::kMaxBytes (a larger one is taken for
+// absent); empty when none does.
 [[nodiscard]] std::string FindSettingsFile(const std::string& name);
 
 // The folder for logs; empty when no home folder is known.
 [[nodiscard]] std::string LogFolder();
 
 // LogFolder(), created with its missing parents (owner-only access) when it
-// is not there yet. Throws std::filesystem::filesystem_error when it cannot
-// be created, std::runtime_error when no home folder is known.
+// is not there yet; below the home folder only when the home folder exists. Throws
+// std::filesystem::filesystem_error when it cannot be created, std::runtime_error when no home
+// folder is known.
 std::string CreateLogFolder();
 
 }  // namespace platform::places

@@ -160,6 +160,51 @@ TEST_F(AutoValues, AudioThatCannotBeReadFailsTheFile) {
   EXPECT_EQ(ChunkOf(bass).beats, 4);
 }
 
+// Audio the analysis reads but the tagger refuses: --analyze says so instead
+// of promising a chunk, and changes nothing.
+TEST_F(AutoValues, AnalyzeSaysWhatTheTaggerWillDo) {
+  struct Case {
+    const char* name;
+    int format;
+    uint32_t claimedData;  // 0: as written
+    const char* words;
+  };
+  const Case cases[] = {
+      {"Flac 120bpm.wav", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0,
+       "loop chunk: none: the tagger leaves the file untagged: not a WAVE file"},
+      {"Claims 120bpm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0x7FFFFF00,
+       "loop chunk: none: the tagger leaves the file untagged: a chunk claims more bytes"},
+      {"Fine 120bpm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, "loop chunk: mode 22"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    const synthetic::Audio audio = synthetic::HeldNote(57, 2.0, 1, 22050);
+    SF_INFO info{};
+    info.samplerate = audio.rate;
+    info.channels = 1;
+    info.format = c.format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << c.name;
+    sf_writef_float(f, audio.samples.data(), static_cast<sf_count_t>(audio.samples.size()));
+    sf_close(f);
+    if (c.claimedData != 0) {
+      auto bytes = testing_support::TempDir::Read(path);
+      const std::string text(bytes.begin(), bytes.end());
+      const auto data = text.find("data");
+      ASSERT_NE(data, std::string::npos);
+      for (int i = 0; i < 4; ++i)
+        bytes[data + 4 + static_cast<std::size_t>(i)] =
+            static_cast<uint8_t>(c.claimedData >> (8 * i));
+      dir.Write(c.name, bytes);
+    }
+    const auto before = testing_support::TempDir::Read(path);
+    const TagRun r = Tag({"--analyze", path});
+    EXPECT_EQ(r.status, cli::kExitOk) << c.name << r.err;
+    EXPECT_NE(r.out.find(c.words), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_EQ(testing_support::TempDir::Read(path), before) << c.name;
+  }
+}
+
 TEST_F(AutoValues, UsageErrors) {
   const std::string bass = Bass();
   const auto before = testing_support::TempDir::Read(bass);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,19 @@ std::string Slurp(const std::string& path) {
 
 class QuorvaneTag : public ::testing::Test {
  protected:
-  // Runs the program in the temp folder with `input` on a pipe as standard input.
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+  // Runs the program in the temp folder with `input` on a pipe as standard
+  // input; standard output goes to `output` when one is named.
+  Result Run(const std::vector<std::string>& args, const std::string& input = "",
+             const std::string& output = "") {
     std::string in = dir.Write(".in", Bytes(input.begin(), input.end()));
+    const std::string outPath = output.empty() ? std::string(dir / ".out") : output;
+    if (!output.empty()) dir.Write(".out", Bytes{});
     pid_t pid = ::fork();
     if (pid == 0) {
       Exec(args, [&] {
         int fd = ::open(in.c_str(), O_RDONLY);
         ::dup2(fd, 0);
-        ::dup2(::open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         ::dup2(::open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       });
     }
@@ -79,6 +84,36 @@ class QuorvaneTag : public ::testing::Test {
   }
   std::string Wav(const std::string& name, const Bytes& bytes = fixtures::Plain1044()) {
     return dir.Write(name, bytes);
+  }
+  // Starts the program with no terminal; its output goes to .out and .err.
+  pid_t Start(const std::vector<std::string>& args) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      Exec(args, [&] {
+        ::dup2(::open("/dev/null", O_RDONLY), 0);
+        ::dup2(::open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        ::dup2(::open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      });
+    }
+    return pid;
+  }
+  // Starts the program on a terminal and reads what it prints until `until`.
+  pid_t StartOnTerminal(const std::vector<std::string>& args, const std::string& until, int& master,
+                        std::string& printed) {
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) Exec(args, [] {});
+    char buf[4096];
+    while (printed.find(until) == std::string::npos) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      printed.append(buf, static_cast<std::size_t>(n));
+    }
+    return pid;
+  }
+  static int RawWait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
   }
 
   testing_support::TempDir dir;
@@ -191,7 +226,41 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--one-shot", "--loop", "4", "a.wav"},
                       std::vector<std::string>{"--loop", "4", "--disk-based", "a.wav"},
                       std::vector<std::string>{"--show", "--yes", "a.wav"},
-                      std::vector<std::string>{"--bogus", "a.wav"}));
+                      std::vector<std::string>{"--bogus", "a.wav"},
+                      // A file name the shell expanded never turns a flag on.
+                      std::vector<std::string>{"--loop", "8", "--yes=no.wav", "a.wav"},
+                      std::vector<std::string>{"--yes=0", "a.wav"},
+                      std::vector<std::string>{"--disk-based=x.wav", "a.wav"},
+                      std::vector<std::string>{"--one-shot=", "a.wav"},
+                      std::vector<std::string>{"--show=yes", "a.wav"},
+                      std::vector<std::string>{"--help=x.wav", "a.wav"}));
+
+TEST_F(QuorvaneTag, AFlagGivenAValueDoesNothingAndNamesTheWayOut) {
+  Wav("a.wav");
+  ASSERT_EQ(Run({"a.wav"}).status, 0);
+  ::chmod((dir / "a.wav").c_str(), 0444);
+  const auto tagged = testing_support::TempDir::Read(dir / "a.wav");
+  Wav("--yes=no.wav");
+  auto r = Run({"--loop", "8", "--yes=no.wav", "a.wav"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--yes=no.wav: a flag takes no value"), std::string::npos) << r.err;
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), tagged);
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "--yes=no.wav"), fixtures::Plain1044());
+
+  // After "--", or as ./NAME, it is a file like any other; the read-only
+  // file is still asked about (and, without a terminal, left).
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--loop", "8", "--", "--yes=no.wav", "a.wav"},
+        std::vector<std::string>{"--loop", "8", "./--yes=no.wav", "a.wav"}}) {
+    Wav("--yes=no.wav");
+    auto named = Run(args);
+    EXPECT_EQ(named.status, 1) << named.err;
+    EXPECT_EQ(named.err.find("usage"), std::string::npos) << named.err;
+    EXPECT_NE(named.err.find("1 tagged, 0 finished, 1 skipped"), std::string::npos) << named.err;
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "--yes=no.wav").size(), 1076u);
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), tagged);
+  }
+}
 
 TEST_F(QuorvaneTag, WithoutATerminalQuestionsAreAnsweredNo) {
   Wav("a.wav");
@@ -200,7 +269,8 @@ TEST_F(QuorvaneTag, WithoutATerminalQuestionsAreAnsweredNo) {
   Wav("ro.wav");
   ::chmod((dir / "ro.wav").c_str(), 0444);
   auto r = Run({"--loop", "4", "a.wav", "ro.wav"});
-  EXPECT_EQ(r.status, 0);
+  // Nobody answered: the files are not the user's own choice to skip.
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "quorvane-tag: a.wav: skipped: no terminal to answer \"Are you sure you want to "
             "re-Acidize the file 'a.wav'?\"\n"
@@ -327,16 +397,150 @@ TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
             "tempo.wav: mode 28 (disk-based), root note none, beats 4, tempo 90.000\n"
             "diskroot.wav: mode 30 (disk-based), root note A (MIDI 57), beats 4, tempo 99.500\n");
 
+  // Each error says why, in the tagger's words.
   Wav("bad.wav", Bytes{1, 2, 3});
-  auto bad = Run({"--show", "bad.wav"});
+  ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+  auto bad = Run({"--show", "bad.wav", "missing.wav", "fifo.wav"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("quorvane-tag: bad.wav: not a WAVE file\n"), std::string::npos) << bad.err;
   // The same words for a file --show cannot open as for tagging it.
-  auto missing = Run({"--show", "missing.wav"});
   EXPECT_NE(
-      missing.err.find("quorvane-tag: missing.wav: cannot be opened: No such file or directory\n"),
+      bad.err.find("quorvane-tag: missing.wav: cannot be opened: No such file or directory\n"),
       std::string::npos)
-      << missing.err;
+      << bad.err;
+  EXPECT_NE(bad.err.find("quorvane-tag: fifo.wav: "), std::string::npos) << bad.err;
+}
+
+TEST_F(QuorvaneTag, ListingsThatCannotBeWrittenFail) {
+  Wav("a.wav");
+  for (const char* mode : {"--show", "--analyze"}) {
+    auto r = Run({mode, "a.wav"}, "", "/dev/full");
+    EXPECT_EQ(r.status, 1) << mode;
+    EXPECT_NE(r.err.find("quorvane-tag: standard output: cannot write the output: No space left"),
+              std::string::npos)
+        << mode << ": " << r.err;
+  }
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), fixtures::Plain1044());
+}
+
+// A crafted name can neither redraw the terminal nor forge a line of output.
+TEST_F(QuorvaneTag, ControlCharactersInNamesAreEscapedInEveryMessage) {
+  const std::string clear = "e\033[2J\033[H.wav";
+  const std::string forged = "n\nquorvane-tag: all fine.wav";
+  const std::string bad = "b\r\033[1A.wav";
+  Wav(clear);
+  Wav(forged);
+  Wav(bad, Bytes{'n', 'o', 't'});
+  ASSERT_EQ(Run({clear}).status, 0);
+  std::vector<Result> runs = {
+      Run({"--loop", "4", clear, forged, bad}),                       // question, tagging, failure
+      Run({"--show", clear, forged, bad}),                            // listing and failure
+      Run({"--analyze", forged, bad}),                                // listing and failure
+      Run({"--yes=\033[2J.wav", clear}),                              // usage error
+      Run({"--loop", "4", "missing\033[2J\n.wav", "d\033]0;x\a/"})};  // paths that name nothing
+  for (const auto& r : runs) {
+    for (const std::string* text : {&r.out, &r.err}) {
+      EXPECT_EQ(text->find_first_of("\033\r\a"), std::string::npos) << *text;
+      EXPECT_EQ(text->find("\nquorvane-tag: all fine"), std::string::npos) << *text;
+    }
+  }
+  EXPECT_NE(runs[0].err.find("quorvane-tag: e\\033[2J\\033[H.wav: skipped"), std::string::npos)
+      << runs[0].err;
+  EXPECT_NE(runs[0].err.find("quorvane-tag: b\\r\\033[1A.wav: not a WAVE file"), std::string::npos)
+      << runs[0].err;
+  EXPECT_NE(runs[1].out.find("n\\nquorvane-tag: all fine.wav: mode 20"), std::string::npos)
+      << runs[1].out;
+  EXPECT_NE(runs[2].out.find("n\\nquorvane-tag: all fine.wav\n  beats:"), std::string::npos)
+      << runs[2].out;
+  EXPECT_EQ(runs[3].status, 2);
+  EXPECT_NE(runs[3].err.find("--yes=\\033[2J.wav"), std::string::npos) << runs[3].err;
+}
+
+// A signal while a question waits: the question ends as if cancelled, what
+// was tagged stays tagged, the summary and "interrupted" are printed and the
+// status tells the signal.
+TEST_F(QuorvaneTag, AStopSignalDuringAQuestionEndsTheRunWithItsSummary) {
+  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& [signal, status] : signals) {
+    Wav("a.wav");
+    ASSERT_EQ(Run({"a.wav"}).status, 0);
+    Wav("b.wav");
+    Wav("c.wav");
+    int master = -1;
+    std::string printed;
+    const pid_t pid =
+        StartOnTerminal({"--loop", "4", "b.wav", "a.wav", "c.wav"}, "[c]ancel? ", master, printed);
+    ASSERT_NE(printed.find("[c]ancel? "), std::string::npos) << printed;
+    ::kill(pid, signal);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+      printed.append(buf, static_cast<std::size_t>(n));
+    ::close(master);
+    const int raw = RawWait(pid);
+    ASSERT_TRUE(WIFEXITED(raw)) << signal << printed;
+    EXPECT_EQ(WEXITSTATUS(raw), status) << printed;
+    EXPECT_NE(printed.find("Operation cancelled. 1 tagged, 0 finished, 1 skipped, 0 failed."),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("quorvane-tag: interrupted"), std::string::npos) << printed;
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "b.wav").size(), 1076u);
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "c.wav"), fixtures::Plain1044());
+  }
+}
+
+// Checks every file is as it was or wholly tagged, and returns how many are tagged.
+std::size_t TaggedOrUntouched(const std::filesystem::path& dir, std::size_t count) {
+  std::size_t tagged = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto path = dir / ("f" + std::to_string(i) + ".wav");
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_TRUE(size == 1044u || size == 1076u) << path;
+    if (size == 1076u && engine::ReadAcidChunk(path)) ++tagged;
+  }
+  return tagged;
+}
+
+TEST_F(QuorvaneTag, AStopSignalInABatchCommitsThePendingGroup) {
+  constexpr std::size_t kFiles = 2500;
+  std::vector<std::string> args = {"--loop", "4"};
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    args.push_back("f" + std::to_string(i) + ".wav");
+    Wav(args.back());
+  }
+  const pid_t pid = Start(args);
+  // Once the first chunk is written the run is well under way.
+  while (std::filesystem::file_size(dir / "f0.wav") == 1044u) ::usleep(200);
+  ::kill(pid, SIGINT);
+  const int raw = RawWait(pid);
+  const std::string err = Slurp(dir / ".err");
+  ASSERT_TRUE(WIFEXITED(raw)) << err;
+  ASSERT_EQ(WEXITSTATUS(raw), 130) << err;
+  const std::size_t tagged = TaggedOrUntouched(dir.Path(), kFiles);
+  EXPECT_LT(tagged, kFiles);
+  EXPECT_EQ(err, "Operation cancelled. " + std::to_string(tagged) +
+                     " tagged, 0 finished, 0 skipped, 0 failed.\nquorvane-tag: interrupted\n");
+
+  // A second signal ends the run at once; the next run finishes what it left.
+  for (std::size_t i = 0; i < kFiles; ++i) Wav("f" + std::to_string(i) + ".wav");
+  const pid_t second = Start(args);
+  while (std::filesystem::file_size(dir / "f0.wav") == 1044u) ::usleep(200);
+  ::kill(second, SIGINT);
+  ::kill(second, SIGTERM);
+  const int killed = RawWait(second);
+  ASSERT_TRUE(WIFSIGNALED(killed)) << Slurp(dir / ".err");
+  EXPECT_EQ(WTERMSIG(killed), SIGTERM);
+  EXPECT_EQ(Slurp(dir / ".err").find("Operation"), std::string::npos);
+  args.insert(args.begin(), "--yes");
+  auto again = Run(args);
+  EXPECT_EQ(again.err.find("failed.") == std::string::npos ||
+                again.err.find(" 0 failed.") != std::string::npos,
+            true)
+      << again.err;
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    const auto path = dir / ("f" + std::to_string(i) + ".wav");
+    ASSERT_EQ(std::filesystem::file_size(path), 1076u) << path;
+    ASSERT_TRUE(engine::ReadAcidChunk(path)) << path;
+  }
 }
 
 TEST_F(QuorvaneTag, ClosedStandardStreamsNeverReceiveAFile) {
@@ -388,8 +592,13 @@ TEST_F(QuorvaneTag, HelpTellsTheReportAndTheExitStatus) {
   EXPECT_EQ(r.status, 0);
   for (const char* text :
        {"quorvane-tag: PATH: reason", "N tagged, N finished, N skipped, N failed", "Exit status: 0",
-        "decimal only"}) {
+        "decimal only", "no\nterminal to answer it", "[--yes] [--] PATH...", "-- *.wav",
+        "./*.wav"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  }
+  // Written for a person: none of the parser's bookkeeping.
+  for (const char* clutter : {"Excludes", "Needs:", "REQUIRED", "TEXT", "[OPTIONS]"}) {
+    EXPECT_EQ(r.out.find(clutter), std::string::npos) << clutter << "\n" << r.out;
   }
 }
 

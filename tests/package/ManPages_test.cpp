@@ -86,7 +86,25 @@ TEST(QuorvaneTagManPage, HasExitStatusExamplesFilesAndTheVersion) {
   }
 }
 
+TEST(QuorvaneTagManPage, IsWrittenForAPersonAndTellsHowToPassAnyName) {
+  const std::string page = ManPage("quorvane-tag.1");
+  for (const char* clutter : {"Excludes", "Needs:", "REQUIRED", "TEXT", "[OPTIONS]"}) {
+    EXPECT_EQ(page.find(clutter), std::string::npos) << clutter;
+  }
+  for (const char* text : {"--yes=no.wav", "-- *.wav", "./*.wav", "terminal to answer"}) {
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  }
+}
+
 #ifdef QUORVANE_WINDOW_MAN_PAGE
+// The window has the panel at the top left, the buttons to its right and the
+// list across the width below both.
+TEST(QuorvaneManPage, PlacesThePanelWhereTheWindowHasIt) {
+  const std::string page = std::regex_replace(ManPage("Quorvane.1"), std::regex(R"(\s+)"), " ");
+  EXPECT_NE(page.find("panel at the top left, above the list"), std::string::npos);
+  EXPECT_EQ(page.find("beside the list"), std::string::npos);
+}
+
 TEST(QuorvaneManPage, NamesTheSettingsFilesFoldersLogsAndVersion) {
   const std::string page = ManPage("Quorvane.1");
   for (const char* fact : kFacts) EXPECT_NE(page.find(fact), std::string::npos) << fact;

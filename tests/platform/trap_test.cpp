@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/AppInfo.h"
+#include "platform/IniFile.h"
 #include "platform/RunTimeError.h"
 #include "support/SettingsSandbox.h"
 #include "support/TempDir.h"
@@ -129,6 +131,79 @@ TEST_F(TrapTest, ALogFolderThatCannotBeMadeWritesNothingAndTheProgramGoesOn) {
   EXPECT_EQ(reached, 1);
   EXPECT_EQ(platform::trap::ErrorCount(), 1u);
   EXPECT_EQ(platform::trap::CallDepth(), 0u);
+}
+
+// The logs are the kit's own regular files: a link in a log's place is not
+// followed, a FIFO does not hang the program, and a new log is private.
+TEST_F(TrapTest, LogsAreOnlyEverPrivateRegularFiles) {
+  std::ofstream(dir / "FSCLIENT.INI") << "[fsclient]\nLogErrors=1\nTraceCalls=1\n";
+  std::filesystem::create_directories(places.LogFolder());
+  std::ofstream(dir / "target") << "mine\n";
+  std::filesystem::create_symlink(dir / "target", places.LogFolder() + "/fsclient-trace.log");
+  ASSERT_EQ(::mkfifo((places.LogFolder() + "/fsclient-errors.log").c_str(), 0600), 0);
+  ::alarm(20);  // a hang fails the test
+  platform::trap::Traced("m", "Sub e", [] { throw std::runtime_error("fourth"); });
+  ::alarm(0);
+  EXPECT_EQ(platform::trap::ErrorCount(), 1u);
+  std::ifstream target(dir / "target");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "mine\n");
+
+  std::filesystem::remove_all(places.LogFolder());
+  platform::trap::ResetForTests();
+  ::umask(0);
+  platform::trap::Traced("m", "Sub f", [] { throw std::runtime_error("fifth"); });
+  ::umask(022);
+  for (const char* log : {"fsclient-trace.log", "fsclient-errors.log"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat((places.LogFolder() + "/" + log).c_str(), &info), 0) << log;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << log;
+  }
+}
+
+TEST_F(TrapTest, AHomeThatIsMissingIsNotCreated) {
+  const char* home = ::getenv("HOME");
+  const std::string saved = home ? home : "";
+  ::unsetenv("XDG_STATE_HOME");
+  ::setenv("HOME", (dir / "gone").c_str(), 1);
+  std::ofstream(dir / "FSCLIENT.INI") << "[fsclient]\nLogErrors=1\nTraceCalls=1\n";
+  platform::trap::Traced("m", "Sub g", [] { throw std::runtime_error("sixth"); });
+  EXPECT_EQ(platform::trap::ErrorCount(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+  // An existing home gets its state folders.
+  std::filesystem::create_directory(dir / "gone");
+  platform::trap::ResetForTests();
+  platform::trap::Traced("m", "Sub h", [] { throw std::runtime_error("seventh"); });
+  EXPECT_TRUE(std::filesystem::exists(dir / "gone/.local/state/quorvane/fsclient-errors.log"));
+  if (home) {
+    ::setenv("HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
+// A settings file over 1 MiB is taken for absent (the next folder's counts),
+// and one that is no regular file is never opened in a way that blocks.
+TEST_F(TrapTest, SettingsFilesThatAreTooLargeOrNotFilesAreAbsent) {
+  std::ofstream(dir / "FSCLIENT.INI") << "[fsclient]\nTraceCalls=1\n";
+  {
+    std::ofstream big(places.PersonalFolder() + "/FSCLIENT.INI");
+    big << "[fsclient]\nTraceCalls=0\n" << std::string(platform::IniFile::kMaxBytes, ';') << '\n';
+  }
+  platform::trap::Traced("m", "Sub i", [] {});
+  EXPECT_NE(ReadLog("fsclient-trace.log").find("enter m.Sub i"), std::string::npos);
+  EXPECT_TRUE(platform::IniFile::Read(places.PersonalFolder() + "/FSCLIENT.INI")
+                  .Value("fsclient", "TraceCalls") == std::nullopt);
+
+  const std::string fifo = places.SystemFolder() + "/apptrack.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(20);
+  EXPECT_FALSE(platform::IniFile::Read(fifo).Value("apptrack", "Host"));
+  ::alarm(0);
+  // Exactly the limit is still read.
+  std::ofstream(dir / "edge.ini") << "[a]\nk=v\n"
+                                  << std::string(platform::IniFile::kMaxBytes - 8, ';');
+  EXPECT_EQ(std::filesystem::file_size(dir / "edge.ini"), platform::IniFile::kMaxBytes);
+  EXPECT_EQ(platform::IniFile::Read(dir / "edge.ini").Value("a", "k"), "v");
 }
 
 }  // namespace
