@@ -13,7 +13,15 @@ namespace app {
 
 QList<QByteArray> PathArguments(int argc, char** argv) {
   QList<QByteArray> paths;
-  for (int i = 1; i < argc; ++i) paths.append(QByteArray(argv[i]));
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    paths.append(arg);
+  }
   return paths;
 }
 

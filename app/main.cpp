@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "app/Program.h"
+#include "platform/AppInfo.h"
 #include "platform/StandardStreams.h"
 
 namespace {
@@ -27,6 +29,19 @@ bool DisplayConfigured() {
   return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
 }
 
+constexpr const char* kUsage =
+    "Usage: Quorvane [FILE|FOLDER...]\n"
+    "Opens the Quorvane window, where WAVE files are tagged with an acid chunk.\n"
+    "Each FILE ending in .wav is listed, and every .wav file below each FOLDER,\n"
+    "as if they were dropped onto the list. When a Quorvane window is open\n"
+    "already, the files go to that window instead.\n"
+    "\n"
+    "  -h, --help     print this text and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "  --             what follows are paths, even those that begin with '-'\n"
+    "\n"
+    "To tag files without a window: quorvane-tag --help\n";
+
 QtMessageHandler previousHandler = nullptr;
 
 // While the platform plugin starts, a fatal message means no display could
@@ -45,6 +60,19 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 int main(int argc, char** argv) {
   if (!platform::OpenStandardStreams()) return 1;
+  // Asking for help or the version needs no display and opens no window.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "-V" || arg == "--version") {
+      std::printf("Quorvane %s\n", platform::app::kFileVersion);
+      return 0;
+    }
+  }
   if (!DisplayConfigured()) {
     std::fputs(kNoDisplay, stderr);
     return 1;

@@ -71,6 +71,11 @@ std::vector<std::string> SettingsFolders() {
   return folders;
 }
 
+std::string PersonalSettingsFolder() {
+  const std::string personal = BaseFolder("XDG_CONFIG_HOME", "/.config");
+  return personal.empty() ? std::string() : personal + "/" + kFolderName;
+}
+
 std::string FindSettingsFile(const std::string& name) {
   for (const std::string& folder : SettingsFolders()) {
     std::error_code ec;

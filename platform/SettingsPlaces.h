@@ -17,6 +17,10 @@ inline constexpr const char* kFolderName = "quorvane";
 // The folders searched for a settings file, most personal first.
 [[nodiscard]] std::vector<std::string> SettingsFolders();
 
+// The user's own settings folder (where the program may write); empty when
+// no home folder is known. Not created here.
+[[nodiscard]] std::string PersonalSettingsFolder();
+
 // Full path of `name` in the first of SettingsFolders() that holds it as a
 // regular file of at most IniFile::kMaxBytes (a larger one is taken for
 // absent); empty when none does.

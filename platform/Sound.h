@@ -19,6 +19,10 @@ class SoundPlayer {
   virtual ~SoundPlayer() = default;
   // Starts playing `path` (bytes, as on disk) and returns at once.
   [[nodiscard]] virtual PlayResult PlayAsync(const std::string& path) = 0;
+  // Stops what is playing; nothing when nothing is.
+  virtual void Stop() {}
+  // Still playing (or about to start) what PlayAsync last started.
+  [[nodiscard]] virtual bool IsPlaying() const { return false; }
 };
 
 // A player that plays nothing, for programs without sound.

@@ -1,7 +1,10 @@
 #include "ui/FileList.h"
 
+#include <sys/stat.h>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,8 +23,24 @@ namespace ui {
 
 namespace {
 
-constexpr const char* kTitles[FileListModel::kColumnCount] = {"Name",   "Acid tag", "Length",
-                                                              "Format", "To write", "Last batch"};
+constexpr const char* kTitles[FileListModel::kColumnCount] = {
+    "Name", "Folder", "Acid tag", "Length", "Format", "To write", "Last batch"};
+
+// Where the file's name starts in its path.
+qsizetype NameStart(QByteArrayView path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash < 0 ? 0 : slash + 1;
+}
+QString FileNameOf(QByteArrayView path) {
+  return QString::fromLocal8Bit(path.sliced(NameStart(path)));
+}
+// The folder as the path gives it: "." for a bare name, "/" for the root.
+QString FolderOf(QByteArrayView path) {
+  const qsizetype start = NameStart(path);
+  if (start == 0) return QStringLiteral(".");
+  if (start == 1) return QStringLiteral("/");
+  return QString::fromLocal8Bit(path.first(start - 1));
+}
 
 bool IsFileEntry(const FileEntry& entry) {
   return entry.icon != 0;
@@ -119,21 +138,26 @@ QString FormatText(const FileFacts& facts) {
 }
 
 QString OutcomeText(const ListOutcome& outcome) {
+  QString text;
   switch (outcome.kind) {
     case ListOutcome::Kind::None:
       return {};
     case ListOutcome::Kind::Tagged:
-      // A warning (a tempo that could not be worked out) shows beside it.
-      return outcome.reason.isEmpty() ? QStringLiteral("tagged")
-                                      : QStringLiteral("tagged; ") + outcome.reason;
+      text = QStringLiteral("tagged");
+      break;
     case ListOutcome::Kind::Finished:
-      return QStringLiteral("finished");
+      text = QStringLiteral("finished");
+      break;
     case ListOutcome::Kind::Skipped:
-      return QStringLiteral("skipped");
+      text = QStringLiteral("skipped");
+      break;
     case ListOutcome::Kind::Failed:
-      return QStringLiteral("failed");
+      text = QStringLiteral("failed");
+      break;
   }
-  return {};
+  // The reason is read in the row itself: no box per file says it.
+  if (!outcome.reason.isEmpty()) text += QStringLiteral(": ") + outcome.reason;
+  return text;
 }
 
 FileListModel::FileListModel(QObject* parent)
@@ -144,9 +168,18 @@ FileListModel::FileListModel(QObject* parent)
   connect(reader_, &FactsReader::Read, this, &FileListModel::TakeFacts);
 }
 
-bool FileListModel::Add(const QByteArray& key, const QString& text, const QString& icon) {
+std::optional<FileId> IdOf(const QByteArray& path) {
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0) return std::nullopt;
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+bool FileListModel::Add(const QByteArray& key, const QString& text, const QString& icon,
+                        std::optional<FileId> id) {
   if (Contains(key)) return false;
-  FileEntry entry{paths_->Add(key), {}, ListOutcome::Kind::None, 0};
+  if (id && !ids_.insert(*id).second) return false;
+  FileEntry entry{paths_->Add(key),     {}, ListOutcome::Kind::None, 0, id.has_value(),
+                  id.value_or(FileId{})};
   pathBytes_ += key.size();
   if (!icon.isEmpty()) {
     qsizetype name = iconNames_.indexOf(icon);
@@ -242,6 +275,7 @@ void FileListModel::RemoveRows(QList<int> rows) {
     const FileEntry& entry = At(row);
     if (IsFileEntry(entry) && entry.facts.state == FileFacts::State::Unread) --unread_;
     Forget(Key(row));
+    if (entry.hasId) ids_.erase(entry.id);
     pathBytes_ -= entry.key.size();
     entries_.erase(entries_.begin() + row);
     --shown_;
@@ -259,6 +293,7 @@ void FileListModel::Clear() {
   paths_ = std::make_shared<PathStore>();
   pathBytes_ = 0;
   keys_.Clear();
+  ids_.clear();
   texts_.clear();
   reasons_.clear();
   toWrite_.clear();
@@ -346,6 +381,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (index.column() == kName) {
     switch (role) {
       case Qt::DisplayRole:
+        return IsFileEntry(entry) ? FileNameOf(entry.key) : Text(index.row());
       case Qt::ToolTipRole:
         return Text(index.row());
       case Qt::DecorationRole:
@@ -355,6 +391,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     }
   }
   if (!IsFileEntry(entry)) return {};
+  if (index.column() == kFolder) {
+    if (role == Qt::DisplayRole) return FolderOf(entry.key);
+    if (role == Qt::ToolTipRole) return Text(index.row());
+    return {};
+  }
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case kAcid:
@@ -423,6 +464,15 @@ void FileListModel::sort(int column, Qt::SortOrder order) {
                               std::string_view(b.key.constData(), b.key.size()));
   };
   auto less = [&](const FileEntry& a, const FileEntry& b) {
+    if (column == kFolder) return byName(a, b);
+    if (column == kName) {
+      const QByteArrayView na = a.key.sliced(NameStart(a.key));
+      const QByteArrayView nb = b.key.sliced(NameStart(b.key));
+      if (na != nb) {
+        return files::NaturalLess(std::string_view(na.constData(), na.size()),
+                                  std::string_view(nb.constData(), nb.size()));
+      }
+    }
     if (column == kName) return byName(a, b);
     const auto ka = key(a);
     const auto kb = key(b);
@@ -512,6 +562,32 @@ void FileListView::mousePressEvent(QMouseEvent* event) {
 
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::RightButton) QTreeView::mouseReleaseEvent(event);
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+  const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (event->key() == Qt::Key_Menu || shiftF10) {
+    event->accept();
+    emit MenuKey();
+    return;
+  }
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    emit DeleteKey();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+// The mouse's menu comes with the press (MouseDown); only the keyboard's is
+// taken here.
+void FileListView::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    event->accept();
+    emit MenuKey();
+    return;
+  }
+  event->ignore();
 }
 
 }  // namespace ui

@@ -14,6 +14,9 @@
 #include <QIcon>
 #include <QStringList>
 #include <QTreeView>
+#include <functional>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "ui/FactsReader.h"
@@ -32,6 +35,20 @@ struct ListOutcome {
   QString reason;  // why it was skipped or failed
 };
 
+// The real file behind a path: one file reached by two paths is one row.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+struct FileIdHash {
+  size_t operator()(const FileId& id) const noexcept {
+    return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ULL ^ id.device);
+  }
+};
+// The file `path` names (following links); nothing when it cannot be looked at.
+[[nodiscard]] std::optional<FileId> IdOf(const QByteArray& path);
+
 // One row, kept small: a drop may list 100,000 files. The name shown is
 // decoded from the key when it is drawn; the few texts only some rows carry
 // (the placeholder's, a failure's reason, what will be written) are kept
@@ -41,20 +58,24 @@ struct FileEntry {
   FileFacts facts;
   ListOutcome::Kind outcome = ListOutcome::Kind::None;
   uint8_t icon = 0;  // 1 + index into the model's icon names; 0 for none
+  bool hasId = false;
+  FileId id;
 };
 
 class FileListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kName, kAcid, kLength, kFormat, kToWrite, kOutcome, kColumnCount };
+  enum Column { kName, kFolder, kAcid, kLength, kFormat, kToWrite, kOutcome, kColumnCount };
   static constexpr int kKeyRole = Qt::UserRole + 1;
 
   explicit FileListModel(QObject* parent = nullptr);
 
-  // Adds an entry at the end; false (nothing added) when `key` is listed.
-  // An entry with an icon is a file: its headers are queued for reading.
-  bool Add(const QByteArray& key, const QString& text, const QString& icon);
+  // Adds an entry at the end; false (nothing added) when `key` is listed,
+  // or the file `id` names is, under whatever path. An entry with an icon
+  // is a file: its headers are queued for reading.
+  bool Add(const QByteArray& key, const QString& text, const QString& icon,
+           std::optional<FileId> id = std::nullopt);
   // Makes room for `more` entries at once, so that a large drop does not
   // copy the rows again and again as they grow.
   void Reserve(int more);
@@ -120,9 +141,10 @@ class FileListModel : public QAbstractTableModel {
   void Forget(const QByteArray& key);
 
   std::vector<FileEntry> entries_;
-  std::shared_ptr<PathStore> paths_;  // the keys' bytes
-  qsizetype pathBytes_ = 0;           // of the listed keys
-  KeyIndex keys_;                     // key -> row
+  std::shared_ptr<PathStore> paths_;            // the keys' bytes
+  qsizetype pathBytes_ = 0;                     // of the listed keys
+  KeyIndex keys_;                               // key -> row
+  std::unordered_set<FileId, FileIdHash> ids_;  // the real files listed
   QStringList iconNames_;
   QHash<QByteArray, QString> texts_;    // the placeholder's text
   QHash<QByteArray, QString> reasons_;  // why the last batch skipped or failed a file
@@ -145,6 +167,10 @@ class FileListView : public QTreeView {
   // Local files and folders dropped onto the list (text/uri-list).
   void OLEDragDrop(const QMimeData* dropped);
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
+  // The Menu key or Shift+F10: the list's menu, from the keyboard.
+  void MenuKey();
+  // Delete: the selected entries go.
+  void DeleteKey();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -152,6 +178,8 @@ class FileListView : public QTreeView {
   void dropEvent(QDropEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 // Texts of the columns beside the name.

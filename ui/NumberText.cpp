@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -78,6 +78,16 @@ int ReadDecimal(const QString& s, qsizetype& pos, QChar separator, std::string& 
   return digits;
 }
 
+// The number as read into `text`, whatever the C library's locale: Qt sets
+// it from the user's, and a comma-decimal one would stop strtod at the period.
+double ParseCNumber(const std::string& text) {
+  double value = 0;
+  const char* first = text.data();
+  if (!text.empty() && text.front() == '+') ++first;
+  std::from_chars(first, text.data() + text.size(), value);
+  return value;
+}
+
 [[noreturn]] void TypeMismatch() {
   throw platform::RunTimeError(platform::kErrTypeMismatch, "Quorvane", "Type mismatch");
 }
@@ -95,7 +105,7 @@ double LeadingNumber(const QString& text) {
   if (ReadRadix(s, pos, value)) return value;
   std::string number;
   if (ReadDecimal(s, pos, QLatin1Char('.'), number) == 0) return 0;
-  return std::strtod(number.c_str(), nullptr);
+  return ParseCNumber(number);
 }
 
 double WholeTextValue(const QString& text, QChar decimalSeparator) {
@@ -108,7 +118,7 @@ double WholeTextValue(const QString& text, QChar decimalSeparator) {
   }
   std::string number;
   if (ReadDecimal(s, pos, decimalSeparator, number) == 0 || pos != s.size()) TypeMismatch();
-  return std::strtod(number.c_str(), nullptr);
+  return ParseCNumber(number);
 }
 
 std::optional<double> GroupedWholeTextValue(const QString& text, QChar decimalSeparator,

@@ -28,9 +28,15 @@ QMessageBox::Icon ToQt(platform::MsgIcon icon) {
 }  // namespace
 
 void QtUiHost::MsgBox(const std::string& text, platform::MsgIcon icon, const std::string& caption) {
+  MsgBoxDetails(text, {}, icon, caption);
+}
+
+void QtUiHost::MsgBoxDetails(const std::string& text, const std::string& details,
+                             platform::MsgIcon icon, const std::string& caption) {
   QMessageBox box(ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::Ok, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
+  if (!details.empty()) box.setDetailedText(QString::fromStdString(details));
   // Closing a box must never quit the application: the program ends only
   // through the main window, and a box shown while no other window is
   // visible (the splash gone, the main window not shown yet) would count as
@@ -51,6 +57,16 @@ int32_t QtUiHost::Confirm(const std::string& title, const std::string& message) 
   }
   dialog.exec();
   return dialog.Result();
+}
+
+bool QtUiHost::AskYesNo(const std::string& text, const std::string& caption) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
+                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  box.setAttribute(Qt::WA_QuitOnClose, false);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void QtUiHost::DoEvents() {

@@ -12,7 +12,10 @@ namespace ui {
 class QtUiHost final : public platform::UiHost {
  public:
   void MsgBox(const std::string& text, platform::MsgIcon icon, const std::string& caption) override;
+  void MsgBoxDetails(const std::string& text, const std::string& details, platform::MsgIcon icon,
+                     const std::string& caption) override;
   [[nodiscard]] int32_t Confirm(const std::string& title, const std::string& message) override;
+  [[nodiscard]] bool AskYesNo(const std::string& text, const std::string& caption) override;
   void DoEvents() override;
 };
 

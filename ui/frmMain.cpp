@@ -6,17 +6,24 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/AppInfo.h"
+#include "platform/SettingsPlaces.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/UiHost.h"
@@ -83,7 +90,7 @@ frmMain::~frmMain() = default;
 void frmMain::CreateControls() {
   cmdACIDize = MakeButton(this, "cmdACIDize", "&Acidize", 480);
   cmdHelp = MakeButton(this, "cmdHelp", "&Help", 960);
-  cmdClose = MakeButton(this, "cmdClose", "C&lose", 1440);
+  cmdClose = MakeButton(this, "cmdClose", "&Close", 1440);
   cmdPreview = MakeButton(this, "cmdPreview", "&Preview", 2880);
   cmdACIDize->setEnabled(false);
   cmdPreview->setEnabled(false);
@@ -91,6 +98,11 @@ void frmMain::CreateControls() {
   connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
   connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
   connect(cmdPreview, &QPushButton::clicked, this, [this] { cmdPreview_Click(); });
+  previewWatch_ = new QTimer(this);
+  previewWatch_->setInterval(200);
+  connect(previewWatch_, &QTimer::timeout, this, [this] { WatchPreview(); });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { StopPreview(); });
 
   CreatePanel();
   CreateList();
@@ -118,6 +130,62 @@ void frmMain::Load() {
   if (loaded_) return;
   loaded_ = true;
   Form_Load();
+  RestoreLayout();
+}
+
+namespace {
+// The window's own settings, beside the program's other settings files.
+std::unique_ptr<QSettings> LayoutSettings() {
+  const std::string folder = platform::places::PersonalSettingsFolder();
+  if (folder.empty()) return nullptr;
+  return std::make_unique<QSettings>(QString::fromLocal8Bit(folder + "/window.ini"),
+                                     QSettings::IniFormat);
+}
+}  // namespace
+
+void frmMain::RestoreLayout() {
+  const auto settings = LayoutSettings();
+  if (!settings) return;
+  const QByteArray columns = settings->value(QStringLiteral("window/columns")).toByteArray();
+  if (!columns.isEmpty()) lvwFiles->header()->restoreState(columns);
+  lvwFiles->setColumnHidden(FileListModel::kToWrite, !OwnChoice());
+  const QByteArray geometry = settings->value(QStringLiteral("window/geometry")).toByteArray();
+  layoutRestored_ = !geometry.isEmpty() && restoreGeometry(geometry);
+  // Sorting is no part of the layout: the list starts in the order given.
+  lvwFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+// A window that cannot write its settings still closes.
+void frmMain::SaveLayout() {
+  const auto settings = LayoutSettings();
+  if (!settings) return;
+  settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
+  settings->setValue(QStringLiteral("window/columns"), lvwFiles->header()->saveState());
+  settings->sync();
+  if (settings->status() != QSettings::NoError) {
+    std::fprintf(stderr, "Quorvane: the window's size and columns could not be saved in %s\n",
+                 qUtf8Printable(settings->fileName()));
+  }
+}
+
+QSize frmMain::FirstStartSize() const {
+  int columns = 0;
+  for (int column = 0; column < FileListModel::kColumnCount; ++column) {
+    if (!lvwFiles->isColumnHidden(column)) columns += lvwFiles->columnWidth(column);
+  }
+  // The list's frame and a vertical scroll bar beside the columns.
+  const int chrome = lvwFiles->width() - lvwFiles->viewport()->width() +
+                     lvwFiles->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+  QSize size(std::max(minimumWidth(), 2 * twips::ToPixelsX(360) + columns + chrome),
+             std::max(minimumHeight(), twips::ToPixelsY(9000)));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // What the window manager adds around the window, guessed where it is not known yet.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = screen->availableGeometry().size() -
+                       QSize(std::max(frame.width(), 8), std::max(frame.height(), 40));
+    size = size.boundedTo(room).expandedTo(minimumSize());
+  }
+  return size;
 }
 
 void frmMain::Show() {
@@ -128,7 +196,9 @@ void frmMain::setVisible(bool visible) {
   if (visible && !loaded_) Load();
   if (visible && !shownBefore_) {
     shownBefore_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (!layoutRestored_) resize(FirstStartSize());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !layoutRestored_) {
       QRect r = frameGeometry();
       r.moveCenter(screen->availableGeometry().center());
       move(r.topLeft());
@@ -173,11 +243,41 @@ void frmMain::PlaySound(const std::string& path) {
   });
 }
 
+// While a file plays the button stops it: a second press never starts the
+// same file over.
 void frmMain::cmdPreview_Click() {
   platform::trap::Traced(kModule, "Sub cmdPreview_Click", [&] {
+    if (!previewKey_.isEmpty()) {
+      StopPreview();
+      return;
+    }
     const QModelIndex item = SelectedItem();
-    if (item.isValid()) PlaySound(lvwFilesItems->Key(item.row()).toStdString());
+    if (!item.isValid()) return;
+    const QByteArray key = lvwFilesItems->Key(item.row());
+    PlaySound(key.toStdString());
+    if (hosts_.sound.IsPlaying()) {
+      previewKey_ = key;
+      cmdPreview->setText(QStringLiteral("Sto&p"));
+      cmdPreview->setEnabled(true);
+      previewWatch_->start();
+    }
   });
+}
+
+void frmMain::StopPreview() {
+  previewWatch_->stop();
+  if (!previewKey_.isEmpty()) hosts_.sound.Stop();
+  previewKey_.clear();
+  cmdPreview->setText(QStringLiteral("&Preview"));
+  EnablePreview();
+}
+
+void frmMain::EnablePreview() {
+  cmdPreview->setEnabled(!previewKey_.isEmpty() || SelectedCount() == 1);
+}
+
+void frmMain::WatchPreview() {
+  if (!hosts_.sound.IsPlaying()) StopPreview();
 }
 
 void frmMain::cmdHelp_Click() {
@@ -202,6 +302,8 @@ void frmMain::ShowHelpInOwnWindow(const QString& page) {
     helpWindow_->setObjectName(QStringLiteral("helpWindow"));
     helpWindow_->setOpenExternalLinks(true);
     helpWindow_->resize(twips::ToPixelsX(9000), twips::ToPixelsY(9000));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), helpWindow_);
+    connect(escape, &QShortcut::activated, helpWindow_, &QWidget::close);
   }
   helpWindow_->setSource(QUrl::fromLocalFile(page));
   const QString title = helpWindow_->documentTitle();
@@ -225,11 +327,20 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-  // A disabled window cannot be closed: a batch is running.
+  // A batch is running: it may stop after the file being tagged, never in
+  // the middle of one; the window closes once it has.
   if (mbbusy) {
     event->ignore();
+    if (closeAfterBatch_ || !working_) return;
+    if (hosts_.ui.AskYesNo("A batch is tagging files. Stop it after the file being tagged, and "
+                           "close Quorvane?",
+                           platform::app::kTitle)) {
+      closeAfterBatch_ = true;
+      working_->AskStop();
+    }
     return;
   }
+  SaveLayout();
   Form_Unload();
   event->accept();
 }

@@ -36,6 +36,7 @@ class QMimeData;
 class QPushButton;
 class QRadioButton;
 class QTextBrowser;
+class QTimer;
 
 namespace ui {
 
@@ -97,6 +98,9 @@ class frmMain : public QWidget {
   void Form_Load();
   void PlaySound(const std::string& path);
   void cmdPreview_Click();
+  // Stops the preview, if one plays, and gives the button back its caption.
+  void StopPreview();
+  void WatchPreview();
   void cmdHelp_Click();
   void cmdClose_Click();
   void Form_Unload();
@@ -116,6 +120,7 @@ class frmMain : public QWidget {
   void lvwFiles_ItemClick(const QModelIndex& item);
   void lvwFiles_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
   void mnuFilesDelete_Click();
+  void ShowFilesMenu(QPoint position);
   void mnuFilesDeleteAll_Click();
 
   // Panel.
@@ -140,15 +145,24 @@ class frmMain : public QWidget {
   void PanelStartUp();
   void SelectOption(int index);
   [[nodiscard]] QModelIndex SelectedItem() const;
+  [[nodiscard]] int SelectedCount() const;
+  // "&Preview" plays one selected file, or stops the one playing.
+  void EnablePreview();
   void AddFileEntry(const QByteArray& path);
   void AddDropped(const EachPath& paths);
   void AddFilesFromDialog();
   void AddFolderFromDialog();
   void AddFromDialog(const PathsDialog& dialog);
   void ShowTempo();
+  void SayWhyRefused(QLineEdit* box, const QString& why);
   void ShowHelpInOwnWindow(const QString& page);
   void LayOutPanel();
   void LayOutList();
+  // The window's size, place and column widths, kept from the last run.
+  void RestoreLayout();
+  void SaveLayout();
+  // Wide enough for every column shown, within the screen's free room.
+  [[nodiscard]] QSize FirstStartSize() const;
   bool PressFocusedButton(QObject* watched, QEvent* event);
   void EnableOwnControls();
   void RestartAnalysis();
@@ -158,14 +172,18 @@ class frmMain : public QWidget {
 
   bool loaded_ = false;
   bool shownBefore_ = false;
+  bool layoutRestored_ = false;  // the last run's size and place were taken
   bool mbbusy = false;
+  bool closeAfterBatch_ = false;  // closing was asked for during a batch
   int32_t foundFiles_ = 0;
   int commits_ = 0;  // focus-leave commits run, to see whether one ran
   std::unique_ptr<frmWorking> working_;
   MainWindowHosts hosts_;
   QTextBrowser* helpWindow_ = nullptr;
-  int listTop_ = 0;       // pixels: where the list starts below the panel
-  int designHeight_ = 0;  // pixels: the window's height once the panel is laid out
+  QTimer* previewWatch_ = nullptr;  // notices that a preview played to its end
+  QByteArray previewKey_;           // the entry being played; empty when none
+  int listTop_ = 0;                 // pixels: where the list starts below the panel
+  int designHeight_ = 0;            // pixels: the window's height once the panel is laid out
   OwnValuesReader* ownReader_ = nullptr;
   QHash<QByteArray, OwnValues> ownValues_;  // path -> its own values, for the choice made
   int ownQueued_ = 0;                       // files sent for analysis since the choice

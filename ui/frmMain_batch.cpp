@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,15 +44,43 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
   return std::make_pair(st.st_dev, st.st_ino);
 }
 
-// The message box a file's outcome calls for, as the window always showed it.
-void ShowOutcome(platform::UiHost& ui, const engine::Outcome& outcome) {
-  if (!outcome.message) return;
-  if (outcome.message->critical) {
-    ui.MsgBox(outcome.message->text, platform::MsgIcon::Critical, "Error");
-  } else {
-    ui.MsgBox(outcome.message->text, platform::MsgIcon::None, platform::app::kTitle);
+// What a batch did, counted as the command line counts it; the files it
+// could not tag are named with their reasons.
+struct BatchCounts {
+  int tagged = 0;
+  int finished = 0;
+  int skipped = 0;
+  int failed = 0;
+  std::string failures;
+
+  void Count(const ListOutcome& shown, const QString& path) {
+    switch (shown.kind) {
+      case ListOutcome::Kind::Tagged:
+        ++tagged;
+        break;
+      case ListOutcome::Kind::Finished:
+        ++finished;
+        break;
+      case ListOutcome::Kind::Skipped:
+        ++skipped;
+        break;
+      case ListOutcome::Kind::Failed:
+        ++failed;
+        failures += (path + QStringLiteral(": ") + shown.reason + QLatin1Char('\n')).toStdString();
+        break;
+      case ListOutcome::Kind::None:
+        break;
+    }
   }
-}
+  [[nodiscard]] std::string Summary(bool cancelled) const {
+    return std::string(cancelled ? "Operation cancelled. " : "Operation completed. ") +
+           std::to_string(tagged) + " tagged, " + std::to_string(finished) + " finished, " +
+           std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed.";
+  }
+  [[nodiscard]] std::string Details() const {
+    return failures.empty() ? std::string() : "Not tagged:\n" + failures;
+  }
+};
 
 // What the list's "Last batch" column says about an outcome.
 ListOutcome ForList(const engine::Outcome& outcome) {
@@ -120,20 +149,24 @@ void frmMain::Acidize() {
         engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
         DialogPrompter prompter(hosts_.ui);
         std::vector<int> rowOf;  // batch index -> its row
-        // Each file's outcome in its row and its message box, as soon as it is known.
+        BatchCounts counts;
+        // Each file's outcome goes to its row as soon as it is known: no box
+        // stops the batch, the closing one counts them all.
         engine::TagBatch batch(
             prompter, [&](std::size_t index, const std::string&, const engine::Outcome& outcome) {
               const int row = rowOf[index];
-              lvwFilesItems->SetOutcome(row, ForList(outcome));
+              const ListOutcome shown = ForList(outcome);
+              counts.Count(shown, lvwFilesItems->Text(row));
+              lvwFilesItems->SetOutcome(row, shown);
               if (outcome.Tagged()) lvwFilesItems->Reread(row);
-              ShowOutcome(hosts_.ui, outcome);
             });
         int32_t counter = 0;
 
         // Owned by the main window: always above it, centred on it.
         if (!working_) working_ = std::make_unique<frmWorking>(this);
         QProgressBar* bar = working_->ProgressBar1;
-        bar->setMaximum(lvwFilesItems->Count());
+        const int count = lvwFilesItems->Count();
+        bar->setMaximum(count);
         bar->setMinimum(0);
         bar->setValue(0);
         working_->ShowModeless();
@@ -143,7 +176,7 @@ void frmMain::Acidize() {
         QElapsedTimer sinceRepaint;
         for (int row = 0; row < lvwFilesItems->Count(); ++row) {
           ++counter;
-          bar->setValue(counter);
+          working_->SetCount(counter, count);
           const std::string path = lvwFilesItems->Key(row).toStdString();
           const auto identity = FileIdentity(path);
           const auto first =
@@ -168,22 +201,29 @@ void frmMain::Acidize() {
               batch.Add(path, settings);
             }
           } else {
-            lvwFilesItems->SetOutcome(
-                row, {ListOutcome::Kind::Skipped,
-                      QStringLiteral("The same file as %1, already handled in this batch.")
-                          .arg(lvwFilesItems->Text(first.first->second))});
+            const ListOutcome same{
+                ListOutcome::Kind::Skipped,
+                QStringLiteral("The same file as %1, already handled in this batch.")
+                    .arg(lvwFilesItems->Text(first.first->second))};
+            counts.Count(same, lvwFilesItems->Text(row));
+            lvwFilesItems->SetOutcome(row, same);
           }
           if (batch.Cancelled()) break;
           if (!sinceRepaint.isValid() || sinceRepaint.elapsed() >= kRepaintEveryMs) {
             hosts_.ui.DoEvents();
             sinceRepaint.start();
           }
+          // Stop, like Cancel, ends the batch between two files.
+          if (working_->StopAsked()) break;
         }
         // "Operation completed." means on disk.
         batch.Finish();
         working_->hide();
-        hosts_.ui.MsgBox(batch.Cancelled() ? "Operation cancelled." : "Operation completed.",
-                         platform::MsgIcon::Information, platform::app::kTitle);
+        const bool stopped = batch.Cancelled() || working_->StopAsked();
+        if (!closeAfterBatch_) {
+          hosts_.ui.MsgBoxDetails(counts.Summary(stopped), counts.Details(),
+                                  platform::MsgIcon::Information, platform::app::kTitle);
+        }
       }
     } catch (...) {
       // A batch that ends on an unexpected error leaves the window usable.
@@ -195,6 +235,8 @@ void frmMain::Acidize() {
     SetBusy(false);
     RefreshForm();
   });
+  // Closing was asked for during the batch: now that every file is whole.
+  if (std::exchange(closeAfterBatch_, false)) close();
 }
 
 bool frmMain::Busy() {

@@ -49,6 +49,13 @@ void frmMain::CreateList() {
     }
   });
   connect(lvwFiles, &FileListView::MouseDown, this, &frmMain::lvwFiles_MouseDown);
+  connect(lvwFiles, &FileListView::MenuKey, this, [this] {
+    // At the current row, else at the list's top left corner.
+    const QModelIndex current = lvwFiles->currentIndex();
+    const QRect row = current.isValid() ? lvwFiles->visualRect(current) : QRect();
+    ShowFilesMenu(row.isValid() ? row.bottomLeft() : QPoint(0, 0));
+  });
+  connect(lvwFiles, &FileListView::DeleteKey, this, [this] { mnuFilesDelete_Click(); });
   connect(lvwFiles, &QAbstractItemView::clicked, this, &frmMain::lvwFiles_ItemClick);
   // A click on a column's heading sorts the list itself: the batch then
   // follows the order shown.
@@ -63,6 +70,10 @@ void frmMain::CreateList() {
   mnuFiles->setObjectName(QStringLiteral("mnuFiles"));
   QAction* addFiles = mnuFiles->addAction(QStringLiteral("Add &Files..."));
   addFiles->setObjectName(QStringLiteral("mnuFilesAddFiles"));
+  // Ctrl+O works wherever the focus is in the window, the menu only names it.
+  addFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  addFiles->setShortcutContext(Qt::WindowShortcut);
+  addAction(addFiles);
   connect(addFiles, &QAction::triggered, this, [this] { AddFilesFromDialog(); });
   QAction* addFolder = mnuFiles->addAction(QStringLiteral("Add F&older..."));
   addFolder->setObjectName(QStringLiteral("mnuFilesAddFolder"));
@@ -70,6 +81,9 @@ void frmMain::CreateList() {
   mnuFiles->addSeparator();
   mnuFilesDelete = mnuFiles->addAction(QStringLiteral("&Clear"));
   mnuFilesDelete->setObjectName(QStringLiteral("mnuFilesDelete"));
+  // Named only: the list itself takes Delete (the menu is not always open).
+  mnuFilesDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+  mnuFilesDelete->setShortcutContext(Qt::WidgetShortcut);
   mnuFilesDeleteAll = mnuFiles->addAction(QStringLiteral("C&lear All"));
   mnuFilesDeleteAll->setObjectName(QStringLiteral("mnuFilesDeleteAll"));
   connect(mnuFilesDelete, &QAction::triggered, this, [this] { mnuFilesDelete_Click(); });
@@ -78,8 +92,9 @@ void frmMain::CreateList() {
 
 void frmMain::AddFileEntry(const QByteArray& path) {
   // A path that is listed already is refused; the refusal is ignored.
+  // So is a path to a file listed under another path: the first one stays.
   static const QString icon = QString::fromLatin1(kWaveIcon);
-  if (lvwFilesItems->Add(path, QString(), icon)) AnalyseFiles({path});
+  if (lvwFilesItems->Add(path, QString(), icon, IdOf(path))) AnalyseFiles({path});
 }
 
 void frmMain::lvwFiles_OLEDragDrop(const QMimeData* dropped) {
@@ -187,27 +202,26 @@ void frmMain::ShowFiles_File(const std::string& path) {
 
 void frmMain::ListviewReset() {
   platform::trap::Traced(kModule, "Sub ListviewReset", [&] {
+    StopPreview();
     lvwFilesItems->Clear();
     RestartAnalysis();
     lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
                        QString());
     if (!lvwFilesItems->HasColumn()) {
       lvwFilesItems->AddColumns();
-      // The name takes what the other columns leave of the list's width.
-      const int others[] = {2700, 900, 2300, 3300, 1000};
-      int rest = lvwFiles->viewport()->width();
-      for (int column = 1; column < FileListModel::kColumnCount; ++column) {
-        const int width = twips::ToPixelsX(others[column - 1]);
-        lvwFiles->setColumnWidth(column, width);
-        rest -= width;
+      // Each column as wide as what it usually shows; the last one takes
+      // what is left, and the window opens wide enough for them all.
+      const int widths[FileListModel::kColumnCount] = {2400, 3000, 2700, 900, 2300, 3300, 2400};
+      for (int column = 0; column < FileListModel::kColumnCount; ++column) {
+        lvwFiles->setColumnWidth(column, twips::ToPixelsX(widths[column]));
       }
-      lvwFiles->setColumnWidth(0, std::max(rest, twips::ToPixelsX(2400)));
-      // A window made larger gives the room to the names.
-      lvwFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+      lvwFiles->header()->setStretchLastSection(true);
       lvwFiles->header()->setMinimumSectionSize(twips::ToPixelsX(600));
       // Shown only while each file's own values are asked for.
       lvwFiles->setColumnHidden(FileListModel::kToWrite, !OwnChoice());
     }
+    // The hint reads across the whole list, not in the name's column alone.
+    lvwFiles->setFirstColumnSpanned(0, {}, true);
     lvwFiles->header()->setSortIndicator(-1, Qt::AscendingOrder);
     cmdPreview->setEnabled(false);
   });
@@ -217,8 +231,7 @@ void frmMain::lvwFiles_ItemClick(const QModelIndex& item) {
   platform::trap::Traced(kModule, "Sub lvwFiles_ItemClick", [&] {
     QItemSelectionModel* selection = lvwFiles->selectionModel();
     selection->select(item, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    const bool single = selection->selectedRows().size() == 1;
-    cmdPreview->setEnabled(single);
+    EnablePreview();
   });
 }
 
@@ -227,11 +240,15 @@ void frmMain::lvwFiles_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, 
     // The menu also adds files, so an empty list offers it too, with
     // nothing to clear.
     if (button != Qt::RightButton) return;
-    const bool filled = ListOK();
-    mnuFilesDelete->setEnabled(filled && lvwFiles->selectionModel()->hasSelection());
-    mnuFilesDeleteAll->setEnabled(filled);
-    mnuFiles->exec(lvwFiles->viewport()->mapToGlobal(position));
+    ShowFilesMenu(position);
   });
+}
+
+void frmMain::ShowFilesMenu(QPoint position) {
+  const bool filled = ListOK();
+  mnuFilesDelete->setEnabled(filled && lvwFiles->selectionModel()->hasSelection());
+  mnuFilesDeleteAll->setEnabled(filled);
+  mnuFiles->exec(lvwFiles->viewport()->mapToGlobal(position));
 }
 
 void frmMain::mnuFilesDelete_Click() {
@@ -239,12 +256,20 @@ void frmMain::mnuFilesDelete_Click() {
     QItemSelectionModel* selection = lvwFiles->selectionModel();
     if (!selection->hasSelection()) return;
     QList<int> rows;
-    for (const QModelIndex& index : selection->selectedRows()) rows.append(index.row());
+    bool previewed = false;
+    for (const QModelIndex& index : selection->selectedRows()) {
+      rows.append(index.row());
+      previewed = previewed || (!previewKey_.isEmpty() &&
+                                lvwFilesItems->At(index.row()).key == QByteArrayView(previewKey_));
+    }
+    // A file that goes from the list stops playing.
+    if (previewed) StopPreview();
     lvwFilesItems->RemoveRows(rows);
     if (lvwFilesItems->Count() == 0) ListviewReset();
     // The enabling rules are applied again: "&Acidize" is never enabled over
     // the placeholder, and "&Preview" has no selected entry left to play.
-    cmdPreview->setEnabled(false);
+    lvwFiles->selectionModel()->clearSelection();
+    EnablePreview();
     RefreshForm();
   });
 }
@@ -254,6 +279,10 @@ void frmMain::mnuFilesDeleteAll_Click() {
     ListviewReset();
     RefreshForm();
   });
+}
+
+int frmMain::SelectedCount() const {
+  return static_cast<int>(lvwFiles->selectionModel()->selectedRows().size());
 }
 
 QModelIndex frmMain::SelectedItem() const {

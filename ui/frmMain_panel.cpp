@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -236,6 +238,13 @@ void frmMain::txtBeats_LostFocus() {
   ++commits_;
   platform::trap::Traced(kModule, "Sub txtBeats_LostFocus", [&] {
     const auto beats = Committed(txtBeats->text(), 1, engine::kBeatsMin, engine::kBeatsMax);
+    if (!beats) {
+      SayWhyRefused(txtBeats, QStringLiteral("The number of beats is a whole number from %1 to %2: "
+                                             "%3 is kept.")
+                                  .arg(QLocale().toString(engine::kBeatsMin),
+                                       QLocale().toString(engine::kBeatsMax),
+                                       QLocale().toString(updBeats->Value())));
+    }
     updBeats->SetValue(beats.value_or(updBeats->Value()));
   });
 }
@@ -245,11 +254,24 @@ void frmMain::txtTempo_LostFocus() {
   platform::trap::Traced(kModule, "Sub txtTempo_LostFocus", [&] {
     const auto thousandths = Committed(txtTempo->text(), 1000, engine::kTempoMinThousandths,
                                        engine::kTempoMaxThousandths);
+    if (!thousandths) {
+      const QChar point = number::UserDecimalSeparator();
+      SayWhyRefused(txtTempo,
+                    QStringLiteral("The tempo is a number from %1 to %2 bpm: %3 is kept.")
+                        .arg(number::GeneralNumber(engine::kTempoMinThousandths / 1000.0, point),
+                             number::GeneralNumber(engine::kTempoMaxThousandths / 1000.0, point),
+                             number::GeneralNumber(updTempo->Value() / 1000.0, point)));
+    }
     const bool unchanged = thousandths.value_or(updTempo->Value()) == updTempo->Value();
     updTempo->SetValue(thousandths.value_or(updTempo->Value()));
     // A commit that keeps the value still shows it the way the up-down does.
     if (unchanged) ShowTempo();
   });
+}
+
+// A box that snaps back says why, beside itself, without a box to click away.
+void frmMain::SayWhyRefused(QLineEdit* box, const QString& why) {
+  QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
 }
 
 void frmMain::updTempo_Change() {
@@ -319,8 +341,8 @@ void frmMain::LayOutPanel() {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (PressFocusedButton(watched, event)) return true;
-  // "&Loop" shares its access key with "C&lose": Qt then only moves the
-  // focus between the two, and a choice reached by its access key is selected.
+  // Should two controls ever share an access key, Qt only moves the focus
+  // between them: a choice reached that way is still selected.
   if (event->type() == QEvent::FocusIn &&
       static_cast<QFocusEvent*>(event)->reason() == Qt::ShortcutFocusReason) {
     for (QRadioButton* opt : optAcidProp) {

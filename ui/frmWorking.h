@@ -1,11 +1,14 @@
 #pragma once
-// The progress window of a batch: a caption and ProgressBar1, no controls,
-// and no way for the user to close it. Hidden, not destroyed, between batches.
+// The progress window of a batch: ProgressBar1, the count of files and a
+// Stop button; the user cannot close it otherwise. Hidden, not destroyed,
+// between batches.
 
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace ui {
 
@@ -18,6 +21,14 @@ class frmWorking : public QWidget {
   explicit frmWorking(QWidget* owner = nullptr);
 
   QProgressBar* ProgressBar1;
+  QLabel* lblCount;      // "3 of 40"
+  QPushButton* cmdStop;  // stops the batch after the file being tagged
+
+  // Shows file `number` of `count` as the one being tagged.
+  void SetCount(int number, int count);
+  // The user asked the batch to stop (by the button or by closing the main window).
+  [[nodiscard]] bool StopAsked() const { return stopAsked_; }
+  void AskStop();
 
   // Shows the window without making it modal, centred on its owner (else
   // on the screen).
@@ -25,9 +36,11 @@ class frmWorking : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QPointer<QWidget> owner_;
+  bool stopAsked_ = false;
 };
 
 }  // namespace ui

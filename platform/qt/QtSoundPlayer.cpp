@@ -24,6 +24,14 @@ void QtSoundPlayer::Stop() {
   fd_ = -1;
 }
 
+bool QtSoundPlayer::IsPlaying() const {
+  if (!effect_) return false;
+  if (effect_->isPlaying()) return true;
+  // Loading: play() has queued the start.
+  const QSoundEffect::Status status = effect_->status();
+  return status == QSoundEffect::Loading || status == QSoundEffect::Null;
+}
+
 PlayResult QtSoundPlayer::PlayAsync(const std::string& path) {
   if (!IsPlayableWave(path)) return PlayResult::UnplayableFormat;
   const QAudioDevice output = QMediaDevices::defaultAudioOutput();

@@ -18,10 +18,10 @@ class QtSoundPlayer final : public platform::SoundPlayer {
   // Says why nothing plays when the file is not a playable WAVE file or the
   // system has no audio output; otherwise starts playing.
   [[nodiscard]] PlayResult PlayAsync(const std::string& path) override;
+  void Stop() override;
+  [[nodiscard]] bool IsPlaying() const override;
 
  private:
-  void Stop();
-
   // One effect at a time: a new preview replaces the one still playing.
   QPointer<QSoundEffect> effect_;
   // The file being played, open by its own bytes: Qt Multimedia names it

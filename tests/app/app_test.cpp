@@ -33,6 +33,35 @@ class AppTest : public QObject {
     QVERIFY2(display.isEmpty() ? err.startsWith(message) : err.contains(message), qPrintable(err));
     QVERIFY(app.readAllStandardOutput().isEmpty());
   }
+
+  // Help and the version are printed without a display and without a window.
+  void helpAndVersionArePrinted_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("starts");
+    QTest::newRow("--help") << "--help"
+                            << "Usage: Quorvane [FILE|FOLDER...]";
+    QTest::newRow("-h") << "-h"
+                        << "Usage: Quorvane [FILE|FOLDER...]";
+    QTest::newRow("--version") << "--version"
+                               << "Quorvane 2.";
+  }
+  void helpAndVersionArePrinted() {
+    QFETCH(QString, option);
+    QFETCH(QString, starts);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      env.remove(QString::fromLatin1(name));
+    }
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(QUORVANE_PROGRAM), {option});
+    QVERIFY(app.waitForFinished(20000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(app.readAllStandardOutput());
+    QVERIFY2(out.startsWith(starts), qPrintable(out));
+    QVERIFY(app.readAllStandardError().isEmpty());
+  }
 };
 
 QTEST_GUILESS_MAIN(AppTest)

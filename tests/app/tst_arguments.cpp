@@ -71,8 +71,12 @@ class ArgumentsTest : public QObject {
     QCOMPARE(keys,
              (QList<QByteArray>{QByteArray::fromStdString(bad), QByteArray::fromStdString(loop2),
                                 QByteArray::fromStdString(loop10)}));
-    QVERIFY(shown[0].endsWith(QStringLiteral("/bad\uFFFD.wav")));
-    QVERIFY(shown[2].endsWith(QStringLiteral("/Caf\uFFFD loops/loop10.wav")));
+    // The name column shows the file's name; its folder beside it.
+    QCOMPARE(shown[0], QStringLiteral("bad\uFFFD.wav"));
+    QCOMPARE(shown[2], QStringLiteral("loop10.wav"));
+    QVERIFY(model->data(model->index(2, ui::FileListModel::kFolder))
+                .toString()
+                .endsWith(QStringLiteral("/Caf\uFFFD loops")));
     QTRY_VERIFY(!TopLevel<ui::frmSplash>());  // the splash is gone
   }
 };

@@ -45,14 +45,22 @@ inline Bytes Wave(uint16_t channels = 1, uint32_t rate = 8000, uint16_t bits = 8
 struct Played {
   std::vector<std::string> paths;
   platform::PlayResult result = platform::PlayResult::Failed;
+  bool playing = false;  // until stopped or played to its end
+  int stops = 0;
 };
 class FakePlayer final : public platform::SoundPlayer {
  public:
   explicit FakePlayer(std::shared_ptr<Played> log) : log_(std::move(log)) {}
   platform::PlayResult PlayAsync(const std::string& path) override {
     log_->paths.push_back(path);
+    log_->playing = log_->result == platform::PlayResult::Playing;
     return log_->result;
   }
+  void Stop() override {
+    if (log_->playing) ++log_->stops;
+    log_->playing = false;
+  }
+  bool IsPlaying() const override { return log_->playing; }
 
  private:
   std::shared_ptr<Played> log_;

@@ -2,6 +2,7 @@
 // messages, and the panel-to-chunk mapping written to disk.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,6 +45,11 @@ class BatchTest : public QObject, private ShownWindow {
     return paths;
   }
   std::vector<std::string> Texts() const { return ui_->Texts(); }
+  // The closing message, with the counts the command line gives.
+  static std::vector<std::string> Completed(int tagged, int skipped = 0) {
+    return {"Operation completed. " + std::to_string(tagged) + " tagged, 0 finished, " +
+            std::to_string(skipped) + " skipped, 0 failed."};
+  }
 
  private slots:
   void init() { QVERIFY(Open()); }
@@ -86,7 +92,7 @@ class BatchTest : public QObject, private ShownWindow {
     QVERIFY(values.back() <= 3);
     QCOMPARE(Working()->ProgressBar1->value(), 3);
     QVERIFY(!disabled.contains(false));
-    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(Texts(), Completed(3));
     QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
     QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
     QVERIFY(!Working()->isVisible());
@@ -134,7 +140,7 @@ class BatchTest : public QObject, private ShownWindow {
     QCOMPARE(Keys(*w_), (QList<QByteArray>{QByteArray::fromStdString(inFolder),
                                            QByteArray::fromStdString(file)}));
     c_.cmdACIDize->click();
-    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(Texts(), Completed(2));
     QVERIFY(engine::ReadAcidChunk(inFolder).has_value());
     QVERIFY(engine::ReadAcidChunk(file).has_value());
   }
@@ -158,11 +164,11 @@ class BatchTest : public QObject, private ShownWindow {
     c_.cmdACIDize->click();
     QCOMPARE(seenDuring.front(), QStringLiteral("tagged"));  // shown while the batch went on
     QCOMPARE(cell(0, ui::FileListModel::kOutcome), QStringLiteral("tagged"));
-    QCOMPARE(cell(1, ui::FileListModel::kOutcome), QStringLiteral("failed"));
+    QVERIFY(cell(1, ui::FileListModel::kOutcome).startsWith(QStringLiteral("failed: ")));
     QVERIFY(!cell(1, ui::FileListModel::kOutcome, Qt::ToolTipRole).isEmpty());
-    QCOMPARE(cell(2, ui::FileListModel::kOutcome), QStringLiteral("skipped"));
+    QVERIFY(cell(2, ui::FileListModel::kOutcome).startsWith(QStringLiteral("skipped: ")));
     QVERIFY(!cell(2, ui::FileListModel::kOutcome, Qt::ToolTipRole).isEmpty());
-    QTRY_COMPARE(cell(0, 1), QStringLiteral("One-Shot"));
+    QTRY_COMPARE(cell(0, ui::FileListModel::kAcid), QStringLiteral("One-Shot"));
   }
 
   // A loop whose length cannot be known is tagged with 120, and its row
@@ -174,24 +180,22 @@ class BatchTest : public QObject, private ShownWindow {
     c_.cmdACIDize->click();
     QCOMPARE(engine::ReadAcidChunk(path)->settings.Tempo(), 120.0f);
     QCOMPARE(c_.lvwFilesItems->index(0, ui::FileListModel::kOutcome).data().toString(),
-             QStringLiteral("tagged; tempo could not be worked out; 120 written"));
+             QStringLiteral("tagged: tempo could not be worked out; 120 written"));
     QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
   }
 
-  // A linked folder dropped with its target lists the file twice (the list
-  // keeps its paths); the batch tags the real file once and asks nothing.
+  // A linked folder dropped with its target lists the file once (its first
+  // path); the batch tags it once and asks nothing.
   void oneFileUnderTwoPathsIsTaggedOnce() {
     const std::string real = dir_->Write("real/kick.wav", Wave());
     std::filesystem::create_directory_symlink(*dir_ / "real", *dir_ / "link");
     Drop(*w_, {QString::fromStdString(*dir_ / "real"), QString::fromStdString(*dir_ / "link")});
-    QCOMPARE(c_.lvwFilesItems->Count(), 2);
+    QCOMPARE(Entries(*w_), QStringList{QString::fromStdString(real)});
     const Bytes before = TempDir::Read(real);
     c_.cmdACIDize->click();
     QVERIFY(ui_->asked.empty());
-    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(Texts(), Completed(1));
     QCOMPARE(TempDir::Read(real).size(), before.size() + 32);
-    QCOMPARE(c_.lvwFilesItems->index(1, ui::FileListModel::kOutcome).data().toString(),
-             QStringLiteral("skipped"));
   }
 
   void cancelAtSecondOfFive() {
@@ -204,20 +208,48 @@ class BatchTest : public QObject, private ShownWindow {
     QCOMPARE(ui_->asked.size(), size_t{2});
     QVERIFY(engine::ReadAcidChunk(paths[0]).has_value());
     for (size_t i = 1; i < 5; ++i) QVERIFY(TempDir::Read(paths[i]) == before[i]);
-    QCOMPARE(Texts(), std::vector<std::string>{"Operation cancelled."});
+    QCOMPARE(Texts(), std::vector<std::string>{
+                          "Operation cancelled. 1 tagged, 0 finished, 1 skipped, 0 failed."});
     QVERIFY(!Working()->isVisible());
     QVERIFY(w_->isEnabled());
     QVERIFY(c_.cmdACIDize->isEnabled());
   }
 
-  void failingFileDoesNotStopTheBatch() {
+  // Files that cannot be tagged stop nothing and show no box of their own:
+  // each reason is in its row as the batch goes, and the closing box counts
+  // them and names them in its details.
+  void failingFilesShowNoBoxOfTheirOwn() {
     const std::string good = dir_->Write("good.wav", Wave());
-    const std::string bad = dir_->Write("bad.wav", Bytes{'n', 'o', 't', ' ', 'w', 'a', 'v', 'e'});
-    Drop(*w_, {QString::fromStdString(bad), QString::fromStdString(good)});
+    std::vector<std::string> bad;
+    QStringList dropped;
+    for (int i = 0; i < 3; ++i) {
+      bad.push_back(dir_->Write("bad" + std::to_string(i) + ".wav",
+                                Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0, 'x'}));
+      dropped << QString::fromStdString(bad.back());
+    }
+    dropped << QString::fromStdString(good);
+    Drop(*w_, dropped);
+    QStringList rowsWhenBoxShown;
+    ui_->onMessage = [&](const Shown&) {
+      for (int row = 0; row < 3; ++row) {
+        rowsWhenBoxShown
+            << c_.lvwFilesItems->index(row, ui::FileListModel::kOutcome).data().toString();
+      }
+    };
     c_.cmdACIDize->click();
-    QCOMPARE(ui_->shown.size(), size_t{2});
-    QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Critical);
-    QCOMPARE(ui_->shown[1].text, std::string("Operation completed."));
+    QCOMPARE(ui_->shown.size(), size_t{1});
+    const std::string& text = ui_->shown[0].text;
+    QVERIFY2(text.rfind("Operation completed. 1 tagged, 0 finished, 0 skipped, 3 failed.", 0) == 0,
+             text.c_str());
+    QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
+    for (const std::string& path : bad) {
+      QVERIFY2(text.find(path + ": ") != std::string::npos, text.c_str());
+    }
+    QVERIFY2(text.find(good) == std::string::npos, text.c_str());
+    QCOMPARE(rowsWhenBoxShown.size(), 3);
+    for (const QString& cell : rowsWhenBoxShown) {
+      QVERIFY2(cell.startsWith(QStringLiteral("failed: ")) && cell.size() > 8, qPrintable(cell));
+    }
     QVERIFY(engine::ReadAcidChunk(good).has_value());
   }
 
@@ -268,7 +300,7 @@ class BatchTest : public QObject, private ShownWindow {
     QCOMPARE(acid->settings.MidiBase(), midiBase);
     QCOMPARE(acid->settings.LoopBeats(), loopBeats);
     QCOMPARE(acid->settings.Tempo(), static_cast<float>(written));
-    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(Texts(), Completed(1));
   }
 
   void typedTempoIsCommittedByTheButton() {
@@ -279,7 +311,7 @@ class BatchTest : public QObject, private ShownWindow {
     c_.txtTempo->selectAll();
     QTest::keyClicks(c_.txtTempo, "99.5");
     QTest::keyClick(w_.get(), Qt::Key_A, Qt::AltModifier);
-    QTRY_COMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QTRY_COMPARE(Texts(), Completed(1));
     QCOMPARE(engine::ReadAcidChunk(path)->settings.Tempo(), 99.5f);
   }
 
@@ -318,10 +350,61 @@ class BatchTest : public QObject, private ShownWindow {
     QCOMPARE(c_.lvwFilesItems->Count(), 2);
   }
 
+  // The progress window counts "N of M"; its Stop button, and closing the
+  // main window with Yes to its question, end the batch after the file being
+  // tagged: that one is whole, the rest untouched.
+  void stopEndsTheBatchBetweenFiles_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop button") << "stop";
+    QTest::newRow("closing the window, Yes") << "close yes";
+    QTest::newRow("closing the window, No") << "close no";
+  }
+  void stopEndsTheBatchBetweenFiles() {
+    QFETCH(QString, how);
+    const auto paths = DropFiles(5);
+    std::vector<Bytes> before;
+    for (const auto& path : paths) before.push_back(TempDir::Read(path));
+    QString counted;
+    ui_->onDoEvents = [&] {
+      if (!counted.isEmpty()) return;
+      counted = Working()->findChild<QLabel*>(QStringLiteral("lblCount"))->text();
+      if (how == QLatin1String("stop")) {
+        QTest::mouseClick(Working()->findChild<QPushButton*>(QStringLiteral("cmdStop")),
+                          Qt::LeftButton);
+      } else {
+        ui_->answers = {how == QLatin1String("close yes") ? platform::kConfirmYes
+                                                          : platform::kConfirmNo};
+        w_->close();
+        QVERIFY(w_->isVisible());  // not while a file may be half written
+      }
+    };
+    c_.cmdACIDize->click();
+    QCOMPARE(counted, QStringLiteral("1 of 5"));
+    if (how == QLatin1String("close no")) {
+      QCOMPARE(hosts_->closes, 0);
+      QCOMPARE(Texts(), Completed(5));
+      for (const auto& path : paths) QVERIFY(engine::ReadAcidChunk(path).has_value());
+      return;
+    }
+    QVERIFY(engine::ReadAcidChunk(paths[0]).has_value());
+    for (size_t i = 1; i < paths.size(); ++i) QVERIFY(TempDir::Read(paths[i]) == before[i]);
+    if (how == QLatin1String("stop")) {
+      QCOMPARE(Texts(), std::vector<std::string>{
+                            "Operation cancelled. 1 tagged, 0 finished, 0 skipped, 0 failed."});
+      QCOMPARE(hosts_->closes, 0);
+      QVERIFY(w_->isEnabled());
+    } else {
+      QCOMPARE(ui_->asked.size(), size_t{1});
+      QVERIFY(Texts().empty());
+      QCOMPARE(hosts_->closes, 1);
+    }
+  }
+
   void unexpectedErrorLeavesWindowUsable() {
     DropFiles(2);
     ui_->onMessage = [](const Shown& m) {
-      if (m.text == "Operation completed.") throw std::runtime_error("message box failed");
+      if (m.text.rfind("Operation completed.", 0) == 0)
+        throw std::runtime_error("message box failed");
     };
     c_.cmdACIDize->click();
     QCOMPARE(platform::trap::ErrorCount(), 1u);

@@ -1,6 +1,7 @@
 // The file list: drops of files and folders, the placeholder, the found-file
 // counter, item clicks, the pop-up menu, "&Clear" and "C&lear All".
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 
 #include "ShownWindow.h"
 #include "support/TempDir.h"
@@ -71,8 +73,8 @@ class ListTest : public QObject, private ShownWindow {
     for (int column = 0; column < c_.lvwFilesItems->columnCount(); ++column) {
       headings << c_.lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    QCOMPARE(headings,
-             (QStringList{"Name", "Acid tag", "Length", "Format", "To write", "Last batch"}));
+    QCOMPARE(headings, (QStringList{"Name", "Folder", "Acid tag", "Length", "Format", "To write",
+                                    "Last batch"}));
     QVERIFY(!c_.cmdPreview->isEnabled());
     QVERIFY(!c_.cmdACIDize->isEnabled());
     QVERIFY(c_.lvwFilesItems->index(0, 0).data(Qt::DecorationRole).isNull());
@@ -194,6 +196,22 @@ class ListTest : public QObject, private ShownWindow {
     QVERIFY(c_.cmdACIDize->isEnabled());
   }
 
+  // One row per real file, whatever paths reach it: a folder, a file in it
+  // by a relative path, the folder by its absolute path, a linked folder
+  // and a hard link. The first path that reached a file is the one listed.
+  void oneRowPerRealFile() {
+    const QString bass = QString::fromStdString(*dir_ / "Bass");
+    for (const char* name : {"Bass/a.wav", "Bass/b.wav", "Bass/x.wav"}) File(name);
+    std::filesystem::create_directory_symlink(*dir_ / "Bass", *dir_ / "Linked");
+    std::filesystem::create_hard_link(*dir_ / "Bass/x.wav", *dir_ / "x-again.wav");
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QString::fromStdString(dir_->Path())));
+    w_->OpenPaths({"Bass", "./Bass/x.wav", bass.toUtf8(), "Linked", "x-again.wav", "Bass/"});
+    Drop(*w_, {bass, QString::fromStdString(*dir_ / "Linked/a.wav")});
+    QDir::setCurrent(cwd);
+    QCOMPARE(Entries(*w_), (QStringList{"Bass/a.wav", "Bass/b.wav", "Bass/x.wav"}));
+  }
+
   // A text/uri-list as file managers send it, then the local paths taken
   // from it, byte for byte.
   void uriListsGiveLocalPathsAsBytes_data() {
@@ -243,16 +261,24 @@ class ListTest : public QObject, private ShownWindow {
     auto* model = c_.lvwFilesItems;
     QTRY_COMPARE(model->Unread(), 0);
     auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
-    QCOMPARE(cell(0, 1), QStringLiteral("Loop, 8 beats, D, 128.5 bpm"));
-    QCOMPARE(cell(0, 2), QStringLiteral("0:03.000"));
-    QCOMPARE(cell(0, 3), QStringLiteral("44.1 kHz, 16-bit, stereo"));
-    QCOMPARE(cell(1, 1), QStringLiteral("none"));
-    QCOMPARE(cell(1, 2), QStringLiteral("0:02.000"));
-    QCOMPARE(cell(1, 3), QStringLiteral("8 kHz, 8-bit, mono"));
-    QCOMPARE(cell(2, 1), QStringLiteral("not a WAVE file"));
-    QCOMPARE(cell(2, 2), QString());
-    QCOMPARE(cell(3, 2), QStringLiteral("0:03.000"));
-    QCOMPARE(cell(3, 3), QStringLiteral("48 kHz, 24-bit, stereo"));
+    using M = ui::FileListModel;
+    // The name and its folder apart, the whole path in the tooltip.
+    QCOMPARE(cell(0, M::kName), QStringLiteral("tagged.wav"));
+    QCOMPARE(cell(0, M::kFolder), QString::fromStdString(dir_->Path()));
+    for (int column : {int(M::kName), int(M::kFolder)}) {
+      QCOMPARE(model->index(0, column).data(Qt::ToolTipRole).toString(),
+               QString::fromStdString(tagged));
+    }
+    QCOMPARE(cell(0, M::kAcid), QStringLiteral("Loop, 8 beats, D, 128.5 bpm"));
+    QCOMPARE(cell(0, M::kLength), QStringLiteral("0:03.000"));
+    QCOMPARE(cell(0, M::kFormat), QStringLiteral("44.1 kHz, 16-bit, stereo"));
+    QCOMPARE(cell(1, M::kAcid), QStringLiteral("none"));
+    QCOMPARE(cell(1, M::kLength), QStringLiteral("0:02.000"));
+    QCOMPARE(cell(1, M::kFormat), QStringLiteral("8 kHz, 8-bit, mono"));
+    QCOMPARE(cell(2, M::kAcid), QStringLiteral("not a WAVE file"));
+    QCOMPARE(cell(2, M::kLength), QString());
+    QCOMPARE(cell(3, M::kLength), QStringLiteral("0:03.000"));
+    QCOMPARE(cell(3, M::kFormat), QStringLiteral("48 kHz, 24-bit, stereo"));
   }
 
   // A click on a heading sorts the list itself (the batch follows the order
@@ -370,6 +396,51 @@ class ListTest : public QObject, private ShownWindow {
     QVERIFY(c_.mnuFilesDelete->isEnabled());
     c_.mnuFilesDelete->trigger();
     QCOMPARE(Entries(*w_).size(), 1);
+  }
+
+  // The list's menu, removal, selection and adding, from the keyboard alone.
+  void keyboardReachesTheList_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+  }
+  void keyboardReachesTheList() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+    Drop(*w_, {File("a.wav"), File("b.wav"), File("c.wav")});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(c_.lvwFiles->selectionModel()->selectedRows().size(), 3);
+    ClickRow(1);
+    MenuSeen seen;
+    QTimer::singleShot(0, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      seen.shown = true;
+      seen.clearEnabled = c_.mnuFilesDelete->isEnabled();
+      menu->close();
+    });
+    QTest::keyClick(c_.lvwFiles, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    QVERIFY(seen.shown);
+    QVERIFY(seen.clearEnabled);
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Delete);
+    QCOMPARE(Entries(*w_), (QStringList{QString::fromStdString(*dir_ / "a.wav"),
+                                        QString::fromStdString(*dir_ / "c.wav")}));
+    // Ctrl+O opens the dialog that adds files, wherever the focus is.
+    // The offscreen platform leaves the closed menu active; a desktop does not.
+    QApplication::setActiveWindow(w_.get());
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = w_->findChild<QFileDialog*>(QStringLiteral("addFilesDialog"));
+      opened = dialog && dialog->isVisible();
+      if (dialog) static_cast<QDialog*>(dialog)->reject();
+    });
+    c_.cmdHelp->setFocus();
+    QTest::keyClick(c_.cmdHelp, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(opened);
   }
 
   void clearAllBringsBackThePlaceholder() {

@@ -74,7 +74,9 @@ class OwnValuesTest : public QObject, private ShownWindow {
 
     c_.cmdACIDize->click();
     // Silence is reported in its row, not in a message box of its own.
-    QCOMPARE(ui_->Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(ui_->Texts().size(), size_t{1});
+    QVERIFY(ui_->Texts()[0].rfind("Operation completed. 3 tagged, 0 finished, 0 skipped, 1 failed.",
+                                  0) == 0);
     struct Expected {
       std::string path;
       int beats;
@@ -104,7 +106,8 @@ class OwnValuesTest : public QObject, private ShownWindow {
     c_.chkOwn[1]->setChecked(true);
     QVERIFY(!c_.txtTempo->isEnabled() && !c_.chkTempo->isEnabled());
     c_.cmdACIDize->click();
-    QCOMPARE(ui_->Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(ui_->Texts().size(), size_t{1});
+    QVERIFY(ui_->Texts()[0].rfind("Operation completed.", 0) == 0);
     const auto named = engine::ReadAcidChunk(f.named);
     QVERIFY(named);
     QCOMPARE(named->settings.Tempo(), 120.0f);

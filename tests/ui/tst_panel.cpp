@@ -5,12 +5,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
+#include <clocale>
+#include <string>
 
 #include "WindowTestSupport.h"
 
@@ -113,23 +117,23 @@ class PanelTest : public QObject {
 
   void accessKeys() {
     QCOMPARE(c_.cmdACIDize->text(), QStringLiteral("&Acidize"));
-    QCOMPARE(c_.cmdClose->text(), QStringLiteral("C&lose"));
+    QCOMPARE(c_.cmdClose->text(), QStringLiteral("&Close"));
     QCOMPARE(c_.optAcidProp[2]->text(), QStringLiteral("&Disk-Based"));
     ShowActive();
     QTest::keyClick(w_.get(), Qt::Key_D, Qt::AltModifier);
     // An access key presses its button the way a click animates: on a timer.
     QTRY_VERIFY(c_.optAcidProp[2]->isChecked());
     QVERIFY(c_.txtTempo->isEnabled());
-    // Alt+L belongs to "&Loop" and to "C&lose": each press moves the focus
-    // to the next of the two; reaching Loop selects it, reaching Close does
-    // not press it.
-    QTest::keyClick(w_.get(), Qt::Key_L, Qt::AltModifier);
-    QWidget* first = QApplication::focusWidget();
-    QTest::keyClick(w_.get(), Qt::Key_L, Qt::AltModifier);
-    QWidget* second = QApplication::focusWidget();
-    QCOMPARE(QSet<QWidget*>({first, second}), QSet<QWidget*>({c_.optAcidProp[1], c_.cmdClose}));
-    QVERIFY(c_.optAcidProp[1]->isChecked());
+    // Alt+L selects Loop, however often it is pressed, and Enter after it
+    // never reaches "&Close".
+    for (int press = 0; press < 2; ++press) {
+      QTest::keyClick(w_.get(), Qt::Key_L, Qt::AltModifier);
+      QTRY_VERIFY(c_.optAcidProp[1]->isChecked());
+      QVERIFY(QApplication::focusWidget() != c_.cmdClose);
+    }
     QVERIFY(c_.txtBeats->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::qWait(50);
     QCOMPARE(hosts_->closes, 0);
   }
 
@@ -217,6 +221,33 @@ class PanelTest : public QObject {
     QVERIFY(ui_->shown.empty());
   }
 
+  // A number refused is not silently replaced: the box says why it went back.
+  void refusedNumberSaysWhy_data() {
+    QTest::addColumn<bool>("tempo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("0 beats") << false << "0"
+                             << "The number of beats is a whole number from 1 to " +
+                                    QLocale().toString(10000) + ": 4 is kept.";
+    QTest::newRow("300 bpm") << true << "300"
+                             << "The tempo is a number from 60 to 240 bpm: 120 is kept.";
+  }
+  void refusedNumberSaysWhy() {
+    QFETCH(bool, tempo);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    ShowActive();
+    Choose(tempo ? 2 : 1);
+    TypeAndLeave(tempo ? c_.txtTempo : c_.txtBeats, typed);
+    QCOMPARE(QToolTip::text(), said);
+    QVERIFY(ui_->shown.empty());
+    // An accepted number says nothing.
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+    TypeAndLeave(tempo ? c_.txtTempo : c_.txtBeats, QStringLiteral("100"));
+    QVERIFY(QToolTip::text().isEmpty());
+  }
+
   void tempoCommit_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("value");
@@ -243,6 +274,51 @@ class PanelTest : public QObject {
     QCOMPARE(c_.txtTempo->text(), shown);
     QCOMPARE(platform::trap::ErrorCount(), 0u);
     QVERIFY(ui_->shown.empty());
+  }
+
+  // Locale, box (beats or tempo), typed, value, shown. Qt sets the C
+  // library's locale from the user's, so these run with both set.
+  void numbersInTheUsersLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("tempo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("C 99.5") << "C" << true << "99.5" << 99500 << "99.5";
+    QTest::newRow("C 2,000 beats") << "C" << false << "2,000" << 2000 << "2000";
+    QTest::newRow("en_US 99.5") << "en_US.UTF-8" << true << "99.5" << 99500 << "99.5";
+    QTest::newRow("en_US 2,000 beats") << "en_US.UTF-8" << false << "2,000" << 2000 << "2000";
+    QTest::newRow("en_US 99,5 refused") << "en_US.UTF-8" << true << "99,5" << 120000 << "120";
+    QTest::newRow("de_DE 99,5") << "de_DE.UTF-8" << true << "99,5" << 99500 << "99,5";
+    QTest::newRow("de_DE 60,001") << "de_DE.UTF-8" << true << "60,001" << 60001 << "60,001";
+    QTest::newRow("de_DE 2.000 beats") << "de_DE.UTF-8" << false << "2.000" << 2000 << "2000";
+    QTest::newRow("de_DE 7,5 beats") << "de_DE.UTF-8" << false << "7,5" << 8 << "8";
+    QTest::newRow("de_DE 99.5 refused") << "de_DE.UTF-8" << true << "99.5" << 120000 << "120";
+  }
+  void numbersInTheUsersLocale() {
+    QFETCH(QString, locale);
+    QFETCH(bool, tempo);
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const QLocale qtBefore;
+    struct Restore {
+      std::string c;
+      QLocale qt;
+      ~Restore() {
+        std::setlocale(LC_ALL, c.c_str());
+        QLocale::setDefault(qt);
+      }
+    } restore{before, qtBefore};
+    QVERIFY2(std::setlocale(LC_ALL, locale.toLatin1().constData()) != nullptr,
+             qPrintable(locale + " is not installed (tools/install-deps generates it)"));
+    QLocale::setDefault(QLocale(locale.section(QLatin1Char('.'), 0, 0)));
+    ShowActive();
+    Choose(tempo ? 2 : 1);
+    TypeAndLeave(tempo ? c_.txtTempo : c_.txtBeats, typed);
+    QCOMPARE((tempo ? c_.updTempo : c_.updBeats)->Value(), value);
+    QCOMPARE((tempo ? c_.txtTempo : c_.txtBeats)->text(), shown);
   }
 
   // At 96 and at 144 DPI (the suite runs at both), with the fonts shipped:

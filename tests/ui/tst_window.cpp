@@ -2,7 +2,11 @@
 // confirmation dialog and the message boxes of the Qt host.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -50,7 +54,7 @@ class OtherWindow : public QWidget {
 };
 
 // The child process of closeEndsTheProcess: a main window with its real end,
-// another window loaded, then "C&lose" or the close box.
+// another window loaded, then "&Close" or the close box.
 int ChildMain(int argc, char** argv, const QString& how) {
   QApplication app(argc, argv);
   TestHosts hosts(RecordUi());
@@ -80,6 +84,7 @@ class ModalAnswerer : public QObject {
     timer_.start(5);
   }
   QStringList messages;
+  QStringList details;
   QStringList captions;
   QList<QMessageBox::Icon> icons;
   QStringList disabledBoxes;
@@ -97,6 +102,7 @@ class ModalAnswerer : public QObject {
         return;
       }
       messages.append(box->text());
+      details.append(box->detailedText());
       endsProgram.append(box->testAttribute(Qt::WA_QuitOnClose));
       captions.append(box->windowTitle());
       icons.append(box->icon());
@@ -268,7 +274,7 @@ class WindowTest : public QObject {
     w->Show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QVERIFY(w->maximumSize().width() > w->minimumSize().width());
-    QCOMPARE(w->size(), w->minimumSize());
+    QVERIFY(w->width() >= w->minimumWidth() && w->height() >= w->minimumHeight());
     const Qt::WindowFlags flags = w->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
@@ -284,6 +290,98 @@ class WindowTest : public QObject {
     QCOMPARE(c.lvwFiles->geometry(), list.adjusted(0, 0, 200, 150));
     QCOMPARE(c.Frame1->geometry(), frame);
     QCOMPARE(c.cmdPreview->geometry(), button);
+  }
+
+  // The first start opens wide enough to show every column (on a 1366x768
+  // screen: the suite runs there too) and stays on the screen; the next
+  // start takes the size, place and column widths the window was closed with.
+  void firstStartShowsEveryColumnAndRemembers() {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    qInfo("screen %dx%d", room.width(), room.height());
+    QSize closedSize;
+    int folderWidth = 0;
+    {
+      auto w = LoadedWindow();
+      w->Show();
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+      const MainWindowControls c(*w);
+      QVERIFY(room.contains(w->frameGeometry()));
+      if (room.width() >= 1366) {
+        QVERIFY2(c.lvwFiles->header()->length() <= c.lvwFiles->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(c.lvwFiles->header()->length())
+                                .arg(c.lvwFiles->viewport()->width())));
+        QVERIFY(c.lvwFiles->columnWidth(ui::FileListModel::kName) >=
+                c.lvwFiles->fontMetrics().horizontalAdvance(QStringLiteral("Bass Loop 07.wav")));
+      }
+      w->resize(w->minimumWidth() + 31, w->minimumHeight() + 17);
+      c.lvwFiles->setColumnWidth(ui::FileListModel::kFolder, 123);
+      closedSize = w->size();
+      folderWidth = c.lvwFiles->columnWidth(ui::FileListModel::kFolder);
+      w->close();
+      QCOMPARE(hosts_->closes, 1);
+    }
+    auto again = LoadedWindow();
+    again->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QCOMPARE(again->size(), closedSize);
+    QCOMPARE(MainWindowControls(*again).lvwFiles->columnWidth(ui::FileListModel::kFolder),
+             folderWidth);
+  }
+
+  // Alt and a letter must reach exactly one control: a key shared by two only
+  // moves the focus between them, and the Enter that follows presses
+  // whichever got it. Every control and every menu the window holds now is
+  // walked, so a control added later is held to this too.
+  void everyAccessKeyIsUnique() {
+    auto w = LoadedWindow();
+    auto keyOf = [](const QString& text) -> QChar {
+      for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+          ++i;
+          continue;
+        }
+        return text[i + 1].toUpper();
+      }
+      return {};
+    };
+    QMap<QChar, QStringList> window;
+    int controls = 0;
+    for (QWidget* widget : w->findChildren<QWidget*>()) {
+      if (widget->window() != w.get()) continue;
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+      if (auto* box = qobject_cast<QGroupBox*>(widget)) text = box->title();
+      if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy()) {
+        text = label->text();
+      }
+      const QChar key = keyOf(text);
+      if (key.isNull()) continue;
+      ++controls;
+      window[key].append(widget->objectName() + QStringLiteral(" \"") + text + '"');
+    }
+    QVERIFY(controls >= 8);
+    for (auto it = window.cbegin(); it != window.cend(); ++it) {
+      QVERIFY2(it.value().size() == 1,
+               qPrintable(
+                   QStringLiteral("Alt+%1 is shared by %2").arg(it.key(), it.value().join(", "))));
+    }
+    int menus = 0;
+    for (QMenu* menu : w->findChildren<QMenu*>()) {
+      ++menus;
+      QMap<QChar, QStringList> items;
+      for (QAction* action : menu->actions()) {
+        const QChar key = keyOf(action->text());
+        if (!key.isNull()) items[key].append(action->text());
+      }
+      for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        QVERIFY2(it.value().size() == 1,
+                 qPrintable(QStringLiteral("in %1, %2 is shared by %3")
+                                .arg(menu->objectName(), it.key(), it.value().join(", "))));
+      }
+    }
+    QVERIFY(menus >= 1);
   }
 
   // What the player answers, then the message (none when it plays).
@@ -321,6 +419,56 @@ class WindowTest : public QObject {
       QCOMPARE(ui_->shown[0].icon, platform::MsgIcon::Information);
       QCOMPARE(ui_->shown[0].caption, std::string("Quorvane"));
     }
+  }
+
+  // While a file plays, "&Preview" reads "Sto&p": pressing it, Escape,
+  // clearing that row or the whole list stop it; a second press never starts
+  // the file over. A file played to its end gives the button back.
+  void previewStops_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the button") << "button";
+    QTest::newRow("its access key") << "alt+p";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("clearing its row") << "clear";
+    QTest::newRow("clearing the list") << "clear all";
+    QTest::newRow("played to its end") << "end";
+  }
+  void previewStops() {
+    QFETCH(QString, how);
+    played_->result = platform::PlayResult::Playing;
+    auto w = LoadedWindow();
+    w->Show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const std::string path = dir_->Write("long.wav", Wave());
+    Drop(*w, {QString::fromStdString(path), QString::fromStdString(dir_->Write("b.wav", Wave()))});
+    const MainWindowControls c(*w);
+    QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {}, RowPoint(c, 0));
+    QTest::mouseClick(c.cmdPreview, Qt::LeftButton);
+    QVERIFY(played_->playing);
+    QCOMPARE(c.cmdPreview->text(), QStringLiteral("Sto&p"));
+    // Another row does not stop it, nor take the button away.
+    QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {}, RowPoint(c, 1));
+    QVERIFY(played_->playing);
+    QVERIFY(c.cmdPreview->isEnabled());
+    QTest::mouseClick(c.lvwFiles->viewport(), Qt::LeftButton, {}, RowPoint(c, 0));
+    if (how == QLatin1String("button")) {
+      QTest::mouseClick(c.cmdPreview, Qt::LeftButton);
+    } else if (how == QLatin1String("alt+p")) {
+      QTest::keyClick(w.get(), Qt::Key_P, Qt::AltModifier);
+    } else if (how == QLatin1String("escape")) {
+      QTest::keyClick(c.lvwFiles, Qt::Key_Escape);
+    } else if (how == QLatin1String("clear")) {
+      c.mnuFilesDelete->trigger();
+    } else if (how == QLatin1String("clear all")) {
+      c.mnuFilesDeleteAll->trigger();
+    } else {
+      played_->playing = false;
+    }
+    QTRY_VERIFY(!played_->playing);
+    QTRY_COMPARE(c.cmdPreview->text(), QStringLiteral("&Preview"));
+    QCOMPARE(played_->paths.size(), size_t{1});
+    QCOMPARE(played_->stops, how == QLatin1String("end") ? 0 : 1);
+    QVERIFY(ui_->shown.empty());
   }
 
   // The player gets the file's own bytes; the message shows them decoded.
@@ -388,6 +536,24 @@ class WindowTest : public QObject {
     QCOMPARE(help->windowTitle(), QStringLiteral("Q Help"));
     QVERIFY(help->toPlainText().contains(QStringLiteral("Hi")));
     QVERIFY(ui_->shown.empty());
+    // Escape closes it, as it closes any window of its kind.
+    help->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTRY_VERIFY(!help->isVisible());
+    QVERIFY(w->isVisible());
+  }
+
+  // The empty list's hint is read whole: it is not cut at the name's column.
+  void emptyListHintIsReadWhole() {
+    auto w = LoadedWindow();
+    w->Show();
+    const MainWindowControls c(*w);
+    QCoreApplication::processEvents();
+    const QRect rect = c.lvwFiles->visualRect(c.lvwFilesItems->index(0, 0));
+    const int needed = c.lvwFiles->fontMetrics().horizontalAdvance(kPlaceholderText);
+    QVERIFY2(rect.width() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(rect.width()).arg(needed)));
   }
 
   // Enter on a focused button presses it, as Space does.
@@ -408,7 +574,7 @@ class WindowTest : public QObject {
 
   void closeEndsTheProgram_data() {
     QTest::addColumn<bool>("button");
-    QTest::newRow("C&lose") << true;
+    QTest::newRow("&Close") << true;
     QTest::newRow("close box") << false;
   }
   void closeEndsTheProgram() {
@@ -550,13 +716,15 @@ class WindowTest : public QObject {
     MainWindowControls(*w).cmdACIDize->click();
     QCOMPARE(asked, "Are you sure you want to Acidize the read-only file '" +
                         QString::fromStdString(path) + "'?");
-    // The failing file's message comes while the main window is disabled.
+    // The failing file shows no box of its own: the closing box counts it
+    // and names it in its details.
     QCOMPARE(answerer.disabledBoxes, QStringList());
-    QCOMPARE(answerer.messages.size(), 2);
-    QCOMPARE(answerer.messages[1], QStringLiteral("Operation cancelled."));
-    QCOMPARE(answerer.captions, (QStringList{"Error", "Quorvane"}));
-    QCOMPARE(answerer.icons,
-             (QList<QMessageBox::Icon>{QMessageBox::Critical, QMessageBox::Information}));
+    QCOMPARE(answerer.messages,
+             QStringList{"Operation cancelled. 0 tagged, 0 finished, 1 skipped, 1 failed."});
+    QVERIFY2(answerer.details[0].contains(QString::fromStdString(bad) + ": "),
+             qPrintable(answerer.details[0]));
+    QCOMPARE(answerer.captions, (QStringList{"Quorvane"}));
+    QCOMPARE(answerer.icons, (QList<QMessageBox::Icon>{QMessageBox::Information}));
     QVERIFY(!engine::ReadAcidChunk(path).has_value());
     QVERIFY(w->isEnabled());
   }
