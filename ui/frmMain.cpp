@@ -94,6 +94,7 @@ void frmMain::CreateControls() {
 
   CreatePanel();
   CreateList();
+  CreateReview();
   // Tab order follows the layout: panel, list, then the command column.
   setTabOrder(lvwFiles, cmdACIDize);
   setTabOrder(cmdACIDize, cmdHelp);

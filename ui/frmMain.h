@@ -92,6 +92,9 @@ class frmMain : public QWidget {
   QMenu* mnuFiles;
   QAction* mnuFilesDelete;
   QAction* mnuFilesDeleteAll;
+  QAction* mnuFilesHalve = nullptr;
+  QAction* mnuFilesDouble = nullptr;
+  QAction* mnuFilesEdit = nullptr;
 
   // Start-up, preview, help, close.
   void Form_Load();
@@ -155,6 +158,18 @@ class frmMain : public QWidget {
   void AnalyseFiles(const QList<QByteArray>& paths);
   void TakeOwnValues(const QByteArray& path, const OwnValues& values);
   void ShowAnalysisProgress();
+
+  // Reviewing each file's own values before they are written.
+  void CreateReview();
+  // The values for `key` as they stand, worked out again when the file
+  // changed since (another file renamed over it, or rewritten in place).
+  const OwnValues& CurrentOwnValues(const QByteArray& key, const analysis::AutoChoice& own);
+  void ShowOwnValues(const QByteArray& key, const OwnValues& values);
+  [[nodiscard]] std::optional<engine::PanelValues> EditableValues(const QByteArray& key) const;
+  void SetOwnValuesByHand(const QByteArray& key, const engine::PanelValues& panel);
+  void ScaleSelectedBeats(double factor);
+  void EditSelectedValues();
+  [[nodiscard]] QList<int> SelectedRows() const;
 
   bool loaded_ = false;
   bool shownBefore_ = false;

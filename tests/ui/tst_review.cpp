@@ -1,0 +1,298 @@
+// Reviewing each file's own values in the list before they are written:
+// unsure values marked and sorted first, values set by hand, beats halved
+// and doubled, and values that follow the file when it changes on disk.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "ShownWindow.h"
+#include "analysis/SyntheticAudio.h"
+#include "engine/acidize.h"
+
+using namespace window_tests;
+using ui::FileListModel;
+
+namespace {
+constexpr int kRate = 22050;
+
+// The real analysis, made unsure of the beats of files whose name says
+// "unsure" (the runner-up: twice the count) and of the root of those whose
+// name says "odd-root".
+analysis::OwnValues UnsureWhereNamed(const std::string& path, const analysis::AutoChoice& choice) {
+  analysis::OwnValues own = analysis::OwnValuesOf(path, choice);
+  if (path.find("unsure") != std::string::npos && own.found.beats.value) {
+    own.found.beats.confidence = 0.2;
+    own.found.beats.runnerUp = *own.found.beats.value * 2;
+  }
+  if (path.find("odd-root") != std::string::npos && own.found.root.value) {
+    own.found.root.confidence = 0.1;
+    own.found.root.runnerUp = (*own.found.root.value + 7) % 12;
+  }
+  return own;
+}
+}  // namespace
+
+class ReviewTest : public QObject, private ShownWindow {
+  Q_OBJECT
+
+ private:
+  // A shown window whose own values come from `analyse`.
+  bool OpenWith(ui::Analyser analyse) {
+    platform::trap::ResetForTests();
+    ui_ = RecordUi();
+    hosts_ = std::make_unique<TestHosts>(ui_);
+    dir_ = std::make_unique<testing_support::TempDir>();
+    ui::MainWindowHosts hosts = hosts_->Get();
+    hosts.analyse = std::move(analyse);
+    w_ = std::make_unique<ui::frmMain>(hosts);
+    w_->Load();
+    c_ = MainWindowControls(*w_);
+    w_->Show();
+    return QTest::qWaitForWindowExposed(w_.get()) && QTest::qWaitForWindowActive(w_.get());
+  }
+  std::string Path(const char* name) const { return dir_->Path() + "/" + name; }
+  void List(const std::vector<std::string>& paths) {
+    QStringList names;
+    for (const std::string& p : paths) names << QString::fromStdString(p);
+    Drop(*w_, names);
+  }
+  // Each file's own beats and root asked for; waits until all are analysed.
+  void OwnLoopValues() {
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+  }
+  int RowOf(const std::string& path) const {
+    return c_.lvwFilesItems->Row(QByteArray::fromStdString(path));
+  }
+  QString ToWrite(const std::string& path, int role = Qt::DisplayRole) const {
+    return c_.lvwFilesItems->index(RowOf(path), FileListModel::kToWrite).data(role).toString();
+  }
+  void Select(const std::vector<std::string>& paths) {
+    c_.lvwFiles->clearSelection();
+    for (const std::string& p : paths) {
+      c_.lvwFiles->selectionModel()->select(
+          c_.lvwFilesItems->index(RowOf(p), 0),
+          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+  // Opens the editor of `path`'s "To write" cell by double-clicking it.
+  QWidget* EditCell(const std::string& path) {
+    const QModelIndex cell = c_.lvwFilesItems->index(RowOf(path), FileListModel::kToWrite);
+    c_.lvwFiles->scrollTo(cell);
+    const QPoint at = c_.lvwFiles->visualRect(cell).center();
+    QTest::mouseClick(c_.lvwFiles->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(c_.lvwFiles->viewport(), Qt::LeftButton, {}, at);
+    return c_.lvwFiles->indexWidget(cell) ? c_.lvwFiles->indexWidget(cell)
+                                          : w_->findChild<QWidget*>("ownValuesEditor");
+  }
+  int WrittenBeats(const std::string& path) {
+    const auto chunk = engine::ReadAcidChunk(path);
+    return chunk ? chunk->settings.LoopBeats() : -1;
+  }
+
+ private slots:
+  void cleanup() { Close(); }
+
+  // Listed and analysed as 8 beats at 120 bpm, then replaced by a 4-beat
+  // loop at 90 bpm: the loop is written as what it is now.
+  void changedFileAnalysedAgain_data() {
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("replaced by a rename") << true;
+    QTest::newRow("rewritten in place") << false;
+  }
+  void changedFileAnalysedAgain() {
+    QFETCH(bool, byRename);
+    QVERIFY(OpenWith({}));
+    const std::string loop = Path("loop.wav");
+    synthetic::WriteWave(loop, synthetic::DrumLoop(120, 2, 0, kRate, 3));
+    List({loop});
+    OwnLoopValues();
+    QVERIFY2(ToWrite(loop).startsWith("8 beats (sound) at 120.00 bpm"), qPrintable(ToWrite(loop)));
+
+    const auto shorter = synthetic::DrumLoop(90, 1, 0, kRate, 5);
+    if (byRename) {
+      const std::string other = Path("other.tmp");
+      synthetic::WriteWave(other, shorter);
+      QCOMPARE(std::rename(other.c_str(), loop.c_str()), 0);
+    } else {
+      synthetic::WriteWave(loop, shorter);
+    }
+    c_.cmdACIDize->click();
+    const auto chunk = engine::ReadAcidChunk(loop);
+    QVERIFY(chunk);
+    QCOMPARE(chunk->settings.LoopBeats(), 4);
+    QVERIFY2(std::abs(chunk->settings.Tempo() - 90.0f) < 0.01f,
+             qPrintable(QString::number(chunk->settings.Tempo())));
+    QVERIFY2(ToWrite(loop).startsWith("4 beats (sound) at 90.00 bpm"), qPrintable(ToWrite(loop)));
+  }
+
+  void unsureRowsMarkedAndSortedFirst() {
+    QVERIFY(OpenWith(UnsureWhereNamed));
+    const std::string sure1 = Path("a sure.wav"), unsure = Path("b unsure.wav"),
+                      sure2 = Path("c sure.wav"), oddRoot = Path("d odd-root 90bpm.wav");
+    synthetic::WriteWave(sure1, synthetic::DrumLoop(100, 2, 0, kRate, 7));
+    synthetic::WriteWave(unsure, synthetic::DrumLoop(100, 2, 1, kRate, 8));
+    synthetic::WriteWave(sure2, synthetic::DrumLoop(100, 2, 2, kRate, 9));
+    synthetic::WriteWave(oddRoot, synthetic::HeldNote(57, 4 * 60.0 / 90, 1, kRate));
+    List({sure1, unsure, sure2, oddRoot});
+    OwnLoopValues();
+
+    const int column = FileListModel::kToWrite;
+    QVERIFY2(ToWrite(unsure).startsWith("8 beats (sound, unsure) at 100.00 bpm"),
+             qPrintable(ToWrite(unsure)));
+    QVERIFY2(ToWrite(unsure, Qt::ToolTipRole).contains("beats unsure: 16 also fits"),
+             qPrintable(ToWrite(unsure, Qt::ToolTipRole)));
+    QVERIFY2(ToWrite(oddRoot, Qt::ToolTipRole).contains("root unsure: E also fits"),
+             qPrintable(ToWrite(oddRoot, Qt::ToolTipRole)));
+    QVERIFY2(ToWrite(oddRoot).contains("root A (sound, unsure)"), qPrintable(ToWrite(oddRoot)));
+    for (const std::string& p : {sure1, unsure, sure2, oddRoot}) {
+      const QVariant mark = c_.lvwFilesItems->index(RowOf(p), column).data(Qt::DecorationRole);
+      const bool marked = p == unsure || p == oddRoot;
+      QCOMPARE(!mark.isNull(), marked);
+      QCOMPARE(c_.lvwFilesItems->Unsure(RowOf(p)), marked);
+    }
+
+    // A click on the heading brings the unsure rows to the top.
+    QHeaderView* header = c_.lvwFiles->header();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(Entries(*w_),
+             (QStringList{QString::fromStdString(unsure), QString::fromStdString(oddRoot),
+                          QString::fromStdString(sure1), QString::fromStdString(sure2)}));
+
+    // Set by hand, a value is sure: the mark goes.
+    Select({unsure});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk);
+    QVERIFY2(ToWrite(unsure).startsWith("16 beats (edited)"), qPrintable(ToWrite(unsure)));
+    QVERIFY(!c_.lvwFilesItems->Unsure(RowOf(unsure)));
+    QVERIFY(c_.lvwFilesItems->index(RowOf(unsure), column).data(Qt::DecorationRole).isNull());
+  }
+
+  // The beats of the selected rows, halved and doubled from the keyboard
+  // and the menu; a count that cannot be halved stays; Acidize writes them.
+  void beatsHalvedAndDoubled() {
+    QVERIFY(OpenWith({}));
+    const std::string a = Path("a.wav"), b = Path("b.wav"), c = Path("c.wav"),
+                      three = Path("Waltz 3 beats 90bpm.wav");
+    synthetic::WriteWave(a, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    synthetic::WriteWave(b, synthetic::DrumLoop(100, 2, 0, kRate, 2));
+    synthetic::WriteWave(c, synthetic::DrumLoop(100, 2, 0, kRate, 3));
+    synthetic::WriteWave(three, synthetic::HeldNote(60, 3 * 60.0 / 90, 1, kRate));
+    List({a, b, c, three});
+    OwnLoopValues();
+    QVERIFY2(ToWrite(three).startsWith("3 beats (name)"), qPrintable(ToWrite(three)));
+    c_.lvwFiles->setFocus();
+
+    Select({a, three});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash);
+    QVERIFY2(ToWrite(a).startsWith("4 beats (edited) at 50.00 bpm"), qPrintable(ToWrite(a)));
+    QVERIFY2(ToWrite(three).startsWith("3 beats (name)"), qPrintable(ToWrite(three)));
+    Select({b, three});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk);
+    QVERIFY2(ToWrite(b).startsWith("16 beats (edited) at 200.00 bpm"), qPrintable(ToWrite(b)));
+    QVERIFY2(ToWrite(three).startsWith("6 beats (edited)"), qPrintable(ToWrite(three)));
+    QVERIFY2(ToWrite(c).startsWith("8 beats (sound)"), qPrintable(ToWrite(c)));
+
+    // The pop-up menu offers the same, for the selected rows.
+    Select({c});
+    QAction* halve = Named<QAction>(*w_, "mnuFilesHalve");
+    QAction* twice = Named<QAction>(*w_, "mnuFilesDouble");
+    emit c_.mnuFiles->aboutToShow();
+    QVERIFY(halve->isVisible() && halve->isEnabled() && twice->isEnabled());
+    halve->trigger();
+    halve->trigger();
+    QVERIFY2(ToWrite(c).startsWith("2 beats (edited)"), qPrintable(ToWrite(c)));
+
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(a), 4);
+    QCOMPARE(WrittenBeats(b), 16);
+    QCOMPARE(WrittenBeats(c), 2);
+    QCOMPARE(WrittenBeats(three), 6);
+
+    // Without own values there is nothing to halve.
+    c_.chkOwn[0]->setChecked(false);
+    emit c_.mnuFiles->aboutToShow();
+    QVERIFY(!halve->isVisible());
+  }
+
+  // The "To write" cell edited by hand: what is set is written.
+  void valuesEditedInTheList() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav"), quiet = Path("quiet.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    synthetic::WriteWave(quiet, synthetic::Silence(2.0, kRate));
+    List({drums, quiet});
+    OwnLoopValues();
+    QVERIFY(ToWrite(quiet).contains("left untagged"));
+
+    QWidget* editor = EditCell(drums);
+    QVERIFY(editor);
+    auto* beats = editor->findChild<QSpinBox*>("editBeats");
+    auto* root = editor->findChild<QComboBox*>("editRoot");
+    QVERIFY(beats && root);
+    QCOMPARE(beats->value(), 8);
+    QCOMPARE(root->currentIndex(), 0);
+    beats->setValue(16);
+    root->setCurrentIndex(3);  // D
+    QTest::keyClick(beats, Qt::Key_Return);
+    QVERIFY2(ToWrite(drums) == "16 beats (edited) at 200.00 bpm, root D (edited)",
+             qPrintable(ToWrite(drums)));
+
+    // A file in which nothing was found gets the values given to it.
+    editor = EditCell(quiet);
+    QVERIFY(editor);
+    beats = editor->findChild<QSpinBox*>("editBeats");
+    QVERIFY(beats);
+    beats->setValue(4);
+    QTest::keyClick(beats, Qt::Key_Return);
+    QVERIFY2(ToWrite(quiet).startsWith("4 beats (edited) at 120.00 bpm"),
+             qPrintable(ToWrite(quiet)));
+
+    c_.cmdACIDize->click();
+    const auto chunk = engine::ReadAcidChunk(drums);
+    QVERIFY(chunk);
+    QCOMPARE(chunk->settings.LoopBeats(), 16);
+    QCOMPARE(chunk->settings.MidiBase() % 12, 2);
+    QCOMPARE(WrittenBeats(quiet), 4);
+  }
+
+  // A track's tempo set by hand, through the menu's key.
+  void diskTempoEdited() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({drums});
+    c_.optAcidProp[2]->setChecked(true);
+    c_.chkOwn[1]->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+    Select({drums});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* tempo = w_->findChild<QDoubleSpinBox*>("editTempo");
+    QVERIFY(tempo);
+    QVERIFY(std::abs(tempo->value() - 100.0) < 1.0);
+    tempo->setValue(97.5);
+    QVERIFY2(ToWrite(drums).startsWith("97.50 bpm (edited)"), qPrintable(ToWrite(drums)));
+    QTest::keyClick(tempo, Qt::Key_Escape);
+    QVERIFY2(ToWrite(drums).startsWith("97.50 bpm (edited)"), qPrintable(ToWrite(drums)));
+    c_.cmdACIDize->click();
+    const auto chunk = engine::ReadAcidChunk(drums);
+    QVERIFY(chunk);
+    QCOMPARE(chunk->settings.Tempo(), 97.5f);
+  }
+};
+
+QTEST_MAIN(ReviewTest)
+#include "tst_review.moc"
