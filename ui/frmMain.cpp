@@ -71,6 +71,7 @@ void frmMain::LayOutList() {
   const int marginY = twips::ToPixelsY(360);
   lvwFiles->setGeometry(marginX, listTop_, std::max(1, width() - 2 * marginX),
                         std::max(1, height() - listTop_ - marginY));
+  LayOutWaveform();
   // The analysis status sits in the margin below the list.
   const int statusHeight = std::min(marginY, lblAnalysis->sizeHint().height());
   lblAnalysis->setGeometry(marginX,

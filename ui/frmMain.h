@@ -24,6 +24,7 @@
 #include "ui/MainWindowHosts.h"
 #include "ui/OwnValues.h"
 #include "ui/UriList.h"
+#include "ui/WaveformView.h"
 
 class QAction;
 class QCheckBox;
@@ -95,6 +96,7 @@ class frmMain : public QWidget {
   QAction* mnuFilesHalve = nullptr;
   QAction* mnuFilesDouble = nullptr;
   QAction* mnuFilesEdit = nullptr;
+  WaveformView* wavSelected = nullptr;
 
   // Start-up, preview, help, close.
   void Form_Load();
@@ -170,6 +172,10 @@ class frmMain : public QWidget {
   void ScaleSelectedBeats(double factor);
   void EditSelectedValues();
   [[nodiscard]] QList<int> SelectedRows() const;
+  // The waveform of the selected file under the list, while own values are asked for.
+  void ShowSelectedWaveform();
+  void LayOutWaveform();
+  [[nodiscard]] std::optional<BeatGrid> GridOf(const QByteArray& key) const;
 
   bool loaded_ = false;
   bool shownBefore_ = false;

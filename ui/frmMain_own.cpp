@@ -61,6 +61,7 @@ void frmMain::RestartAnalysis() {
     AnalyseFiles(paths);
   }
   ShowAnalysisProgress();
+  ShowSelectedWaveform();
 }
 
 void frmMain::AnalyseFiles(const QList<QByteArray>& paths) {
@@ -95,6 +96,7 @@ const OwnValues& frmMain::CurrentOwnValues(const QByteArray& key, const analysis
     if (stale) {
       const int row = lvwFilesItems->Row(key);
       if (row >= 0) lvwFilesItems->Reread(row);
+      if (wavSelected->Path() == key) wavSelected->Reload();
     }
   }
   return *found;

@@ -8,6 +8,7 @@
 
 #include "platform/trap.h"
 #include "ui/OwnValuesEditor.h"
+#include "ui/Twips.h"
 #include "ui/frmMain.h"
 
 namespace ui {
@@ -17,6 +18,14 @@ constexpr const char* kModule = "main";
 }  // namespace
 
 void frmMain::CreateReview() {
+  wavSelected = new WaveformView(this);
+  wavSelected->setObjectName(QStringLiteral("wavSelected"));
+  wavSelected->hide();
+  connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { ShowSelectedWaveform(); });
+  connect(lvwFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { ShowSelectedWaveform(); });
+
   auto* delegate = new OwnValuesDelegate(
       [this](const QModelIndex& index) { return EditableValues(lvwFilesItems->Key(index.row())); },
       [this](const QModelIndex& index, const engine::PanelValues& panel) {
@@ -69,6 +78,45 @@ QList<int> frmMain::SelectedRows() const {
 void frmMain::ShowOwnValues(const QByteArray& key, const OwnValues& values) {
   lvwFilesItems->SetToWrite(key, values.text,
                             {values.Unsure(), values.Edited(), values.UnsureWhy()});
+  if (wavSelected->Path() == key) ShowSelectedWaveform();
+}
+
+std::optional<BeatGrid> frmMain::GridOf(const QByteArray& key) const {
+  const auto found = ownValues_.constFind(key);
+  if (found == ownValues_.constEnd() || !found->panel) return std::nullopt;
+  BeatGrid grid;
+  if (found->panel->choice == engine::kChoiceLoop) {
+    grid.beats = found->panel->beats;
+  } else {
+    grid.bpm = found->panel->tempoThousandths / 1000.0;
+  }
+  return grid;
+}
+
+void frmMain::ShowSelectedWaveform() {
+  if (!wavSelected) return;
+  const bool review = OwnChoice().has_value();
+  if (review == wavSelected->isHidden()) {
+    wavSelected->setVisible(review);
+    LayOutList();
+  }
+  QByteArray key;
+  if (review) {
+    const QModelIndex item = SelectedItem();
+    if (item.isValid() && lvwFilesItems->IsFile(item.row())) key = lvwFilesItems->Key(item.row());
+  }
+  wavSelected->Show(key, key.isEmpty() ? std::nullopt : GridOf(key));
+}
+
+// The waveform takes the bottom of the list's room.
+void frmMain::LayOutWaveform() {
+  if (!wavSelected || wavSelected->isHidden()) return;
+  QRect list = lvwFiles->geometry();
+  const int height = std::min(twips::ToPixelsY(1200), list.height() / 2);
+  const int gap = twips::ToPixelsY(60);
+  list.setHeight(std::max(1, list.height() - height - gap));
+  lvwFiles->setGeometry(list);
+  wavSelected->setGeometry(list.left(), list.bottom() + 1 + gap, list.width(), height);
 }
 
 std::optional<engine::PanelValues> frmMain::EditableValues(const QByteArray& key) const {

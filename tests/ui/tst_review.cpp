@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "ShownWindow.h"
 #include "analysis/SyntheticAudio.h"
 #include "engine/acidize.h"
+#include "ui/WaveformView.h"
 
 using namespace window_tests;
 using ui::FileListModel;
@@ -266,6 +268,50 @@ class ReviewTest : public QObject, private ShownWindow {
     QCOMPARE(chunk->settings.LoopBeats(), 16);
     QCOMPARE(chunk->settings.MidiBase() % 12, 2);
     QCOMPARE(WrittenBeats(quiet), 4);
+  }
+
+  // Under the list, the selected file's sound with the grid of the beats it
+  // would be written with: bars stronger, redrawn when the count changes.
+  void waveformOfSelectedFile() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav"), quiet = Path("quiet.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4), 2);
+    synthetic::WriteWave(quiet, synthetic::Silence(2.0, kRate));
+    List({drums, quiet});
+    auto* wave = Named<ui::WaveformView>(*w_, "wavSelected");
+    QVERIFY(wave->isHidden());
+    const int listHeight = c_.lvwFiles->height();
+    OwnLoopValues();
+    QVERIFY(wave->isVisible());
+    QVERIFY(wave->geometry().top() > c_.lvwFiles->geometry().bottom());
+    QVERIFY(c_.lvwFiles->height() < listHeight);
+
+    Select({drums});
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Loaded(), 10000);
+    QCOMPARE(wave->Path(), QByteArray::fromStdString(drums));
+    QVERIFY(std::abs(wave->Audio().seconds - 4.8) < 0.01);
+    QVERIFY(*std::max_element(wave->Audio().high.begin(), wave->Audio().high.end()) > 0.2f);
+    auto lines = [wave] {
+      QStringList shown;
+      for (const ui::GridLine& l : wave->Lines())
+        shown << QStringLiteral("%1%2").arg(l.at).arg(l.bar ? "|" : "");
+      return shown.join(' ');
+    };
+    QCOMPARE(lines(), QStringLiteral("0| 0.125 0.25 0.375 0.5| 0.625 0.75 0.875"));
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash);
+    QCOMPARE(lines(), QStringLiteral("0| 0.25 0.5 0.75"));
+
+    // Nothing found: the sound without a grid.
+    Select({quiet});
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Loaded() && wave->Path() == quiet.c_str(), 10000);
+    QVERIFY(wave->Lines().empty());
+    QCOMPARE(*std::max_element(wave->Audio().high.begin(), wave->Audio().high.end()), 0.0f);
+    wave->grab();  // draws without fault
+
+    c_.chkOwn[0]->setChecked(false);
+    QVERIFY(wave->isHidden());
+    QCOMPARE(c_.lvwFiles->height(), listHeight);
   }
 
   // A track's tempo set by hand, through the menu's key.
