@@ -178,7 +178,10 @@ void frmMain::PlaySound(const std::string& path) {
 void frmMain::cmdPreview_Click() {
   platform::trap::Traced(kModule, "Sub cmdPreview_Click", [&] {
     const QModelIndex item = SelectedItem();
-    if (item.isValid()) PlaySound(lvwFilesItems->Key(item.row()).toStdString());
+    if (!item.isValid()) return;
+    const QByteArray key = lvwFilesItems->Key(item.row());
+    // With its own beats: heard with them first.
+    if (!PreviewWithClicks(key)) PlaySound(key.toStdString());
   });
 }
 

@@ -40,6 +40,7 @@ class QTextBrowser;
 
 namespace ui {
 
+class BeatClickTrack;
 class OwnValuesReader;
 class PathsDialog;
 class UpDown;
@@ -97,6 +98,7 @@ class frmMain : public QWidget {
   QAction* mnuFilesDouble = nullptr;
   QAction* mnuFilesEdit = nullptr;
   WaveformView* wavSelected = nullptr;
+  BeatClickTrack* clickTrack_ = nullptr;
 
   // Start-up, preview, help, close.
   void Form_Load();
@@ -176,6 +178,9 @@ class frmMain : public QWidget {
   void ShowSelectedWaveform();
   void LayOutWaveform();
   [[nodiscard]] std::optional<BeatGrid> GridOf(const QByteArray& key) const;
+  // Plays `key` twice with a click on each beat it would be written with;
+  // false when it has no beats to hear.
+  bool PreviewWithClicks(const QByteArray& key);
 
   bool loaded_ = false;
   bool shownBefore_ = false;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/trap.h"
+#include "ui/BeatClickTrack.h"
 #include "ui/OwnValuesEditor.h"
 #include "ui/Twips.h"
 #include "ui/frmMain.h"
@@ -21,6 +22,12 @@ void frmMain::CreateReview() {
   wavSelected = new WaveformView(this);
   wavSelected->setObjectName(QStringLiteral("wavSelected"));
   wavSelected->hide();
+  clickTrack_ = new BeatClickTrack(this);
+  connect(clickTrack_, &BeatClickTrack::Ready, this,
+          [this](const QByteArray& rendered) { PlaySound(rendered.toStdString()); });
+  // What cannot be rendered is played as it is; the player says what it can't play.
+  connect(clickTrack_, &BeatClickTrack::Failed, this,
+          [this](const QByteArray& path, const QString&) { PlaySound(path.toStdString()); });
   connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { ShowSelectedWaveform(); });
   connect(lvwFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -106,6 +113,14 @@ void frmMain::ShowSelectedWaveform() {
     if (item.isValid() && lvwFilesItems->IsFile(item.row())) key = lvwFilesItems->Key(item.row());
   }
   wavSelected->Show(key, key.isEmpty() ? std::nullopt : GridOf(key));
+}
+
+bool frmMain::PreviewWithClicks(const QByteArray& key) {
+  if (!OwnChoice()) return false;
+  const std::optional<BeatGrid> grid = GridOf(key);
+  if (!grid) return false;
+  clickTrack_->Render(key, {grid->beats, grid->bpm, grid->beatsPerBar});
+  return true;
 }
 
 // The waveform takes the bottom of the list's room.

@@ -1,10 +1,12 @@
 // Reviewing each file's own values in the list before they are written:
 // unsure values marked and sorted first, values set by hand, beats halved
 // and doubled, and values that follow the file when it changes on disk.
+#include <sndfile.h>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -312,6 +314,68 @@ class ReviewTest : public QObject, private ShownWindow {
     c_.chkOwn[0]->setChecked(false);
     QVERIFY(wave->isHidden());
     QCOMPARE(c_.lvwFiles->height(), listHeight);
+  }
+
+  // With own values asked for, Preview plays the loop twice with a click on
+  // every beat it would be written with; without, the file itself.
+  void previewWithClicks() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4), 2);
+    List({drums});
+    const QModelIndex name = c_.lvwFilesItems->index(RowOf(drums), 0);
+    QTest::mouseClick(c_.lvwFiles->viewport(), Qt::LeftButton, {},
+                      c_.lvwFiles->visualRect(name).center());
+    QVERIFY(c_.cmdPreview->isEnabled());
+    std::vector<std::string>& played = hosts_->played->paths;
+    c_.cmdPreview->click();
+    QCOMPARE(played, std::vector<std::string>{drums});
+
+    OwnLoopValues();
+    c_.cmdPreview->click();
+    QTRY_COMPARE_WITH_TIMEOUT(played.size(), std::size_t{2}, 10000);
+    const std::string rendered = played[1];
+    QVERIFY(rendered != drums);
+    QVERIFY(QFileInfo(QString::fromStdString(rendered)).isFile());
+
+    auto read = [](const std::string& path, SF_INFO& info) {
+      SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+      std::vector<float> audio(static_cast<std::size_t>(info.frames * info.channels));
+      if (f) sf_readf_float(f, audio.data(), info.frames);
+      sf_close(f);
+      return audio;
+    };
+    SF_INFO original{}, withClicks{};
+    const std::vector<float> plain = read(drums, original);
+    const std::vector<float> heard = read(rendered, withClicks);
+    QCOMPARE(withClicks.channels, 2);
+    QCOMPARE(withClicks.samplerate, kRate);
+    QCOMPARE(withClicks.frames, 2 * original.frames);
+    // The loop's sound everywhere, plus a click just after each of the 8 beats, twice.
+    auto added = [&](int64_t from, int64_t to) {
+      float most = 0.0f;
+      for (int64_t f = from; f < to; ++f) {
+        const auto i = static_cast<std::size_t>(f * 2);
+        const float was = plain[static_cast<std::size_t>((f % original.frames) * 2)];
+        most = std::max(most, std::abs(heard[i] - was));
+      }
+      return most;
+    };
+    const int64_t beat = original.frames / 8;
+    for (int b = 0; b < 16; ++b) {
+      const int64_t at = b * beat;
+      QVERIFY2(added(at, at + kRate / 100) > 0.05f, qPrintable(QString::number(b)));
+      QVERIFY2(added(at + beat / 2, at + beat - 20) < 0.001f, qPrintable(QString::number(b)));
+    }
+
+    // The next preview replaces the file; closing the window removes it.
+    c_.cmdPreview->click();
+    QTRY_COMPARE_WITH_TIMEOUT(played.size(), std::size_t{3}, 10000);
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(rendered)));
+    const QString last = QString::fromStdString(played[2]);
+    QVERIFY(QFileInfo(last).isFile());
+    Close();
+    QVERIFY(!QFileInfo::exists(last));
   }
 
   // A track's tempo set by hand, through the menu's key.
