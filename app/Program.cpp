@@ -54,7 +54,7 @@ void Program::Start() {
 void Program::ShowMainWindow() {
   if (!mainWindow_) {
     mainWindow_ =
-        new ui::frmMain({ui_, sound_, shell_, [] { services::SendUsagePing(); }, nullptr});
+        new ui::frmMain({ui_, sound_, shell_, [] { services::SendUsagePing(); }, nullptr, {}});
   }
   mainWindow_->Show();
   if (!paths_.isEmpty()) mainWindow_->OpenPaths(std::exchange(paths_, {}));

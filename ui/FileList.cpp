@@ -75,6 +75,25 @@ QHash<QString, QIcon> MakeImageList() {
   return images;
 }
 
+// The mark of an unsure row: a question mark in an amber disc.
+QIcon MakeUnsureIcon() {
+  QPixmap mark(16, 16);
+  mark.fill(Qt::transparent);
+  QPainter p(&mark);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xe0, 0x9a, 0x10));
+  p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+  p.setPen(Qt::white);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(12);
+  p.setFont(font);
+  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+  p.end();
+  return QIcon(mark);
+}
+
 }  // namespace
 
 QString AcidText(const FileFacts& facts) {
@@ -164,6 +183,7 @@ FileListModel::FileListModel(QObject* parent)
     : QAbstractTableModel(parent),
       paths_(std::make_shared<PathStore>()),
       images_(MakeImageList()),
+      unsureIcon_(MakeUnsureIcon()),
       reader_(new FactsReader(this)) {
   connect(reader_, &FactsReader::Read, this, &FileListModel::TakeFacts);
 }
@@ -218,6 +238,7 @@ void FileListModel::Forget(const QByteArray& key) {
   texts_.remove(key);
   reasons_.remove(key);
   toWrite_.remove(key);
+  unsureWhy_.remove(key);
 }
 
 void FileListModel::SetDeferred(bool deferred) {
@@ -297,6 +318,7 @@ void FileListModel::Clear() {
   texts_.clear();
   reasons_.clear();
   toWrite_.clear();
+  unsureWhy_.clear();
   shown_ = 0;
   unread_ = 0;
   endResetModel();
@@ -354,15 +376,29 @@ void FileListModel::ClearOutcomes() {
   if (shown_ > 0) emit dataChanged(index(0, kOutcome), index(shown_ - 1, kOutcome));
 }
 
-void FileListModel::SetToWrite(const QByteArray& key, const QString& text) {
+void FileListModel::SetToWrite(const QByteArray& key, const QString& text,
+                               const ToWriteMark& mark) {
   const int row = RowOf(key);
   if (row < 0) return;
   toWrite_.insert(key, text);
+  entries_[static_cast<size_t>(row)].review =
+      static_cast<uint8_t>((mark.unsure ? kUnsure : 0) | (mark.edited ? kEdited : 0));
+  if (mark.why.isEmpty()) {
+    unsureWhy_.remove(key);
+  } else {
+    unsureWhy_.insert(key, mark.why);
+  }
   if (row < shown_) emit dataChanged(index(row, kToWrite), index(row, kToWrite));
 }
 
+bool FileListModel::Unsure(int row) const {
+  return (At(row).review & kUnsure) != 0;
+}
+
 void FileListModel::ClearToWrite() {
+  for (FileEntry& entry : entries_) entry.review = 0;
   toWrite_.clear();
+  unsureWhy_.clear();
   if (shown_ > 0) emit dataChanged(index(0, kToWrite), index(shown_ - 1, kToWrite));
 }
 
@@ -412,6 +448,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
   }
+  if (index.column() == kToWrite && (entry.review & kUnsure)) {
+    // Marked so that it stands out, with what is unsure in the tooltip.
+    if (role == Qt::DecorationRole) return unsureIcon_;
+    if (role == Qt::ToolTipRole) {
+      return QStringLiteral("%1\n%2").arg(toWrite_.value(Key(index.row())),
+                                          unsureWhy_.value(Key(index.row())));
+    }
+  }
   if (role == Qt::ToolTipRole && (index.column() == kOutcome || index.column() == kToWrite)) {
     const QString tip = (index.column() == kOutcome ? reasons_ : toWrite_).value(Key(index.row()));
     if (!tip.isEmpty()) return tip;
@@ -434,6 +478,9 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= shown_) return Qt::ItemIsDropEnabled;
   // Only files can be selected: the placeholder is no file to preview.
   if (!IsFileEntry(At(index.row()))) return Qt::ItemIsEnabled;
+  // What will be written can be set by hand.
+  if (index.column() == kToWrite)
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
@@ -455,6 +502,10 @@ void FileListModel::sort(int column, Qt::SortOrder order) {
                                                           0);
       case kOutcome:
         return std::tuple<double, double, double, double>(static_cast<double>(e.outcome), 0, 0, 0);
+      case kToWrite:
+        // Unsure values first, then those set by hand: the ones to look at.
+        return std::tuple<double, double, double, double>((e.review & kUnsure) ? 0 : 1,
+                                                          (e.review & kEdited) ? 0 : 1, 0, 0);
       default:
         return std::tuple<double, double, double, double>(0, 0, 0, 0);
     }

@@ -57,9 +57,17 @@ struct FileEntry {
   QByteArrayView key;  // the path's bytes, in the model's store; "dummy" for the placeholder
   FileFacts facts;
   ListOutcome::Kind outcome = ListOutcome::Kind::None;
-  uint8_t icon = 0;  // 1 + index into the model's icon names; 0 for none
+  uint8_t icon = 0;    // 1 + index into the model's icon names; 0 for none
+  uint8_t review = 0;  // kUnsure, kEdited: how sure what will be written is
   bool hasId = false;
   FileId id;
+};
+
+// How sure the values to be written to a file are.
+struct ToWriteMark {
+  bool unsure = false;  // a guess the analysis was not sure of
+  bool edited = false;  // set by hand
+  QString why;          // what is unsure, and what else would fit
 };
 
 class FileListModel : public QAbstractTableModel {
@@ -68,6 +76,9 @@ class FileListModel : public QAbstractTableModel {
  public:
   enum Column { kName, kFolder, kAcid, kLength, kFormat, kToWrite, kOutcome, kColumnCount };
   static constexpr int kKeyRole = Qt::UserRole + 1;
+  // FileEntry::review.
+  static constexpr uint8_t kUnsure = 1;
+  static constexpr uint8_t kEdited = 2;
 
   explicit FileListModel(QObject* parent = nullptr);
 
@@ -95,6 +106,8 @@ class FileListModel : public QAbstractTableModel {
   [[nodiscard]] int Shown() const { return shown_; }
 
   [[nodiscard]] bool Contains(const QByteArray& key) const { return RowOf(key) >= 0; }
+  // The row of the entry with `key`; -1 when there is none.
+  [[nodiscard]] int Row(const QByteArray& key) const { return RowOf(key); }
   [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()); }
   [[nodiscard]] const FileEntry& At(int row) const { return entries_[static_cast<size_t>(row)]; }
   // The entry's key (its path's bytes), as a copy of its own.
@@ -115,7 +128,9 @@ class FileListModel : public QAbstractTableModel {
   // Forgets every entry's last outcome (a new batch starts).
   void ClearOutcomes();
   // What will be written to the file listed as `key` (nothing when it is not listed).
-  void SetToWrite(const QByteArray& key, const QString& text);
+  void SetToWrite(const QByteArray& key, const QString& text, const ToWriteMark& mark = {});
+  // Whether the values to be written to the entry at `row` are unsure.
+  [[nodiscard]] bool Unsure(int row) const;
   // Forgets what would be written to every file.
   void ClearToWrite();
   // Reads the headers of the entry at `row` again (after it was tagged).
@@ -146,14 +161,16 @@ class FileListModel : public QAbstractTableModel {
   KeyIndex keys_;                               // key -> row
   std::unordered_set<FileId, FileIdHash> ids_;  // the real files listed
   QStringList iconNames_;
-  QHash<QByteArray, QString> texts_;    // the placeholder's text
-  QHash<QByteArray, QString> reasons_;  // why the last batch skipped or failed a file
-  QHash<QByteArray, QString> toWrite_;  // each file's own values, when asked for
-  int shown_ = 0;                       // entries announced to the views
+  QHash<QByteArray, QString> texts_;      // the placeholder's text
+  QHash<QByteArray, QString> reasons_;    // why the last batch skipped or failed a file
+  QHash<QByteArray, QString> toWrite_;    // each file's own values, when asked for
+  QHash<QByteArray, QString> unsureWhy_;  // and what of them is unsure
+  int shown_ = 0;                         // entries announced to the views
   bool deferred_ = false;
   bool hasColumns_ = false;
   int unread_ = 0;
   QHash<QString, QIcon> images_;  // what the entries' icons name
+  QIcon unsureIcon_;
   FactsReader* reader_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "ui/OwnValues.h"
+
 namespace platform {
 class UiHost;
 class SoundPlayer;
@@ -20,6 +22,8 @@ struct MainWindowHosts {
   std::function<void()> usagePing;
   // How closing the window ends the program; empty: the process ends at once.
   std::function<void()> endProgram;
+  // How each file's own values are worked out; empty: by listening to it.
+  Analyser analyse;
 };
 
 }  // namespace ui

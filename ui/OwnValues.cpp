@@ -1,5 +1,7 @@
 #include "ui/OwnValues.h"
 
+#include <QStringList>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -9,19 +11,60 @@
 namespace ui {
 
 namespace {
-QString Where(analysis::Source source) {
-  const std::string_view name = analysis::SourceName(source);
-  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// "root A (sound)", or "no root (nothing found)"; `index` as the panel's
-// root-note lists count (1 is C).
-QString RootText(int index, analysis::Source source) {
-  const std::string_view name = engine::NoteName(index - 1);
-  const QString note = index > 0 ? QStringLiteral("root %1").arg(QString::fromLatin1(
-                                       name.data(), static_cast<qsizetype>(name.size())))
-                                 : QStringLiteral("no root");
-  return QStringLiteral("%1 (%2)").arg(note, Where(source));
+QString Where(analysis::Source source, bool edited, bool unsure) {
+  if (edited) return QStringLiteral("edited");
+  const QString where = Latin1(analysis::SourceName(source));
+  return unsure ? where + QStringLiteral(", unsure") : where;
+}
+
+QString NoteText(int pitchClass) {
+  return Latin1(engine::NoteName(pitchClass));
+}
+
+QString Bpm(double bpm) {
+  return QString::number(bpm, 'f', 2);
+}
+
+bool IsLoop(const OwnValues& own) {
+  return own.panel && own.panel->choice == engine::kChoiceLoop;
+}
+
+// "root A minor (sound)", or "no root (nothing found)"; `index` as the
+// panel's root-note lists count (1 is C).
+QString RootText(int index, const OwnValues& own) {
+  const analysis::Found<int>& root = own.found.root;
+  QString note =
+      index > 0 ? QStringLiteral("root %1").arg(NoteText(index - 1)) : QStringLiteral("no root");
+  if (index > 0 && !own.rootEdited && root.value && engine::RootIndexOf(*root.value) == index) {
+    if (own.found.rootMode == analysis::KeyMode::kMajor) note += QStringLiteral(" major");
+    if (own.found.rootMode == analysis::KeyMode::kMinor) note += QStringLiteral(" minor");
+  }
+  return QStringLiteral("%1 (%2)").arg(
+      note, Where(root.source, own.rootEdited, index > 0 && root.Unsure()));
+}
+
+// The "To write" text of values that will be written.
+void Describe(const QByteArray& path, OwnValues& own) {
+  const engine::PanelValues& p = *own.panel;
+  if (p.choice == engine::kChoiceLoop) {
+    const double tempo = analysis::WrittenLoopTempo(path.toStdString(), p.beats);
+    own.text = QStringLiteral("%1 beats (%2) at %3 bpm, %4")
+                   .arg(p.beats)
+                   .arg(Where(own.found.beats.source, own.beatsEdited,
+                              own.found.beats.Unsure() && !own.beatsEdited))
+                   .arg(Bpm(tempo))
+                   .arg(RootText(p.loopRoot, own));
+  } else {
+    own.text = QStringLiteral("%1 bpm (%2), %3")
+                   .arg(Bpm(p.tempoThousandths / 1000.0))
+                   .arg(Where(own.found.tempo.source, own.tempoEdited,
+                              own.found.tempo.Unsure() && !own.tempoEdited))
+                   .arg(RootText(p.diskRoot, own));
+  }
 }
 
 OwnValues Untagged(engine::Result result, const std::string& reason) {
@@ -30,41 +73,126 @@ OwnValues Untagged(engine::Result result, const std::string& reason) {
   own.text = QString::fromLocal8Bit(reason.data(), static_cast<qsizetype>(reason.size()));
   return own;
 }
+
+OwnValues CannotRead(const std::string& why) {
+  return Untagged(engine::Result::Failed, "its sound cannot be read (" + why + "); left untagged");
+}
 }  // namespace
 
-OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice) {
+bool OwnValues::Unsure() const {
+  return !UnsureWhy().isEmpty();
+}
+
+QString OwnValues::UnsureWhy() const {
+  if (!panel) return {};
+  QStringList why;
+  const bool loop = IsLoop(*this);
+  const int rootIndex = loop ? panel->loopRoot : panel->diskRoot;
+  if (loop && !beatsEdited && found.beats.Unsure()) {
+    why << (found.beats.runnerUp
+                ? QStringLiteral("beats unsure: %1 also fits").arg(*found.beats.runnerUp)
+                : QStringLiteral("beats unsure"));
+  }
+  if (!loop && !tempoEdited && found.tempo.Unsure()) {
+    why << (found.tempo.runnerUp
+                ? QStringLiteral("tempo unsure: %1 bpm also fits").arg(Bpm(*found.tempo.runnerUp))
+                : QStringLiteral("tempo unsure"));
+  }
+  if (!rootEdited && rootIndex > 0 && found.root.Unsure()) {
+    why << (found.root.runnerUp
+                ? QStringLiteral("root unsure: %1 also fits").arg(NoteText(*found.root.runnerUp))
+                : QStringLiteral("root unsure"));
+  }
+  return why.join(QStringLiteral("; "));
+}
+
+OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice,
+                      const Analyser& analyse) {
   const std::string file = path.toStdString();
-  const analysis::OwnValues values = analysis::OwnValuesOf(file, choice);
+  // Taken before the file is read: a change made while it is read shows too.
+  const std::optional<RowIdentity> identity = IdentityOf(file);
+  analysis::OwnValues values;
+  try {
+    values = analyse ? analyse(file, choice) : analysis::OwnValuesOf(file, choice);
+  } catch (const std::exception& e) {
+    values.untagged = engine::Outcome{engine::Result::Failed, e.what(), {}};
+  }
+  OwnValues own;
   if (!values.panel) {
     const engine::Outcome& untagged = values.untagged;
-    if (untagged.result != engine::Result::Failed)
-      return Untagged(untagged.result, untagged.reason);
-    return Untagged(untagged.result,
-                    "its sound cannot be read (" + untagged.reason + "); left untagged");
-  }
-  const analysis::FileAnalysis& found = values.found;
-  try {
-    OwnValues own;
-    own.panel = values.panel;
-    const engine::PanelValues& p = *values.panel;
-    if (p.choice == engine::kChoiceLoop) {
-      const double tempo = analysis::WrittenLoopTempo(file, p.beats);
-      own.text = QStringLiteral("%1 beats (%2) at %3 bpm, %4")
-                     .arg(p.beats)
-                     .arg(Where(found.beats.source))
-                     .arg(QString::number(tempo, 'f', 2))
-                     .arg(RootText(p.loopRoot, found.root.source));
-    } else {
-      own.text = QStringLiteral("%1 bpm (%2), %3")
-                     .arg(QString::number(p.tempoThousandths / 1000.0, 'f', 2))
-                     .arg(Where(found.tempo.source))
-                     .arg(RootText(p.diskRoot, found.root.source));
+    own = untagged.result != engine::Result::Failed ? Untagged(untagged.result, untagged.reason)
+                                                    : CannotRead(untagged.reason);
+  } else {
+    try {
+      own.panel = values.panel;
+      own.found = values.found;
+      Describe(path, own);
+    } catch (const std::exception& e) {
+      own = CannotRead(e.what());
     }
-    return own;
-  } catch (const std::exception& e) {
-    return Untagged(engine::Result::Failed,
-                    std::string("its sound cannot be read (") + e.what() + "); left untagged");
   }
+  own.found = values.found;
+  own.identity = identity;
+  return own;
+}
+
+OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
+                       const engine::PanelValues& panel) {
+  OwnValues own = before;
+  const std::optional<engine::PanelValues>& was = before.panel;
+  const bool loop = panel.choice == engine::kChoiceLoop;
+  own.beatsEdited |= loop && (!was || was->beats != panel.beats);
+  own.tempoEdited |= !loop && (!was || was->tempoThousandths != panel.tempoThousandths);
+  const int rootNow = loop ? panel.loopRoot : panel.diskRoot;
+  const int rootWas = !was ? -1 : loop ? was->loopRoot : was->diskRoot;
+  own.rootEdited |= rootNow != rootWas;
+  own.panel = panel;
+  own.untagged = {};
+  try {
+    Describe(path, own);
+  } catch (const std::exception& e) {
+    return CannotRead(e.what());
+  }
+  return own;
+}
+
+OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& old) {
+  if (!old.panel || !old.Edited()) return fresh;
+  engine::PanelValues panel = fresh.panel.value_or(*old.panel);
+  if (old.beatsEdited) panel.beats = old.panel->beats;
+  if (old.tempoEdited) panel.tempoThousandths = old.panel->tempoThousandths;
+  if (old.rootEdited) {
+    panel.loopRoot = old.panel->loopRoot;
+    panel.diskRoot = old.panel->diskRoot;
+  }
+  const bool nothingFound = !fresh.panel;
+  fresh.beatsEdited = old.beatsEdited;
+  fresh.tempoEdited = old.tempoEdited;
+  fresh.rootEdited = old.rootEdited;
+  // Without values found, only what the user set can be written.
+  if (nothingFound && !(panel.choice == engine::kChoiceLoop ? old.beatsEdited : old.tempoEdited))
+    return fresh;
+  return EditedValues(path, fresh, panel);
+}
+
+std::optional<engine::PanelValues> ScaledBeats(const engine::PanelValues& panel, double factor) {
+  engine::PanelValues scaled = panel;
+  if (panel.choice == engine::kChoiceLoop) {
+    const double beats = panel.beats * factor;
+    if (beats != std::floor(beats) || beats < engine::kBeatsMin || beats > engine::kBeatsMax)
+      return std::nullopt;
+    scaled.beats = static_cast<int32_t>(beats);
+    return scaled;
+  }
+  if (panel.choice == engine::kChoiceDiskBased) {
+    // The same length in half or twice the beats: half or twice the tempo.
+    const double tempo = std::nearbyint(panel.tempoThousandths * factor);
+    if (tempo < engine::kTempoMinThousandths || tempo > engine::kTempoMaxThousandths)
+      return std::nullopt;
+    scaled.tempoThousandths = static_cast<int32_t>(tempo);
+    return scaled;
+  }
+  return std::nullopt;
 }
 
 }  // namespace ui

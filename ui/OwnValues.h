@@ -4,11 +4,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "analysis/PerFileValues.h"
 #include "engine/Outcome.h"
 #include "engine/PanelValues.h"
+#include "ui/RowIdentity.h"
 
 namespace ui {
 
@@ -16,10 +19,42 @@ struct OwnValues {
   std::optional<engine::PanelValues> panel;  // nothing: the file is left untagged
   engine::Outcome untagged;                  // then: its outcome (no message box)
   QString text;                              // the "To write" column
+  // The file as it was when the values were worked out from it.
+  std::optional<RowIdentity> identity;
+  analysis::FileAnalysis found;
+  // Values the user set by hand: written as set, whatever was found.
+  bool beatsEdited = false;
+  bool rootEdited = false;
+  bool tempoEdited = false;
+
+  [[nodiscard]] bool Edited() const { return beatsEdited || rootEdited || tempoEdited; }
+  // A value to be written is a guess the analysis was not sure of.
+  [[nodiscard]] bool Unsure() const;
+  // Which values are unsure and what else would fit; empty when none is.
+  [[nodiscard]] QString UnsureWhy() const;
 };
+
+// Works out one file's own values; the window's own analysis unless a test
+// hands it another.
+using Analyser =
+    std::function<analysis::OwnValues(const std::string& path, const analysis::AutoChoice&)>;
 
 // Analyses the file at `path` for `choice`. Beats or a tempo found nowhere,
 // or audio that cannot be read, leave the file untagged with the reason.
-[[nodiscard]] OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice);
+[[nodiscard]] OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice,
+                                    const Analyser& analyse = {});
+
+// `before` with `panel` set by hand: the values that differ from what was to
+// be written count as edited, and the text says so.
+[[nodiscard]] OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
+                                     const engine::PanelValues& panel);
+
+// `fresh` with what the user set by hand in `old` set again.
+[[nodiscard]] OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& old);
+
+// The beats of a loop (or the tempo of a track) times `factor` (0.5 or 2);
+// nothing when the result would not be whole or leaves the allowed range.
+[[nodiscard]] std::optional<engine::PanelValues> ScaledBeats(const engine::PanelValues& panel,
+                                                             double factor);
 
 }  // namespace ui

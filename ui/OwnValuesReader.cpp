@@ -5,7 +5,8 @@
 
 namespace ui {
 
-OwnValuesReader::OwnValuesReader(QObject* parent) : QObject(parent) {
+OwnValuesReader::OwnValuesReader(QObject* parent, Analyser analyse)
+    : QObject(parent), analyse_(std::move(analyse)) {
   // Listening costs far more than reading headers: use the cores there are,
   // but leave the window's thread some room on a small machine.
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
@@ -48,7 +49,7 @@ void OwnValuesReader::Work() {
     const analysis::AutoChoice choice = choice_;
     const quint64 generation = generation_;
     lock.unlock();
-    OwnValues values = OwnValuesOf(path, choice);
+    OwnValues values = OwnValuesOf(path, choice, analyse_);
     QMetaObject::invokeMethod(
         this,
         [this, path = std::move(path), values = std::move(values), generation] {

@@ -20,7 +20,7 @@ class OwnValuesReader : public QObject {
   Q_OBJECT
 
  public:
-  explicit OwnValuesReader(QObject* parent = nullptr);
+  explicit OwnValuesReader(QObject* parent = nullptr, Analyser analyse = {});
   ~OwnValuesReader() override;
 
   // Forgets everything queued or on its way and analyses for `choice` from now on.
@@ -38,6 +38,7 @@ class OwnValuesReader : public QObject {
   std::condition_variable wake_;
   std::deque<QByteArray> queue_;
   analysis::AutoChoice choice_;
+  Analyser analyse_;
   quint64 generation_ = 0;  // raised by Restart: older results are dropped
   bool stopping_ = false;
   std::vector<std::thread> workers_;

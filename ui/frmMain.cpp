@@ -78,6 +78,7 @@ void frmMain::LayOutList() {
   const int marginY = twips::ToPixelsY(360);
   lvwFiles->setGeometry(marginX, listTop_, std::max(1, width() - 2 * marginX),
                         std::max(1, height() - listTop_ - marginY));
+  LayOutWaveform();
   // The analysis status sits in the margin below the list.
   const int statusHeight = std::min(marginY, lblAnalysis->sizeHint().height());
   lblAnalysis->setGeometry(marginX,
@@ -106,6 +107,7 @@ void frmMain::CreateControls() {
 
   CreatePanel();
   CreateList();
+  CreateReview();
   // Tab order follows the layout: panel, list, then the command column.
   setTabOrder(lvwFiles, cmdACIDize);
   setTabOrder(cmdACIDize, cmdHelp);
@@ -254,17 +256,25 @@ void frmMain::cmdPreview_Click() {
     const QModelIndex item = SelectedItem();
     if (!item.isValid()) return;
     const QByteArray key = lvwFilesItems->Key(item.row());
-    PlaySound(key.toStdString());
-    if (hosts_.sound.IsPlaying()) {
-      previewKey_ = key;
-      cmdPreview->setText(QStringLiteral("Sto&p"));
-      cmdPreview->setEnabled(true);
-      previewWatch_->start();
-    }
+    // With its own beats: heard with them first, once rendered.
+    previewPending_ = key;
+    if (!PreviewWithClicks(key)) StartPreview(key, key.toStdString());
   });
 }
 
+void frmMain::StartPreview(const QByteArray& key, const std::string& playPath) {
+  previewPending_.clear();
+  PlaySound(playPath);
+  if (hosts_.sound.IsPlaying()) {
+    previewKey_ = key;
+    cmdPreview->setText(QStringLiteral("Sto&p"));
+    cmdPreview->setEnabled(true);
+    previewWatch_->start();
+  }
+}
+
 void frmMain::StopPreview() {
+  previewPending_.clear();
   previewWatch_->stop();
   if (!previewKey_.isEmpty()) hosts_.sound.Stop();
   previewKey_.clear();

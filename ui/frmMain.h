@@ -24,6 +24,7 @@
 #include "ui/MainWindowHosts.h"
 #include "ui/OwnValues.h"
 #include "ui/UriList.h"
+#include "ui/WaveformView.h"
 
 class QAction;
 class QCheckBox;
@@ -40,6 +41,7 @@ class QTimer;
 
 namespace ui {
 
+class BeatClickTrack;
 class OwnValuesReader;
 class PathsDialog;
 class UpDown;
@@ -93,11 +95,18 @@ class frmMain : public QWidget {
   QMenu* mnuFiles;
   QAction* mnuFilesDelete;
   QAction* mnuFilesDeleteAll;
+  QAction* mnuFilesHalve = nullptr;
+  QAction* mnuFilesDouble = nullptr;
+  QAction* mnuFilesEdit = nullptr;
+  WaveformView* wavSelected = nullptr;
+  BeatClickTrack* clickTrack_ = nullptr;
 
   // Start-up, preview, help, close.
   void Form_Load();
   void PlaySound(const std::string& path);
   void cmdPreview_Click();
+  // Plays `playPath` for the entry `key`; while it plays the button stops it.
+  void StartPreview(const QByteArray& key, const std::string& playPath);
   // Stops the preview, if one plays, and gives the button back its caption.
   void StopPreview();
   void WatchPreview();
@@ -170,6 +179,25 @@ class frmMain : public QWidget {
   void TakeOwnValues(const QByteArray& path, const OwnValues& values);
   void ShowAnalysisProgress();
 
+  // Reviewing each file's own values before they are written.
+  void CreateReview();
+  // The values for `key` as they stand, worked out again when the file
+  // changed since (another file renamed over it, or rewritten in place).
+  const OwnValues& CurrentOwnValues(const QByteArray& key, const analysis::AutoChoice& own);
+  void ShowOwnValues(const QByteArray& key, const OwnValues& values);
+  [[nodiscard]] std::optional<engine::PanelValues> EditableValues(const QByteArray& key) const;
+  void SetOwnValuesByHand(const QByteArray& key, const engine::PanelValues& panel);
+  void ScaleSelectedBeats(double factor);
+  void EditSelectedValues();
+  [[nodiscard]] QList<int> SelectedRows() const;
+  // The waveform of the selected file under the list, while own values are asked for.
+  void ShowSelectedWaveform();
+  void LayOutWaveform();
+  [[nodiscard]] std::optional<BeatGrid> GridOf(const QByteArray& key) const;
+  // Plays `key` twice with a click on each beat it would be written with;
+  // false when it has no beats to hear.
+  bool PreviewWithClicks(const QByteArray& key);
+
   bool loaded_ = false;
   bool shownBefore_ = false;
   bool layoutRestored_ = false;  // the last run's size and place were taken
@@ -182,6 +210,7 @@ class frmMain : public QWidget {
   QTextBrowser* helpWindow_ = nullptr;
   QTimer* previewWatch_ = nullptr;  // notices that a preview played to its end
   QByteArray previewKey_;           // the entry being played; empty when none
+  QByteArray previewPending_;       // the entry whose preview is being rendered
   int listTop_ = 0;                 // pixels: where the list starts below the panel
   int designHeight_ = 0;            // pixels: the window's height once the panel is laid out
   OwnValuesReader* ownReader_ = nullptr;

@@ -184,12 +184,7 @@ void frmMain::Acidize() {
           if (first.second) {
             rowOf.push_back(row);
             if (own) {
-              const QByteArray key = lvwFilesItems->Key(row);
-              auto found = ownValues_.constFind(key);
-              if (found == ownValues_.constEnd()) {
-                found = ownValues_.insert(key, OwnValuesOf(key, *own));
-                lvwFilesItems->SetToWrite(key, found->text);
-              }
+              const OwnValues* found = &CurrentOwnValues(lvwFilesItems->Key(row), *own);
               if (found->panel) {
                 engine::clsAcidSettings itsOwn = engine::AcidSettingsFromPanel(*found->panel);
                 batch.Add(path, itsOwn);

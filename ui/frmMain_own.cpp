@@ -61,6 +61,7 @@ void frmMain::RestartAnalysis() {
     AnalyseFiles(paths);
   }
   ShowAnalysisProgress();
+  ShowSelectedWaveform();
 }
 
 void frmMain::AnalyseFiles(const QList<QByteArray>& paths) {
@@ -76,10 +77,29 @@ void frmMain::TakeOwnValues(const QByteArray& path, const OwnValues& values) {
     // A batch may have analysed the file itself meanwhile: its values stay.
     if (!ownValues_.contains(path)) {
       ownValues_.insert(path, values);
-      lvwFilesItems->SetToWrite(path, values.text);
+      ShowOwnValues(path, values);
     }
     ShowAnalysisProgress();
   });
+}
+
+const OwnValues& frmMain::CurrentOwnValues(const QByteArray& key, const analysis::AutoChoice& own) {
+  auto found = ownValues_.find(key);
+  const std::optional<RowIdentity> now = IdentityOf(key.toStdString());
+  const bool stale = found != ownValues_.end() && (!now || found->identity != now);
+  if (found == ownValues_.end() || stale) {
+    OwnValues fresh = OwnValuesOf(key, own, hosts_.analyse);
+    // What the user set by hand stays set: it is what was asked for.
+    if (stale && found->Edited()) fresh = KeepEdits(key, std::move(fresh), *found);
+    found = ownValues_.insert(key, std::move(fresh));
+    ShowOwnValues(key, *found);
+    if (stale) {
+      const int row = lvwFilesItems->Row(key);
+      if (row >= 0) lvwFilesItems->Reread(row);
+      if (wavSelected->Path() == key) wavSelected->Reload();
+    }
+  }
+  return *found;
 }
 
 void frmMain::ShowAnalysisProgress() {

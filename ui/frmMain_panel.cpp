@@ -54,7 +54,7 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 }  // namespace
 
 void frmMain::CreatePanel() {
-  ownReader_ = new OwnValuesReader(this);
+  ownReader_ = new OwnValuesReader(this, hosts_.analyse);
   connect(ownReader_, &OwnValuesReader::Analysed, this,
           [this](const QByteArray& path, const OwnValues& values) { TakeOwnValues(path, values); });
   lblAnalysis = new QLabel(this);

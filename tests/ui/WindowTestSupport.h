@@ -99,7 +99,7 @@ struct TestHosts {
 
   // No usage ping; closing counts instead of ending the process.
   ui::MainWindowHosts Get() {
-    return {ui, player, shell, [] {}, [this] { ++closes; }};
+    return {ui, player, shell, [] {}, [this] { ++closes; }, {}};
   }
 };
 

@@ -65,7 +65,7 @@ class OwnValuesTest : public QObject, private ShownWindow {
     QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
 
     const int col = FileListModel::kToWrite;
-    QCOMPARE(Cell(0, col), QStringLiteral("4 beats (name) at 120.00 bpm, root A (name)"));
+    QCOMPARE(Cell(0, col), QStringLiteral("4 beats (name) at 120.00 bpm, root A minor (name)"));
     QCOMPARE(Cell(1, col),
              QStringLiteral("8 beats (sound) at 100.00 bpm, no root (nothing found)"));
     QCOMPARE(Cell(2, col), QStringLiteral("4 beats (name) at 90.00 bpm, root C (sound)"));

@@ -700,7 +700,7 @@ class WindowTest : public QObject {
   void batchAsksThroughTheDialog() {
     ui::QtUiHost qtUi;
     auto w = std::make_unique<frmMain>(
-        ui::MainWindowHosts{qtUi, hosts_->player, hosts_->shell, {}, [] {}});
+        ui::MainWindowHosts{qtUi, hosts_->player, hosts_->shell, {}, [] {}, {}});
     w->Show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     const std::string path = dir_->Write("ro.wav", Wave());

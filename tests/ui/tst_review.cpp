@@ -1,0 +1,408 @@
+// Reviewing each file's own values in the list before they are written:
+// unsure values marked and sorted first, values set by hand, beats halved
+// and doubled, and values that follow the file when it changes on disk.
+#include <sndfile.h>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "ShownWindow.h"
+#include "analysis/SyntheticAudio.h"
+#include "engine/acidize.h"
+#include "ui/WaveformView.h"
+
+using namespace window_tests;
+using ui::FileListModel;
+
+namespace {
+constexpr int kRate = 22050;
+
+// The real analysis, made unsure of the beats of files whose name says
+// "unsure" (the runner-up: twice the count) and of the root of those whose
+// name says "odd-root".
+analysis::OwnValues UnsureWhereNamed(const std::string& path, const analysis::AutoChoice& choice) {
+  analysis::OwnValues own = analysis::OwnValuesOf(path, choice);
+  if (path.find("unsure") != std::string::npos && own.found.beats.value) {
+    own.found.beats.confidence = 0.2;
+    own.found.beats.runnerUp = *own.found.beats.value * 2;
+  }
+  if (path.find("odd-root") != std::string::npos && own.found.root.value) {
+    own.found.root.confidence = 0.1;
+    own.found.root.runnerUp = (*own.found.root.value + 7) % 12;
+  }
+  return own;
+}
+}  // namespace
+
+class ReviewTest : public QObject, private ShownWindow {
+  Q_OBJECT
+
+ private:
+  // A shown window whose own values come from `analyse`.
+  bool OpenWith(ui::Analyser analyse) {
+    platform::trap::ResetForTests();
+    ui_ = RecordUi();
+    hosts_ = std::make_unique<TestHosts>(ui_);
+    dir_ = std::make_unique<testing_support::TempDir>();
+    ui::MainWindowHosts hosts = hosts_->Get();
+    hosts.analyse = std::move(analyse);
+    w_ = std::make_unique<ui::frmMain>(hosts);
+    w_->Load();
+    c_ = MainWindowControls(*w_);
+    w_->Show();
+    return QTest::qWaitForWindowExposed(w_.get()) && QTest::qWaitForWindowActive(w_.get());
+  }
+  std::string Path(const char* name) const { return dir_->Path() + "/" + name; }
+  void List(const std::vector<std::string>& paths) {
+    QStringList names;
+    for (const std::string& p : paths) names << QString::fromStdString(p);
+    Drop(*w_, names);
+  }
+  // Each file's own beats and root asked for; waits until all are analysed.
+  void OwnLoopValues() {
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+  }
+  int RowOf(const std::string& path) const {
+    return c_.lvwFilesItems->Row(QByteArray::fromStdString(path));
+  }
+  QString ToWrite(const std::string& path, int role = Qt::DisplayRole) const {
+    return c_.lvwFilesItems->index(RowOf(path), FileListModel::kToWrite).data(role).toString();
+  }
+  void Select(const std::vector<std::string>& paths) {
+    c_.lvwFiles->clearSelection();
+    for (const std::string& p : paths) {
+      c_.lvwFiles->selectionModel()->select(
+          c_.lvwFilesItems->index(RowOf(p), 0),
+          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+  // Opens the editor of `path`'s "To write" cell by double-clicking it.
+  QWidget* EditCell(const std::string& path) {
+    const QModelIndex cell = c_.lvwFilesItems->index(RowOf(path), FileListModel::kToWrite);
+    c_.lvwFiles->scrollTo(cell);
+    const QPoint at = c_.lvwFiles->visualRect(cell).center();
+    QTest::mouseClick(c_.lvwFiles->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(c_.lvwFiles->viewport(), Qt::LeftButton, {}, at);
+    return c_.lvwFiles->indexWidget(cell) ? c_.lvwFiles->indexWidget(cell)
+                                          : w_->findChild<QWidget*>("ownValuesEditor");
+  }
+  int WrittenBeats(const std::string& path) {
+    const auto chunk = engine::ReadAcidChunk(path);
+    return chunk ? chunk->settings.LoopBeats() : -1;
+  }
+
+ private slots:
+  void cleanup() { Close(); }
+
+  // Listed and analysed as 8 beats at 120 bpm, then replaced by a 4-beat
+  // loop at 90 bpm: the loop is written as what it is now.
+  void changedFileAnalysedAgain_data() {
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("replaced by a rename") << true;
+    QTest::newRow("rewritten in place") << false;
+  }
+  void changedFileAnalysedAgain() {
+    QFETCH(bool, byRename);
+    QVERIFY(OpenWith({}));
+    const std::string loop = Path("loop.wav");
+    synthetic::WriteWave(loop, synthetic::DrumLoop(120, 2, 0, kRate, 3));
+    List({loop});
+    OwnLoopValues();
+    QVERIFY2(ToWrite(loop).startsWith("8 beats (sound) at 120.00 bpm"), qPrintable(ToWrite(loop)));
+
+    const auto shorter = synthetic::DrumLoop(90, 1, 0, kRate, 5);
+    if (byRename) {
+      const std::string other = Path("other.tmp");
+      synthetic::WriteWave(other, shorter);
+      QCOMPARE(std::rename(other.c_str(), loop.c_str()), 0);
+    } else {
+      synthetic::WriteWave(loop, shorter);
+    }
+    c_.cmdACIDize->click();
+    const auto chunk = engine::ReadAcidChunk(loop);
+    QVERIFY(chunk);
+    QCOMPARE(chunk->settings.LoopBeats(), 4);
+    QVERIFY2(std::abs(chunk->settings.Tempo() - 90.0f) < 0.01f,
+             qPrintable(QString::number(chunk->settings.Tempo())));
+    QVERIFY2(ToWrite(loop).startsWith("4 beats (sound) at 90.00 bpm"), qPrintable(ToWrite(loop)));
+  }
+
+  void unsureRowsMarkedAndSortedFirst() {
+    QVERIFY(OpenWith(UnsureWhereNamed));
+    const std::string sure1 = Path("a sure.wav"), unsure = Path("b unsure.wav"),
+                      sure2 = Path("c sure.wav"), oddRoot = Path("d odd-root 90bpm.wav");
+    synthetic::WriteWave(sure1, synthetic::DrumLoop(100, 2, 0, kRate, 7));
+    synthetic::WriteWave(unsure, synthetic::DrumLoop(100, 2, 1, kRate, 8));
+    synthetic::WriteWave(sure2, synthetic::DrumLoop(100, 2, 2, kRate, 9));
+    synthetic::WriteWave(oddRoot, synthetic::HeldNote(57, 4 * 60.0 / 90, 1, kRate));
+    List({sure1, unsure, sure2, oddRoot});
+    OwnLoopValues();
+
+    const int column = FileListModel::kToWrite;
+    QVERIFY2(ToWrite(unsure).startsWith("8 beats (sound, unsure) at 100.00 bpm"),
+             qPrintable(ToWrite(unsure)));
+    QVERIFY2(ToWrite(unsure, Qt::ToolTipRole).contains("beats unsure: 16 also fits"),
+             qPrintable(ToWrite(unsure, Qt::ToolTipRole)));
+    QVERIFY2(ToWrite(oddRoot, Qt::ToolTipRole).contains("root unsure: E also fits"),
+             qPrintable(ToWrite(oddRoot, Qt::ToolTipRole)));
+    QVERIFY2(ToWrite(oddRoot).contains("root A (sound, unsure)"), qPrintable(ToWrite(oddRoot)));
+    for (const std::string& p : {sure1, unsure, sure2, oddRoot}) {
+      const QVariant mark = c_.lvwFilesItems->index(RowOf(p), column).data(Qt::DecorationRole);
+      const bool marked = p == unsure || p == oddRoot;
+      QCOMPARE(!mark.isNull(), marked);
+      QCOMPARE(c_.lvwFilesItems->Unsure(RowOf(p)), marked);
+    }
+
+    // A click on the heading brings the unsure rows to the top.
+    QHeaderView* header = c_.lvwFiles->header();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(Entries(*w_),
+             (QStringList{QString::fromStdString(unsure), QString::fromStdString(oddRoot),
+                          QString::fromStdString(sure1), QString::fromStdString(sure2)}));
+
+    // Set by hand, a value is sure: the mark goes.
+    Select({unsure});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk);
+    QVERIFY2(ToWrite(unsure).startsWith("16 beats (edited)"), qPrintable(ToWrite(unsure)));
+    QVERIFY(!c_.lvwFilesItems->Unsure(RowOf(unsure)));
+    QVERIFY(c_.lvwFilesItems->index(RowOf(unsure), column).data(Qt::DecorationRole).isNull());
+  }
+
+  // The beats of the selected rows, halved and doubled from the keyboard
+  // and the menu; a count that cannot be halved stays; Acidize writes them.
+  void beatsHalvedAndDoubled() {
+    QVERIFY(OpenWith({}));
+    const std::string a = Path("a.wav"), b = Path("b.wav"), c = Path("c.wav"),
+                      three = Path("Waltz 3 beats 90bpm.wav");
+    synthetic::WriteWave(a, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    synthetic::WriteWave(b, synthetic::DrumLoop(100, 2, 0, kRate, 2));
+    synthetic::WriteWave(c, synthetic::DrumLoop(100, 2, 0, kRate, 3));
+    synthetic::WriteWave(three, synthetic::HeldNote(60, 3 * 60.0 / 90, 1, kRate));
+    List({a, b, c, three});
+    OwnLoopValues();
+    QVERIFY2(ToWrite(three).startsWith("3 beats (name)"), qPrintable(ToWrite(three)));
+    c_.lvwFiles->setFocus();
+
+    Select({a, three});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash);
+    QVERIFY2(ToWrite(a).startsWith("4 beats (edited) at 50.00 bpm"), qPrintable(ToWrite(a)));
+    QVERIFY2(ToWrite(three).startsWith("3 beats (name)"), qPrintable(ToWrite(three)));
+    Select({b, three});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk);
+    QVERIFY2(ToWrite(b).startsWith("16 beats (edited) at 200.00 bpm"), qPrintable(ToWrite(b)));
+    QVERIFY2(ToWrite(three).startsWith("6 beats (edited)"), qPrintable(ToWrite(three)));
+    QVERIFY2(ToWrite(c).startsWith("8 beats (sound)"), qPrintable(ToWrite(c)));
+
+    // The pop-up menu offers the same, for the selected rows.
+    Select({c});
+    QAction* halve = Named<QAction>(*w_, "mnuFilesHalve");
+    QAction* twice = Named<QAction>(*w_, "mnuFilesDouble");
+    emit c_.mnuFiles->aboutToShow();
+    QVERIFY(halve->isVisible() && halve->isEnabled() && twice->isEnabled());
+    halve->trigger();
+    halve->trigger();
+    QVERIFY2(ToWrite(c).startsWith("2 beats (edited)"), qPrintable(ToWrite(c)));
+
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(a), 4);
+    QCOMPARE(WrittenBeats(b), 16);
+    QCOMPARE(WrittenBeats(c), 2);
+    QCOMPARE(WrittenBeats(three), 6);
+
+    // Without own values there is nothing to halve.
+    c_.chkOwn[0]->setChecked(false);
+    emit c_.mnuFiles->aboutToShow();
+    QVERIFY(!halve->isVisible());
+  }
+
+  // The "To write" cell edited by hand: what is set is written.
+  void valuesEditedInTheList() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav"), quiet = Path("quiet.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    synthetic::WriteWave(quiet, synthetic::Silence(2.0, kRate));
+    List({drums, quiet});
+    OwnLoopValues();
+    QVERIFY(ToWrite(quiet).contains("left untagged"));
+
+    QWidget* editor = EditCell(drums);
+    QVERIFY(editor);
+    auto* beats = editor->findChild<QSpinBox*>("editBeats");
+    auto* root = editor->findChild<QComboBox*>("editRoot");
+    QVERIFY(beats && root);
+    QCOMPARE(beats->value(), 8);
+    QCOMPARE(root->currentIndex(), 0);
+    beats->setValue(16);
+    root->setCurrentIndex(3);  // D
+    QTest::keyClick(beats, Qt::Key_Return);
+    QVERIFY2(ToWrite(drums) == "16 beats (edited) at 200.00 bpm, root D (edited)",
+             qPrintable(ToWrite(drums)));
+
+    // A file in which nothing was found gets the values given to it.
+    editor = EditCell(quiet);
+    QVERIFY(editor);
+    beats = editor->findChild<QSpinBox*>("editBeats");
+    QVERIFY(beats);
+    beats->setValue(4);
+    QTest::keyClick(beats, Qt::Key_Return);
+    QVERIFY2(ToWrite(quiet).startsWith("4 beats (edited) at 120.00 bpm"),
+             qPrintable(ToWrite(quiet)));
+
+    c_.cmdACIDize->click();
+    const auto chunk = engine::ReadAcidChunk(drums);
+    QVERIFY(chunk);
+    QCOMPARE(chunk->settings.LoopBeats(), 16);
+    QCOMPARE(chunk->settings.MidiBase() % 12, 2);
+    QCOMPARE(WrittenBeats(quiet), 4);
+  }
+
+  // Under the list, the selected file's sound with the grid of the beats it
+  // would be written with: bars stronger, redrawn when the count changes.
+  void waveformOfSelectedFile() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav"), quiet = Path("quiet.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4), 2);
+    synthetic::WriteWave(quiet, synthetic::Silence(2.0, kRate));
+    List({drums, quiet});
+    auto* wave = Named<ui::WaveformView>(*w_, "wavSelected");
+    QVERIFY(wave->isHidden());
+    const int listHeight = c_.lvwFiles->height();
+    OwnLoopValues();
+    QVERIFY(wave->isVisible());
+    QVERIFY(wave->geometry().top() > c_.lvwFiles->geometry().bottom());
+    QVERIFY(c_.lvwFiles->height() < listHeight);
+
+    Select({drums});
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Loaded(), 10000);
+    QCOMPARE(wave->Path(), QByteArray::fromStdString(drums));
+    QVERIFY(std::abs(wave->Audio().seconds - 4.8) < 0.01);
+    QVERIFY(*std::max_element(wave->Audio().high.begin(), wave->Audio().high.end()) > 0.2f);
+    auto lines = [wave] {
+      QStringList shown;
+      for (const ui::GridLine& l : wave->Lines())
+        shown << QStringLiteral("%1%2").arg(l.at).arg(l.bar ? "|" : "");
+      return shown.join(' ');
+    };
+    QCOMPARE(lines(), QStringLiteral("0| 0.125 0.25 0.375 0.5| 0.625 0.75 0.875"));
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash);
+    QCOMPARE(lines(), QStringLiteral("0| 0.25 0.5 0.75"));
+
+    // Nothing found: the sound without a grid.
+    Select({quiet});
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Loaded() && wave->Path() == quiet.c_str(), 10000);
+    QVERIFY(wave->Lines().empty());
+    QCOMPARE(*std::max_element(wave->Audio().high.begin(), wave->Audio().high.end()), 0.0f);
+    wave->grab();  // draws without fault
+
+    c_.chkOwn[0]->setChecked(false);
+    QVERIFY(wave->isHidden());
+    QCOMPARE(c_.lvwFiles->height(), listHeight);
+  }
+
+  // With own values asked for, Preview plays the loop twice with a click on
+  // every beat it would be written with; without, the file itself.
+  void previewWithClicks() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4), 2);
+    List({drums});
+    const QModelIndex name = c_.lvwFilesItems->index(RowOf(drums), 0);
+    QTest::mouseClick(c_.lvwFiles->viewport(), Qt::LeftButton, {},
+                      c_.lvwFiles->visualRect(name).center());
+    QVERIFY(c_.cmdPreview->isEnabled());
+    std::vector<std::string>& played = hosts_->played->paths;
+    c_.cmdPreview->click();
+    QCOMPARE(played, std::vector<std::string>{drums});
+
+    OwnLoopValues();
+    c_.cmdPreview->click();
+    QTRY_COMPARE_WITH_TIMEOUT(played.size(), std::size_t{2}, 10000);
+    const std::string rendered = played[1];
+    QVERIFY(rendered != drums);
+    QVERIFY(QFileInfo(QString::fromStdString(rendered)).isFile());
+
+    auto read = [](const std::string& path, SF_INFO& info) {
+      SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+      std::vector<float> audio(static_cast<std::size_t>(info.frames * info.channels));
+      if (f) sf_readf_float(f, audio.data(), info.frames);
+      sf_close(f);
+      return audio;
+    };
+    SF_INFO original{}, withClicks{};
+    const std::vector<float> plain = read(drums, original);
+    const std::vector<float> heard = read(rendered, withClicks);
+    QCOMPARE(withClicks.channels, 2);
+    QCOMPARE(withClicks.samplerate, kRate);
+    QCOMPARE(withClicks.frames, 2 * original.frames);
+    // The loop's sound everywhere, plus a click just after each of the 8 beats, twice.
+    auto added = [&](int64_t from, int64_t to) {
+      float most = 0.0f;
+      for (int64_t f = from; f < to; ++f) {
+        const auto i = static_cast<std::size_t>(f * 2);
+        const float was = plain[static_cast<std::size_t>((f % original.frames) * 2)];
+        most = std::max(most, std::abs(heard[i] - was));
+      }
+      return most;
+    };
+    const int64_t beat = original.frames / 8;
+    for (int b = 0; b < 16; ++b) {
+      const int64_t at = b * beat;
+      QVERIFY2(added(at, at + kRate / 100) > 0.05f, qPrintable(QString::number(b)));
+      QVERIFY2(added(at + beat / 2, at + beat - 20) < 0.001f, qPrintable(QString::number(b)));
+    }
+
+    // The next preview replaces the file; closing the window removes it.
+    c_.cmdPreview->click();
+    QTRY_COMPARE_WITH_TIMEOUT(played.size(), std::size_t{3}, 10000);
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(rendered)));
+    const QString last = QString::fromStdString(played[2]);
+    QVERIFY(QFileInfo(last).isFile());
+    Close();
+    QVERIFY(!QFileInfo::exists(last));
+  }
+
+  // A track's tempo set by hand, through the menu's key.
+  void diskTempoEdited() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({drums});
+    c_.optAcidProp[2]->setChecked(true);
+    c_.chkOwn[1]->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+    Select({drums});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* tempo = w_->findChild<QDoubleSpinBox*>("editTempo");
+    QVERIFY(tempo);
+    QVERIFY(std::abs(tempo->value() - 100.0) < 1.0);
+    tempo->setValue(97.5);
+    QVERIFY2(ToWrite(drums).startsWith("97.50 bpm (edited)"), qPrintable(ToWrite(drums)));
+    QTest::keyClick(tempo, Qt::Key_Escape);
+    QVERIFY2(ToWrite(drums).startsWith("97.50 bpm (edited)"), qPrintable(ToWrite(drums)));
+    c_.cmdACIDize->click();
+    const auto chunk = engine::ReadAcidChunk(drums);
+    QVERIFY(chunk);
+    QCOMPARE(chunk->settings.Tempo(), 97.5f);
+  }
+};
+
+QTEST_MAIN(ReviewTest)
+#include "tst_review.moc"

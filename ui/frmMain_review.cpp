@@ -1,0 +1,197 @@
+// Reviewing each file's own values in the main window: unsure values marked,
+// values set by hand in the list, beats halved or doubled from the keyboard.
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <algorithm>
+#include <tuple>
+
+#include "platform/trap.h"
+#include "ui/BeatClickTrack.h"
+#include "ui/OwnValuesEditor.h"
+#include "ui/Twips.h"
+#include "ui/frmMain.h"
+
+namespace ui {
+
+namespace {
+constexpr const char* kModule = "main";
+}  // namespace
+
+void frmMain::CreateReview() {
+  wavSelected = new WaveformView(this);
+  wavSelected->setObjectName(QStringLiteral("wavSelected"));
+  wavSelected->hide();
+  clickTrack_ = new BeatClickTrack(this);
+  connect(clickTrack_, &BeatClickTrack::Ready, this, [this](const QByteArray& rendered) {
+    // A preview stopped or replaced while it was rendered is not played.
+    if (!previewPending_.isEmpty()) StartPreview(previewPending_, rendered.toStdString());
+  });
+  // What cannot be rendered is played as it is; the player says what it can't play.
+  connect(clickTrack_, &BeatClickTrack::Failed, this,
+          [this](const QByteArray& path, const QString&) {
+            if (!previewPending_.isEmpty()) StartPreview(previewPending_, path.toStdString());
+          });
+  connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { ShowSelectedWaveform(); });
+  connect(lvwFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { ShowSelectedWaveform(); });
+
+  auto* delegate = new OwnValuesDelegate(
+      [this](const QModelIndex& index) { return EditableValues(lvwFilesItems->Key(index.row())); },
+      [this](const QModelIndex& index, const engine::PanelValues& panel) {
+        SetOwnValuesByHand(lvwFilesItems->Key(index.row()), panel);
+      },
+      this);
+  lvwFiles->setItemDelegateForColumn(FileListModel::kToWrite, delegate);
+  lvwFiles->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+
+  // The menu's keys work in the list without opening the menu.
+  auto add = [this](QAction*& action, const char* name, const QString& text,
+                    const QKeySequence& key, auto slot) {
+    action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    connect(action, &QAction::triggered, this, slot);
+    lvwFiles->addAction(action);
+  };
+  add(mnuFilesHalve, "mnuFilesHalve", QStringLiteral("Hal&ve Beats"), QKeySequence(Qt::Key_Slash),
+      [this] { ScaleSelectedBeats(0.5); });
+  add(mnuFilesDouble, "mnuFilesDouble", QStringLiteral("Do&uble Beats"),
+      QKeySequence(Qt::Key_Asterisk), [this] { ScaleSelectedBeats(2.0); });
+  add(mnuFilesEdit, "mnuFilesEdit", QStringLiteral("Ed&it Values"), QKeySequence(Qt::Key_F2),
+      [this] { EditSelectedValues(); });
+  mnuFiles->addSeparator();
+  mnuFiles->addAction(mnuFilesHalve);
+  mnuFiles->addAction(mnuFilesDouble);
+  mnuFiles->addAction(mnuFilesEdit);
+  // Offered while there are own values to review.
+  connect(mnuFiles, &QMenu::aboutToShow, this, [this] {
+    const bool review = OwnChoice().has_value() && !SelectedRows().isEmpty();
+    for (QAction* action : {mnuFilesHalve, mnuFilesDouble, mnuFilesEdit}) {
+      action->setVisible(OwnChoice().has_value());
+      action->setEnabled(review);
+    }
+  });
+}
+
+QList<int> frmMain::SelectedRows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : lvwFiles->selectionModel()->selectedRows()) {
+    if (lvwFilesItems->IsFile(index.row())) rows.append(index.row());
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void frmMain::ShowOwnValues(const QByteArray& key, const OwnValues& values) {
+  lvwFilesItems->SetToWrite(key, values.text,
+                            {values.Unsure(), values.Edited(), values.UnsureWhy()});
+  if (wavSelected->Path() == key) ShowSelectedWaveform();
+}
+
+std::optional<BeatGrid> frmMain::GridOf(const QByteArray& key) const {
+  const auto found = ownValues_.constFind(key);
+  if (found == ownValues_.constEnd() || !found->panel) return std::nullopt;
+  BeatGrid grid;
+  if (found->panel->choice == engine::kChoiceLoop) {
+    grid.beats = found->panel->beats;
+  } else {
+    grid.bpm = found->panel->tempoThousandths / 1000.0;
+  }
+  return grid;
+}
+
+void frmMain::ShowSelectedWaveform() {
+  if (!wavSelected) return;
+  const bool review = OwnChoice().has_value();
+  if (review == wavSelected->isHidden()) {
+    wavSelected->setVisible(review);
+    LayOutList();
+  }
+  QByteArray key;
+  if (review) {
+    const QModelIndex item = SelectedItem();
+    if (item.isValid() && lvwFilesItems->IsFile(item.row())) key = lvwFilesItems->Key(item.row());
+  }
+  wavSelected->Show(key, key.isEmpty() ? std::nullopt : GridOf(key));
+}
+
+bool frmMain::PreviewWithClicks(const QByteArray& key) {
+  if (!OwnChoice()) return false;
+  const std::optional<BeatGrid> grid = GridOf(key);
+  if (!grid) return false;
+  clickTrack_->Render(key, {grid->beats, grid->bpm, grid->beatsPerBar});
+  return true;
+}
+
+// The waveform takes the bottom of the list's room.
+void frmMain::LayOutWaveform() {
+  if (!wavSelected || wavSelected->isHidden()) return;
+  QRect list = lvwFiles->geometry();
+  const int height = std::min(twips::ToPixelsY(1200), list.height() / 2);
+  const int gap = twips::ToPixelsY(60);
+  list.setHeight(std::max(1, list.height() - height - gap));
+  lvwFiles->setGeometry(list);
+  wavSelected->setGeometry(list.left(), list.bottom() + 1 + gap, list.width(), height);
+}
+
+std::optional<engine::PanelValues> frmMain::EditableValues(const QByteArray& key) const {
+  const auto choice = OwnChoice();
+  if (!choice) return std::nullopt;
+  const auto found = ownValues_.constFind(key);
+  // Not analysed yet: nothing to start from.
+  if (found == ownValues_.constEnd()) return std::nullopt;
+  if (found->panel) return found->panel;
+  // Nothing found: the user gives the values, starting from the panel's.
+  engine::PanelValues panel = choice->panel;
+  if (panel.choice == engine::kChoiceDiskBased) panel.tempoTicked = 1;
+  return panel;
+}
+
+void frmMain::SetOwnValuesByHand(const QByteArray& key, const engine::PanelValues& panel) {
+  platform::trap::Traced(kModule, "Sub SetOwnValuesByHand", [&] {
+    const auto found = ownValues_.find(key);
+    if (found == ownValues_.end()) return;
+    if (found->panel &&
+        std::tie(found->panel->beats, found->panel->loopRoot, found->panel->tempoThousandths,
+                 found->panel->diskRoot) ==
+            std::tie(panel.beats, panel.loopRoot, panel.tempoThousandths, panel.diskRoot)) {
+      return;
+    }
+    *found = EditedValues(key, *found, panel);
+    ShowOwnValues(key, *found);
+  });
+}
+
+void frmMain::ScaleSelectedBeats(double factor) {
+  platform::trap::Traced(kModule, "Sub ScaleSelectedBeats", [&] {
+    if (!OwnChoice()) return;
+    for (int row : SelectedRows()) {
+      const QByteArray key = lvwFilesItems->Key(row);
+      const auto values = EditableValues(key);
+      if (!values || !ownValues_.value(key).panel) continue;
+      // A count that cannot be halved (or doubled) stays as it is.
+      if (const auto scaled = ScaledBeats(*values, factor)) SetOwnValuesByHand(key, *scaled);
+    }
+  });
+}
+
+void frmMain::EditSelectedValues() {
+  platform::trap::Traced(kModule, "Sub EditSelectedValues", [&] {
+    if (!OwnChoice()) return;
+    QModelIndex current = lvwFiles->currentIndex();
+    if (!current.isValid() || !lvwFiles->selectionModel()->isRowSelected(current.row(), {})) {
+      const QList<int> rows = SelectedRows();
+      if (rows.isEmpty()) return;
+      current = lvwFilesItems->index(rows.front(), 0);
+    }
+    const QModelIndex cell = lvwFilesItems->index(current.row(), FileListModel::kToWrite);
+    lvwFiles->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    lvwFiles->edit(cell);
+  });
+}
+
+}  // namespace ui
