@@ -11,6 +11,7 @@
 #include "cli/AutoValues.h"
 #include "cli/GatherPaths.h"
 #include "cli/RunReport.h"
+#include "cli/ShowCommand.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
 #include "engine/AcidMode.h"
@@ -21,38 +22,6 @@
 namespace cli {
 
 namespace {
-
-std::string Describe(const engine::AcidChunkInfo& info) {
-  if (info.size != engine::clsAcidSettings::kBodySize) {
-    return "acid chunk of size " + std::to_string(info.size) + " (not 24), left alone";
-  }
-  const auto& s = info.settings;
-  const int32_t mode = s.Mode();
-  const engine::AcidKind k = engine::KindOf(mode);
-  const char* kind = k == engine::AcidKind::kDiskBased ? "disk-based"
-                     : k == engine::AcidKind::kOneShot ? "one-shot"
-                                                       : "loop";
-  std::string root = "none";
-  if (mode & engine::kModeBitRootNote) {
-    const int midi = s.MidiBase();
-    root = std::string(engine::NoteName(midi)) + " (MIDI " + std::to_string(midi) + ")";
-  }
-  char tempo[64];
-  std::snprintf(tempo, sizeof tempo, "%.3f", static_cast<double>(s.Tempo()));
-  return "mode " + std::to_string(mode) + " (" + kind + "), root note " + root + ", beats " +
-         std::to_string(s.LoopBeats()) + ", tempo " + tempo;
-}
-
-void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& report) {
-  for (const auto& file : files) {
-    try {
-      auto info = engine::ReadAcidChunk(file);
-      out << file << ": " << (info ? Describe(*info) : "no acid chunk") << '\n';
-    } catch (const std::exception& e) {
-      report.Problem(file, e.what(), true);
-    }
-  }
-}
 
 // Tags every file in order with its own record (and its own values where the
 // options ask for them); a Cancel answer ends the run.
@@ -100,8 +69,15 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   RunReport report(err, interactive);
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
-    Show(files, out, report);
+    const ShowFormat format = options.format == "csv"    ? ShowFormat::kCsv
+                              : options.format == "json" ? ShowFormat::kJson
+                                                         : ShowFormat::kText;
+    RunShow(files, format, out, report);
     return report.ExitStatus();
+  }
+  if (options.audit) {
+    const bool found = RunAudit(files, out, report);
+    return found ? kExitFailed : report.ExitStatus();
   }
   if (options.analyze) {
     RunAnalyze(files, out, report);

@@ -116,6 +116,17 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                       ->description(
                           "Print each file's own beats, root and tempo and where they came from; "
                           "change nothing");
+  auto* smpl = app.add_flag("--smpl")->description(
+      "Also write (with --strip: also remove) the sampler chunk: root note and a loop over "
+      "the whole sound, which samplers read");
+  auto* format = app.add_option("--format", options.format, "Output of --show: text, csv or json")
+                     ->type_name("FORMAT")
+                     ->check(CLI::IsMember({"text", "csv", "json"}))
+                     ->needs(show);
+  auto* audit = app.add_flag("--audit")->description(
+      "List the files whose tags disagree with them (one line each); change nothing");
+  auto* strip = app.add_flag("--strip")->description(
+      "Remove the acid chunk (with --smpl, the sampler chunk too)");
   app.add_option("PATH", options.paths, "WAVE files (or folders) to tag")->required();
   oneShot->excludes(loop);
   oneShot->excludes(disk);
@@ -123,6 +134,12 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show})
     analyze->excludes(opt);
+  show->excludes(smpl);
+  analyze->excludes(smpl);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show, analyze, smpl})
+    audit->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, show, analyze, audit, format})
+    strip->excludes(opt);
 
   try {
     app.parse(argc, argv);
@@ -137,6 +154,9 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   options.yes = yes->count() > 0;
   options.show = show->count() > 0;
   options.analyze = analyze->count() > 0;
+  options.audit = audit->count() > 0;
+  options.strip = strip->count() > 0;
+  options.smpl = smpl->count() > 0;
   options.autoBeats = loop->count() && beats == kAuto;
   options.autoRoot = rootOpt->count() && root == kAuto;
   options.autoTempo = tempoOpt->count() && tempo == kAuto;

@@ -13,10 +13,14 @@
 namespace cli {
 
 struct TagOptions {
-  engine::PanelValues panel;  // what the record of every file starts from
-  bool yes = false;           // Yes to All to both questions
-  bool show = false;          // print each file's chunk; change nothing
-  bool analyze = false;       // print each file's own values; change nothing
+  engine::PanelValues panel;    // what the record of every file starts from
+  bool yes = false;             // Yes to All to both questions
+  bool show = false;            // print each file's chunk; change nothing
+  bool analyze = false;         // print each file's own values; change nothing
+  bool audit = false;           // list the tags that disagree with their file
+  bool strip = false;           // take the acid chunk (and with smpl the smpl chunk) out
+  bool smpl = false;            // write (or strip) the sampler chunk beside the acid chunk
+  std::string format = "text";  // of --show: text, csv or json
   // "auto": each file brings its own value, found in its name or its sound.
   bool autoBeats = false;  // --loop auto
   bool autoRoot = false;   // --root auto
