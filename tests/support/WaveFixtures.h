@@ -18,6 +18,32 @@ inline uint32_t GetLe32(const Bytes& b, std::size_t at) {
   return platform::LoadLe32(b.data() + at);
 }
 
+// A format chunk body of `size` bytes (16, 18, 40 or more) with format tag
+// `tag`; the extensible tag (0xFFFE) gets `subTag` in its sub-format GUID
+// and a size of 40 unless told.
+inline Bytes FormatBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+                        uint32_t size = 16, uint16_t subTag = 1) {
+  Bytes d;
+  PutLe(d, tag, 2);
+  PutLe(d, channels, 2);
+  PutLe(d, rate);
+  PutLe(d, rate * channels * bits / 8);
+  PutLe(d, channels * bits / 8, 2);
+  PutLe(d, bits, 2);
+  if (size >= 18) PutLe(d, size >= 40 ? 22 : size - 18, 2);
+  if (size >= 40) {
+    PutLe(d, bits, 2);  // valid bits
+    PutLe(d, 0, 4);     // channel mask
+    PutLe(d, subTag, 2);
+    for (uint8_t b :
+         {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+      d.push_back(b);
+    }
+  }
+  d.resize(size, 0);
+  return d;
+}
+
 // A RIFF file assembled chunk by chunk; Bytes() sets the form size to the
 // length minus 8 unless a size was forced.
 class Wave {
@@ -47,6 +73,11 @@ class Wave {
     PutLe(d, bits, 2);
     d.resize(size, 0);
     return Chunk("fmt ", d);
+  }
+  // A format chunk as FormatBody makes it.
+  Wave& Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t size = 16,
+               uint16_t subTag = 1) {
+    return Chunk("fmt ", FormatBody(tag, channels, rate, bits, size, subTag));
   }
   Wave& Data(uint32_t size, uint8_t fill = 0xA5) { return Chunk("data", Bytes(size, fill)); }
   Wave& Raw(const Bytes& tail) {
