@@ -1,59 +1,56 @@
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "engine/WaveFacts.h"
+#include "engine/WaveReader.h"
 #include "platform/RunTimeError.h"
-#include "platform/mmio/MmioFile.h"
+#include "platform/mmio/FileIo.h"
 
 namespace engine {
 
 namespace {
 
 // No chunk that is shown needs more; a larger one is read this far.
-constexpr uint32_t kBodyLimit = 1u << 20;
+constexpr std::size_t kBodyLimit = std::size_t{1} << 20;
 
-platform::RunTimeError ReadError(const std::string& description) {
+platform::RunTimeError FactsError(const std::string& description) {
   return platform::RunTimeError(platform::kAcidizeErrorNumber, "ReadWaveFacts", description);
 }
 
 }  // namespace
 
 WaveFacts ReadWaveFacts(const std::string& path) {
-  using platform::ChunkInfo;
-  auto file = platform::MmioFile::Open(path, platform::MmioFile::Access::Read);
-  if (!file) throw ReadError("cannot open " + path + ": " + std::strerror(errno));
-  auto readFailed = [&] {
-    return ReadError("cannot read " + path + ": " + std::strerror(file->LastErrno()));
-  };
-  ChunkInfo form;
-  form.fccType = platform::StringToFOURCC("WAVE");
-  if (file->Descend(form, nullptr, platform::kMmioFindRiff) != platform::kMmioOk) {
-    if (file->ReadFailed()) throw readFailed();
-    throw ReadError("not a WAVE file: " + path);
-  }
-  WaveFacts facts;
-  ChunkInfo sub;
-  std::vector<uint8_t> body;
-  while (file->Descend(sub, &form, 0) == platform::kMmioOk) {
-    char id[4];
-    std::memcpy(id, &sub.ckid, 4);
-    body.clear();
-    if (WaveFacts::WantsBody(id)) {
-      body.resize(std::min(sub.cksize, kBodyLimit));
-      // A LIST's read starts at its type, which the body includes.
-      if (file->Seek(static_cast<int64_t>(sub.dwDataOffset), platform::kSeekSet) < 0) {
-        throw readFailed();
-      }
-      const int32_t n = file->Read(body.data(), static_cast<int32_t>(body.size()));
-      if (n < 0) throw readFailed();
-      body.resize(static_cast<std::size_t>(n));
+  platform::FileIo& io = platform::SystemFileIo();
+  const int fd = io.Open(path.c_str(), O_RDONLY);
+  if (fd < 0) throw FactsError("cannot open " + path + ": " + std::strerror(errno));
+  std::unique_ptr<int, std::function<void(int*)>> closer(new int(fd), [&io](int* p) {
+    (void)io.Close(*p);
+    delete p;
+  });
+  struct stat st {};
+  if (io.Fstat(fd, &st) != 0) throw FactsError("cannot read " + path + ": " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) throw FactsError("not a regular file: " + path);
+  try {
+    FileBytes bytes(io, fd, static_cast<uint64_t>(st.st_size));
+    const WaveIndex index(bytes);
+    if (!index.IsWave()) throw FactsError("not a WAVE file: " + path);
+    WaveFacts facts;
+    for (const Chunk& chunk : index.Chunks()) {
+      char id[4];
+      for (int i = 0; i < 4; ++i) id[i] = static_cast<char>(chunk.id >> (8 * i));
+      std::vector<uint8_t> body;
+      if (WaveFacts::WantsBody(id)) body = index.Body(chunk, kBodyLimit);
+      facts.Add(id, chunk.size, body);
     }
-    facts.Add(id, sub.cksize, body);
-    if (file->Ascend(sub, 0) != platform::kMmioOk) break;
+    return facts;
+  } catch (const ReadError& e) {
+    throw FactsError("cannot read " + path + ": " + std::strerror(e.Errno()));
   }
-  if (file->ReadFailed()) throw readFailed();
-  return facts;
 }
 
 }  // namespace engine
