@@ -34,6 +34,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         report.File(path, outcome);
       },
       state, state);
+  const engine::SmplRequest smpl{options.smpl, std::nullopt};
   std::optional<AutoValues> own;
   if (options.autoBeats || options.autoRoot || options.autoTempo) {
     own.emplace(
@@ -52,7 +53,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       panel = std::get<engine::PanelValues>(values);
     }
     engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
-    batch.Add(file, settings);
+    batch.Add(file, settings, &smpl);
   }
   batch.Finish();
   return batch.Cancelled();

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "engine/AcidMode.h"
+#include "engine/SmplChunk.h"
+#include "engine/WaveReader.h"
 #include "engine/acidize.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileAttributes.h"
@@ -20,7 +22,6 @@ using platform::ChunkInfo;
 using platform::MmioFile;
 
 constexpr uint32_t kAcidSize = clsAcidSettings::kBodySize;
-constexpr uint64_t kChunkBytes = 8 + kAcidSize;
 
 std::string SystemText(int err) {
   return std::strerror(err);
@@ -48,9 +49,44 @@ std::optional<Outcome> Ask(int32_t& state, Prompter& prompter, const std::string
   }
 }
 
-bool IsOurChunkStart(const std::vector<uint8_t>& tail) {
-  return tail.size() >= 8 && std::memcmp(tail.data(), "acid", 4) == 0 &&
-         platform::LoadLe32(tail.data() + 4) == kAcidSize;
+// The largest sampler chunk an unfinished tag of ours may have left.
+constexpr uint32_t kLargestSmpl = 1u << 20;
+constexpr uint64_t kLargestTail = 2 * 8 + kAcidSize + kLargestSmpl + 1;
+
+// What an interrupted append of ours leaves after the form: an acid chunk
+// of 24 bytes (exactly when the form has none) and/or a sampler chunk, in
+// that order, the last one possibly cut short by the end of the file.
+bool IsOurUnfinishedTail(const std::vector<uint8_t>& tail, bool acidInForm) {
+  if (tail.size() < 8 || std::memcmp(tail.data(), acidInForm ? "smpl" : "acid", 4) != 0) {
+    return false;
+  }
+  std::size_t p = 0;
+  bool acid = false;
+  bool smpl = false;
+  while (p < tail.size()) {
+    const std::size_t left = tail.size() - p;
+    const uint8_t* h = tail.data() + p;
+    const bool isAcid = std::memcmp(h, "acid", std::min<std::size_t>(4, left)) == 0;
+    const bool isSmpl = std::memcmp(h, "smpl", std::min<std::size_t>(4, left)) == 0;
+    if ((isAcid && (acid || smpl)) || (isSmpl && smpl) || (!isAcid && !isSmpl)) return false;
+    if (left < 8) return p > 0;  // a second header cut short
+    const uint32_t size = platform::LoadLe32(h + 4);
+    if (isAcid ? size != kAcidSize : size < SmplChunk::kHeaderSize || size > kLargestSmpl) {
+      return false;
+    }
+    (isAcid ? acid : smpl) = true;
+    p += 8 + std::size_t{size} + (size & 1u);
+  }
+  return true;
+}
+
+std::vector<uint8_t> ChunkBytes(const char* id, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> bytes(id, id + 4);
+  bytes.resize(8);
+  platform::StoreLe32(bytes.data() + 4, static_cast<uint32_t>(body.size()));
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  if (body.size() % 2) bytes.push_back(0);
+  return bytes;
 }
 
 }  // namespace
@@ -141,73 +177,138 @@ std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& co
   }
   const auto body = settings.Contents();
 
-  // One walk over the form's chunks finds the acid chunk, or else the end
-  // of the last chunk and its size.
+  // One walk over the form's chunks finds the acid chunk and, when anything
+  // is to be appended, the end of the last chunk and its size.
+  const SmplRequest* smplRequest = context.smpl && context.smpl->write ? context.smpl : nullptr;
   if (f.Seek(static_cast<int64_t>(firstChunk), platform::kSeekSet) < 0) return readError();
   ChunkInfo sub;
   ChunkInfo acid;
   bool found = false;
   uint32_t lastSize = 0;
   while (f.Descend(sub, &form, 0) == platform::kMmioOk) {
-    if (sub.ckid == platform::StringToFOURCC("acid")) {
+    if (sub.ckid == platform::StringToFOURCC("acid") && !found) {
       acid = sub;
       found = true;
-      break;
+      // Without a sampler chunk nothing after the acid chunk matters.
+      if (!smplRequest) break;
     }
     lastSize = sub.cksize;
     if (f.Ascend(sub, 0) != platform::kMmioOk) return readError();
   }
   if (f.ReadFailed()) return readError();
+  const uint64_t end = f.Tell();
 
-  if (found) {
-    if (acid.cksize != kAcidSize) {
-      return Outcome{
-          Result::LeftUntagged,
-          "its acid chunk has " + std::to_string(acid.cksize) + " bytes, not 24, and is left alone",
-          {}};
-    }
+  if (found && acid.cksize != kAcidSize) {
+    return Outcome{
+        Result::LeftUntagged,
+        "its acid chunk has " + std::to_string(acid.cksize) + " bytes, not 24, and is left alone",
+        {}};
+  }
+  std::vector<uint8_t> append;
+  if (!found) append = ChunkBytes("acid", std::vector<uint8_t>(body.begin(), body.end()));
+  bool smplFound = false;
+  if (smplRequest) {
+    if (auto done = DecideSmpl(settings, *smplRequest, append, smplFound)) return done;
+  }
+  // One question per file, whichever of its chunks are there already.
+  if (found || smplFound) {
     if (auto declined = Ask(context.RetagState, context.prompter,
                             "Are you sure you want to re-Acidize the file '" + path_ + "'?")) {
       return declined;
     }
+  }
+  if (found) {
     // A chunk cut short by the end of the file is completed by its body:
     // the form already counts those bytes.
-    kind_ = Result::Overwritten;
-    writeAt_ = acid.dwDataOffset;
-    bytes_.assign(body.begin(), body.end());
-  } else {
-    const uint64_t end = f.Tell();
-    // Only an odd-sized last chunk may lack one byte, its pad byte; any
-    // other shortfall would need invented audio.
-    if (end > length_ + 1 || (end == length_ + 1 && lastSize % 2 == 0)) {
-      return Outcome{Result::LeftUntagged, "a chunk claims more bytes than the file holds",
-                     WindowMessage{"error!", false}};
-    }
-    kind_ = Result::Appended;
-    if (end + 8 <= length_) {
-      // Exactly what an interrupted append of ours leaves is finished; any
-      // other data beyond the form is never overwritten.
-      std::vector<uint8_t> tail;
-      if (length_ - end <= kChunkBytes && !ReadAt(end, length_ - end, tail)) return readError();
-      if (length_ - end > kChunkBytes || !IsOurChunkStart(tail)) {
-        return Outcome{Result::LeftUntagged, "data follows the WAVE form; left as it is", {}};
-      }
-      kind_ = Result::Finished;
-    }
-    if (end + kChunkBytes - form.dwDataOffset > UINT32_MAX) {
-      const std::string text = "The WAVE form would grow beyond 4 GiB on " + path_;
-      return ErrorOutcome(text, "the WAVE form would grow beyond 4 GiB");
-    }
-    writeAt_ = std::min(end, length_);
-    if (end == length_ + 1) bytes_.push_back(0);
-    const uint8_t header[8] = {'a', 'c', 'i', 'd', kAcidSize, 0, 0, 0};
-    bytes_.insert(bytes_.end(), header, header + 8);
-    bytes_.insert(bytes_.end(), body.begin(), body.end());
-    newSize_ = static_cast<uint32_t>(end + kChunkBytes - form.dwDataOffset);
+    Region region;
+    region.at = acid.dwDataOffset;
+    region.bytes.assign(body.begin(), body.end());
+    inPlace_.insert(inPlace_.begin(), std::move(region));
   }
-  const uint64_t savedEnd = std::min<uint64_t>(length_, writeAt_ + bytes_.size());
+  for (auto& region : inPlace_) {
+    if (!Save(region)) return readError();
+  }
+  if (rename_ && !Save(*rename_)) return readError();
+  if (append.empty()) {
+    kind_ = Result::Overwritten;
+    return std::nullopt;
+  }
+
+  // Only an odd-sized last chunk may lack one byte, its pad byte; any
+  // other shortfall would need invented audio.
+  if (end > length_ + 1 || (end == length_ + 1 && lastSize % 2 == 0)) {
+    return Outcome{Result::LeftUntagged, "a chunk claims more bytes than the file holds",
+                   WindowMessage{"error!", false}};
+  }
+  kind_ = Result::Appended;
+  if (end + 8 <= length_) {
+    // Exactly what an interrupted append of ours leaves is finished; any
+    // other data beyond the form is never overwritten.
+    std::vector<uint8_t> tail;
+    if (length_ - end <= kLargestTail && !ReadAt(end, length_ - end, tail)) return readError();
+    if (length_ - end > kLargestTail || !IsOurUnfinishedTail(tail, found)) {
+      return Outcome{Result::LeftUntagged, "data follows the WAVE form; left as it is", {}};
+    }
+    kind_ = Result::Finished;
+  }
+  if (end + append.size() - form.dwDataOffset > UINT32_MAX) {
+    const std::string text = "The WAVE form would grow beyond 4 GiB on " + path_;
+    return ErrorOutcome(text, "the WAVE form would grow beyond 4 GiB");
+  }
+  writeAt_ = std::min(end, length_);
+  if (end == length_ + 1) bytes_.push_back(0);
+  bytes_.insert(bytes_.end(), append.begin(), append.end());
+  newSize_ = static_cast<uint32_t>(end + append.size() - form.dwDataOffset);
+  // An unfinished tail longer than what is written now is cut back.
+  if (length_ > writeAt_ + bytes_.size()) cutTo_ = writeAt_ + bytes_.size();
+  const uint64_t savedEnd =
+      cutTo_ ? length_ : std::min<uint64_t>(length_, writeAt_ + bytes_.size());
   if (savedEnd > writeAt_ && !ReadAt(writeAt_, savedEnd - writeAt_, saved_)) return readError();
   return std::nullopt;
+}
+
+std::optional<Outcome> FileTag::DecideSmpl(const clsAcidSettings& settings,
+                                           const SmplRequest& request, std::vector<uint8_t>& append,
+                                           bool& smplFound) {
+  FileBytes source(file_->Io(), file_->Descriptor(), length_);
+  const WaveIndex index(source);
+  const auto format = index.Format();
+  const uint64_t frames = index.Frames().value_or(0);
+  const SmplValues values =
+      SmplValuesFor(settings, format ? format->sampleRate : 0, frames, request.ownMidiNote);
+  const Chunk* old = index.Find("smpl");
+  if (!old) {
+    const auto chunk = ChunkBytes("smpl", NewSmpl(values).Encode());
+    append.insert(append.end(), chunk.begin(), chunk.end());
+    return std::nullopt;
+  }
+  smplFound = true;
+  const auto existing = old->cutShort ? std::nullopt : SmplChunk::Decode(index.Body(*old));
+  const auto newBody =
+      existing ? UpdatedSmpl(*existing, values, frames).Encode() : NewSmpl(values).Encode();
+  if (existing && newBody.size() == old->size) {
+    Region region;
+    region.at = old->BodyOffset();
+    region.bytes = newBody;
+    inPlace_.push_back(std::move(region));
+    return std::nullopt;
+  }
+  // A body of another size cannot take the old one's place: the new chunk
+  // goes after the form and the old one becomes JUNK once the new one
+  // counts, so that a reader finds one or the other at every moment.
+  const auto chunk = ChunkBytes("smpl", newBody);
+  append.insert(append.end(), chunk.begin(), chunk.end());
+  Region region;
+  region.at = old->offset;
+  region.bytes = {'J', 'U', 'N', 'K'};
+  rename_ = std::move(region);
+  return std::nullopt;
+}
+
+bool FileTag::Save(Region& region) {
+  const uint64_t savedEnd = std::min<uint64_t>(length_, region.at + region.bytes.size());
+  region.saved.clear();
+  return savedEnd <= region.at || ReadAt(region.at, savedEnd - region.at, region.saved);
 }
 
 void FileTag::WriteChunk() {
@@ -222,10 +323,22 @@ void FileTag::WriteChunk() {
   }
   chunkStarted_ = true;
   unsynced_ = true;
-  if (const int err = file_->WriteAt(writeAt_, bytes_.data(), bytes_.size())) {
-    Fail(
-        kind_ == Result::Overwritten ? "cannot write the acid body" : "cannot write the acid chunk",
-        err);
+  // After the form first: until the size counts them, those bytes are
+  // nobody's, and an interruption leaves a tail the next run finishes.
+  if (!bytes_.empty()) {
+    if (const int err = file_->WriteAt(writeAt_, bytes_.data(), bytes_.size())) {
+      return Fail(inPlace_.empty() && !rename_ ? "cannot write the acid chunk"
+                                               : "cannot write the chunks after the form",
+                  err);
+    }
+  }
+  for (auto& region : inPlace_) {
+    region.started = true;
+    if (const int err = file_->WriteAt(region.at, region.bytes.data(), region.bytes.size())) {
+      return Fail(region.bytes.size() == kAcidSize ? "cannot write the acid body"
+                                                   : "cannot write the smpl body",
+                  err);
+    }
   }
 }
 
@@ -242,7 +355,18 @@ void FileTag::WriteSize() {
   sizeStarted_ = true;
   unsynced_ = true;
   if (const int err = file_->WriteAt(sizeAt_, size, sizeof size)) {
-    Fail("cannot write the form's size", err);
+    return Fail("cannot write the form's size", err);
+  }
+  if (cutTo_) {
+    if (const int err = file_->ResizeTo(cutTo_)) {
+      return Fail("cannot cut back what an unfinished tag had left", err);
+    }
+  }
+  if (rename_) {
+    rename_->started = true;
+    if (const int err = file_->WriteAt(rename_->at, rename_->bytes.data(), 4)) {
+      return Fail("cannot rename the old smpl chunk to JUNK", err);
+    }
   }
 }
 
@@ -281,6 +405,12 @@ void FileTag::Fail(const std::string& what, int err) {
 std::string FileTag::Undo() {
   if (!chunkStarted_) return {};
   MmioFile& f = *file_;
+  // The old sampler chunk's name comes back while the new one still counts.
+  if (rename_ && rename_->started) {
+    if (const int err = f.WriteAt(rename_->at, rename_->saved.data(), rename_->saved.size())) {
+      return "left with its old smpl chunk renamed to JUNK (" + SystemText(err) + ")";
+    }
+  }
   // The size goes back first and durably: a size must never claim bytes
   // that are cut away after it.
   if (sizeStarted_) {
@@ -293,16 +423,22 @@ std::string FileTag::Undo() {
       return "the old form size is back but maybe not on disk (" + SystemText(err) + ")";
     }
   }
-  if (kind_ == Result::Overwritten) {
-    if (const int err = f.WriteAt(writeAt_, saved_.data(), saved_.size())) {
-      return "left with a partly rewritten acid body (" + SystemText(err) + ")";
+  bool completed = false;
+  for (auto it = inPlace_.rbegin(); it != inPlace_.rend(); ++it) {
+    if (!it->started) continue;
+    if (const int err = f.WriteAt(it->at, it->saved.data(), it->saved.size())) {
+      return it->bytes.size() == kAcidSize
+                 ? "left with a partly rewritten acid body (" + SystemText(err) + ")"
+                 : "left with a partly rewritten smpl body (" + SystemText(err) + ")";
     }
-    if (writeAt_ + bytes_.size() > length_) {
-      if (const int err = f.ResizeTo(length_)) {
-        return "left with its cut-short acid chunk completed (" + SystemText(err) + ")";
-      }
+    completed = completed || it->at + it->bytes.size() > length_;
+  }
+  if (completed) {
+    if (const int err = f.ResizeTo(length_)) {
+      return "left with its cut-short acid chunk completed (" + SystemText(err) + ")";
     }
-  } else {
+  }
+  if (!bytes_.empty()) {
     // Cut first: should the old bytes then fail to go back, what is left is
     // still the start of our own chunk, which the next run finishes.
     if (const int err = f.ResizeTo(length_)) {

@@ -32,6 +32,13 @@ namespace engine {
 // What one batch shares between its files: the two confirmation states
 // (0 ask, 3 do not ask again, -1 cancelled), where questions go, and the
 // file system calls.
+// The sampler chunk beside the acid chunk: written when asked for, with the
+// file's own note (its octave included) when the caller knows it.
+struct SmplRequest {
+  bool write = false;
+  std::optional<int> ownMidiNote;
+};
+
 struct TagContext {
   Prompter& prompter;
   platform::FileIo& io;
@@ -39,6 +46,8 @@ struct TagContext {
   int32_t& RetagState;
   // Called with the file's device and inode just before it is opened.
   std::function<void(uint64_t device, uint64_t inode)> beforeOpen = {};
+  // This file's sampler chunk; none when null.
+  const SmplRequest* smpl = nullptr;
 };
 
 class FileTag {
@@ -54,10 +63,12 @@ class FileTag {
   FileTag& operator=(const FileTag&) = delete;
 
   // Checks that the file still has the length it was read with, then writes
-  // the chunk (or body).
+  // the chunks after the form (or finishes them) and the bodies rewritten in
+  // place.
   void WriteChunk();
   void SyncChunk();
-  // Rewrites the form's size; nothing for a re-tag.
+  // Rewrites the form's size (nothing for a re-tag), then renames to JUNK a
+  // sampler chunk that a grown or shrunk copy after the form replaces.
   void WriteSize();
   void SyncSize();
   // Closes the file and tells what was done.
@@ -89,14 +100,31 @@ class FileTag {
   // when it cannot ("" when the file is as it was).
   std::string Undo();
 
+  // Bytes WriteChunk writes, and what the file held there.
+  struct Region {
+    uint64_t at = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> saved;  // the file's bytes from `at`, up to its old length
+    bool started = false;
+  };
+  // Reads what `region` will cover; false after a failed read.
+  bool Save(Region& region);
+  // The sampler chunk's part of the decision: a body rewritten in place, or
+  // a chunk appended (and the old one renamed once the new one counts).
+  std::optional<Outcome> DecideSmpl(const clsAcidSettings& settings, const SmplRequest& request,
+                                    std::vector<uint8_t>& append, bool& smplFound);
+
   std::string path_;
   std::unique_ptr<platform::MmioFile> file_;
   Result kind_ = Result::Appended;
-  uint64_t length_ = 0;         // the file's length when it was read
-  uint64_t writeAt_ = 0;        // where the written bytes start
-  std::vector<uint8_t> bytes_;  // what WriteChunk writes there
-  std::vector<uint8_t> saved_;  // the file's bytes from writeAt_ to length_
-  uint64_t sizeAt_ = 0;         // the form's size field
+  uint64_t length_ = 0;           // the file's length when it was read
+  uint64_t writeAt_ = 0;          // where the chunks after the form start
+  std::vector<uint8_t> bytes_;    // what WriteChunk writes there (none: nothing appended)
+  std::vector<uint8_t> saved_;    // the file's bytes from writeAt_ to length_
+  std::vector<Region> inPlace_;   // bodies rewritten inside the form
+  std::optional<Region> rename_;  // an old sampler chunk's id, turned to JUNK after the size
+  uint64_t cutTo_ = 0;            // a longer unfinished tail is cut back to here (0: none)
+  uint64_t sizeAt_ = 0;           // the form's size field
   uint32_t oldSize_ = 0;
   uint32_t newSize_ = 0;
   bool chunkStarted_ = false;

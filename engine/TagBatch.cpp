@@ -72,10 +72,11 @@ bool TagBatch::Cancelled() const {
   return readOnlyState_ == kStateCancelled || retagState_ == kStateCancelled;
 }
 
-void TagBatch::Add(const std::string& path, clsAcidSettings& settings) {
+void TagBatch::Add(const std::string& path, clsAcidSettings& settings, const SmplRequest* smpl) {
   const std::size_t index = added_++;
   waiting_.emplace_back();
   TagContext context{*prompter_, io_, readOnlyState_, retagState_};
+  context.smpl = smpl;
   // The same file reached again: its group is committed before it is opened.
   context.beforeOpen = [this](uint64_t device, uint64_t inode) {
     if (pendingFiles_.count({device, inode})) Commit();

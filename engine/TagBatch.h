@@ -53,7 +53,9 @@ class TagBatch {
   // tempo is stored in `settings`. Its outcome is reported now or when its
   // group commits. Pending files are committed before any question is asked,
   // so that no file waits half tagged for an answer.
-  void Add(const std::string& path, clsAcidSettings& settings);
+  // With `smpl` asking for it, the sampler chunk is written beside the acid
+  // chunk in the same steps.
+  void Add(const std::string& path, clsAcidSettings& settings, const SmplRequest* smpl = nullptr);
   // A file the caller leaves untagged itself: `outcome` is reported in its
   // place among the others. Nothing is opened.
   void AddOutcome(const std::string& path, Outcome outcome);

@@ -372,6 +372,29 @@ TEST_F(QuorvaneTag, ShowTellsEverythingTheFileSaysInTextCsvAndJson) {
   EXPECT_EQ(Run({"--format", "csv", "all.wav"}).status, 2);
 }
 
+TEST_F(QuorvaneTag, SmplWritesTheSamplerChunkBesideTheAcidChunk) {
+  Wav("a.wav");
+  Wav("b.wav");
+  auto r = Run({"--loop", "4", "--root", "E", "--smpl", "a.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav").size(), 1044u + 32 + 68);
+  ASSERT_EQ(Run({"b.wav"}).status, 0);
+  EXPECT_EQ(Run({"--show", "a.wav", "b.wav"}).out,
+            "a.wav: mode 22 (loop), root note E (MIDI 64), beats 4, tempo 42336.000\n"
+            "  format: PCM, 2 channels, 44100 Hz, 16 bits, 250 frames (0.006 s)\n"
+            "  smpl: unity note E4 (MIDI 64), loops forward 0..249\n"
+            "b.wav: mode 1 (one-shot), root note none, beats 4, tempo 120.000\n"
+            "  format: PCM, 2 channels, 44100 Hz, 16 bits, 250 frames (0.006 s)\n"
+            "  smpl: none\n");
+  // Re-tagged with it: the one question covers both chunks.
+  r = Run({"--smpl", "b.wav"}, "y\n");
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "b.wav").size(), 1076u);
+  EXPECT_EQ(Run({"--smpl", "--yes", "b.wav"}).status, 0);
+  // A one-shot: the chunk without a loop.
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "b.wav").size(), 1076u + 44);
+  EXPECT_EQ(Run({"--show", "--smpl", "a.wav"}).status, 2);
+}
+
 TEST_F(QuorvaneTag, ShowJsonKeepsANameThatIsNotUtf8) {
   const std::string name = std::string("caf\xe9") + ".wav";
   Wav(name);
