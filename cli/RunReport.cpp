@@ -36,9 +36,9 @@ void RunReport::Problem(const std::string& path, const std::string& reason, bool
   err_ << "quorvane-tag: " << path << ": " << reason << '\n';
 }
 
-void RunReport::Summary(bool cancelled) {
-  err_ << (cancelled ? "Operation cancelled. " : "Operation completed. ") << tagged_ << " tagged, "
-       << finished_ << " finished, " << skipped_ << " skipped, " << failed_ << " failed.\n"
+void RunReport::Summary(bool cancelled, const char* done) {
+  err_ << (cancelled ? "Operation cancelled. " : "Operation completed. ") << tagged_ << ' ' << done
+       << ", " << finished_ << " finished, " << skipped_ << " skipped, " << failed_ << " failed.\n"
        << std::flush;
 }
 

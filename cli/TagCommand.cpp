@@ -35,6 +35,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       },
       state, state);
   const engine::SmplRequest smpl{options.smpl, std::nullopt};
+  const engine::StripRequest strip{options.smpl};
   std::optional<AutoValues> own;
   if (options.autoBeats || options.autoRoot || options.autoTempo) {
     own.emplace(
@@ -51,6 +52,10 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         continue;
       }
       panel = std::get<engine::PanelValues>(values);
+    }
+    if (options.strip) {
+      batch.Strip(file, strip);
+      continue;
     }
     engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
     batch.Add(file, settings, &smpl);
@@ -90,7 +95,7 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   }
   TerminalPrompter prompter(in, err, interactive);
   const bool cancelled = TagFiles(files, options, prompter, report);
-  report.Summary(cancelled);
+  report.Summary(cancelled, options.strip ? "removed" : "tagged");
   return report.ExitStatus();
 }
 

@@ -164,6 +164,7 @@ std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& co
   length_ = f.Size();
   sizeAt_ = form.dwDataOffset - 4;
   oldSize_ = form.cksize;
+  if (context.strip) return DecideStrip(*context.strip);
 
   if (IsLoopMode(settings.Mode())) {
     double tempo = 120.0;
@@ -305,6 +306,53 @@ std::optional<Outcome> FileTag::DecideSmpl(const clsAcidSettings& settings,
   return std::nullopt;
 }
 
+std::optional<Outcome> FileTag::DecideStrip(const StripRequest& request) {
+  kind_ = Result::Overwritten;
+  FileBytes source(file_->Io(), file_->Descriptor(), length_);
+  const WaveIndex index(source);
+  std::vector<const Chunk*> gone;
+  for (const char* id : {"acid", "smpl"}) {
+    if (std::string_view(id) == "smpl" && !request.smpl) continue;
+    if (const Chunk* c = index.Find(id)) gone.push_back(c);
+  }
+  if (gone.empty()) {
+    return Outcome{
+        Result::LeftUntagged,
+        request.smpl ? "has no acid or smpl chunk to remove" : "has no acid chunk to remove",
+        {}};
+  }
+  std::sort(gone.begin(), gone.end(),
+            [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; });
+  // Cut away when they are the form's last chunks, back to back, and
+  // nothing follows the form; otherwise renamed JUNK in place, which every
+  // reader steps over.
+  const auto& chunks = index.Chunks();
+  bool suffix = index.Complete() && chunks.size() >= gone.size() && !gone.back()->cutShort &&
+                index.WalkEnd() == length_ && index.FormEnd() <= length_ + 1;
+  for (std::size_t i = 0; suffix && i < gone.size(); ++i) {
+    suffix = chunks[chunks.size() - gone.size() + i].offset == gone[i]->offset;
+  }
+  if (suffix && length_ - gone.front()->offset <= kLargestTail) {
+    stripAt_ = gone.front()->offset;
+    writeAt_ = stripAt_;
+    newSize_ = static_cast<uint32_t>(stripAt_ - (index.FormOffset() + 8));
+    if (!ReadAt(stripAt_, length_ - stripAt_, saved_)) {
+      return ErrorOutcome("cannot read " + path_, "cannot read: " + SystemText(file_->LastErrno()));
+    }
+    return std::nullopt;
+  }
+  for (const Chunk* c : gone) {
+    Region region;
+    region.at = c->offset;
+    region.bytes = {'J', 'U', 'N', 'K'};
+    if (!Save(region)) {
+      return ErrorOutcome("cannot read " + path_, "cannot read: " + SystemText(file_->LastErrno()));
+    }
+    inPlace_.push_back(std::move(region));
+  }
+  return std::nullopt;
+}
+
 bool FileTag::Save(Region& region) {
   const uint64_t savedEnd = std::min<uint64_t>(length_, region.at + region.bytes.size());
   region.saved.clear();
@@ -323,6 +371,9 @@ void FileTag::WriteChunk() {
   }
   chunkStarted_ = true;
   unsynced_ = true;
+  if (stripAt_) {
+    if (const int err = file_->ResizeTo(stripAt_)) return Fail("cannot cut the tag away", err);
+  }
   // After the form first: until the size counts them, those bytes are
   // nobody's, and an interruption leaves a tail the next run finishes.
   if (!bytes_.empty()) {
@@ -336,6 +387,7 @@ void FileTag::WriteChunk() {
     region.started = true;
     if (const int err = file_->WriteAt(region.at, region.bytes.data(), region.bytes.size())) {
       return Fail(region.bytes.size() == kAcidSize ? "cannot write the acid body"
+                  : region.bytes.size() == 4       ? "cannot rename the chunk to JUNK"
                                                    : "cannot write the smpl body",
                   err);
     }
@@ -436,6 +488,14 @@ std::string FileTag::Undo() {
   if (completed) {
     if (const int err = f.ResizeTo(length_)) {
       return "left with its cut-short acid chunk completed (" + SystemText(err) + ")";
+    }
+  }
+  if (stripAt_) {
+    if (const int err = f.ResizeTo(length_)) {
+      return "left with its tag cut away but the form's size unchanged (" + SystemText(err) + ")";
+    }
+    if (const int err = f.WriteAt(stripAt_, saved_.data(), saved_.size())) {
+      return "left with its tag's bytes zeroed (" + SystemText(err) + ")";
     }
   }
   if (!bytes_.empty()) {

@@ -39,6 +39,12 @@ struct SmplRequest {
   std::optional<int> ownMidiNote;
 };
 
+// Taking the tag off instead: the acid chunk, and the sampler chunk too
+// when asked for.
+struct StripRequest {
+  bool smpl = false;
+};
+
 struct TagContext {
   Prompter& prompter;
   platform::FileIo& io;
@@ -48,6 +54,8 @@ struct TagContext {
   std::function<void(uint64_t device, uint64_t inode)> beforeOpen = {};
   // This file's sampler chunk; none when null.
   const SmplRequest* smpl = nullptr;
+  // Not null: the file's tag is taken off instead (the record is not used).
+  const StripRequest* strip = nullptr;
 };
 
 class FileTag {
@@ -77,7 +85,7 @@ class FileTag {
   // A step failed (the file has been put back where it could be).
   [[nodiscard]] bool HasFailed() const { return failed_; }
   // An append or finish: there is a size to write after the chunk.
-  [[nodiscard]] bool WritesSize() const { return kind_ != Result::Overwritten; }
+  [[nodiscard]] bool WritesSize() const { return kind_ != Result::Overwritten || stripAt_ != 0; }
   // A barrier made what was written durable (syncfs), so the file's own
   // sync can be skipped.
   void MarkDurable() { unsynced_ = false; }
@@ -124,7 +132,11 @@ class FileTag {
   std::vector<Region> inPlace_;   // bodies rewritten inside the form
   std::optional<Region> rename_;  // an old sampler chunk's id, turned to JUNK after the size
   uint64_t cutTo_ = 0;            // a longer unfinished tail is cut back to here (0: none)
-  uint64_t sizeAt_ = 0;           // the form's size field
+  uint64_t stripAt_ = 0;          // a strip cuts the file here (0: none); saved_ holds the rest
+  // Decides a strip: the chunks' ids turned to JUNK, or the form cut short
+  // when they are its last chunks.
+  std::optional<Outcome> DecideStrip(const StripRequest& request);
+  uint64_t sizeAt_ = 0;  // the form's size field
   uint32_t oldSize_ = 0;
   uint32_t newSize_ = 0;
   bool chunkStarted_ = false;

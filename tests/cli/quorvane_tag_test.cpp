@@ -395,6 +395,24 @@ TEST_F(QuorvaneTag, SmplWritesTheSamplerChunkBesideTheAcidChunk) {
   EXPECT_EQ(Run({"--show", "--smpl", "a.wav"}).status, 2);
 }
 
+TEST_F(QuorvaneTag, StripTakesTheTagOff) {
+  Wav("a.wav");
+  Wav("b.wav");
+  ASSERT_EQ(Run({"--loop", "4", "--smpl", "a.wav", "b.wav"}).status, 0);
+  auto r = Run({"--strip", "--smpl", "a.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Operation completed. 1 removed,"), std::string::npos) << r.err;
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), fixtures::Plain1044());
+  // A file without a tag is named; the exit status says so.
+  r = Run({"--strip", "a.wav"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("quorvane-tag: a.wav: has no acid chunk to remove"), std::string::npos);
+  // The acid chunk alone: it is not the last chunk, so it becomes JUNK.
+  EXPECT_EQ(Run({"--strip", "b.wav"}).status, 0);
+  EXPECT_NE(Run({"--show", "b.wav"}).out.find("b.wav: no acid chunk\n"), std::string::npos);
+  EXPECT_EQ(Run({"--strip", "--loop", "4", "b.wav"}).status, 2);
+}
+
 TEST_F(QuorvaneTag, ShowJsonKeepsANameThatIsNotUtf8) {
   const std::string name = std::string("caf\xe9") + ".wav";
   Wav(name);

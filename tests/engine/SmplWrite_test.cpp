@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "engine/AcidMode.h"
@@ -230,14 +232,18 @@ TEST_F(SmplWrite, AnInterruptedAppendOfBothChunksIsFinished) {
 
 TEST_F(SmplWrite, OtherDataAfterTheFormIsNeverTakenForOurs) {
   const Bytes plain = fixtures::Plain1044();
-  const std::vector<Bytes> tails = {
-      {'s', 'm', 'p', 'l', 10, 0, 0, 0, 1, 2},  // a sampler chunk too small to be ours
-      {'a', 'c', 'i', 'd', 24, 0,  0,  0,  1,  2,  3,  4,  5,  6,   7,   8,   9,  10, 11,
-       12,  13,  14,  15,  16, 17, 18, 19, 20, 21, 22, 23, 24, 'd', 'a', 't', 'a'},  // then
-                                                                                     // something
-                                                                                     // else
-      {'s', 'm', 'p', 'l', 36, 0, 0, 0, 'a', 'c', 'i', 'd'},
-  };
+  const std::
+      vector<Bytes>
+          tails =
+              {
+                  {'s', 'm', 'p', 'l', 10, 0, 0, 0, 1, 2},  // a sampler chunk too small to be ours
+                  {'a', 'c', 'i', 'd', 24, 0,  0,  0,  1,   2,   3,   4,
+                   5,   6,   7,   8,   9,  10, 11, 12, 13,  14,  15,  16,
+                   17,  18,  19,  20,  21, 22, 23, 24, 'd', 'a', 't', 'a'},  // then
+                                                                             // something
+                                                                             // else
+                  {'s', 'm', 'p', 'l', 36, 0, 0, 0, 'a', 'c', 'i', 'd'},
+              };
   for (const auto& tail : tails) {
     Bytes file = plain;
     file.insert(file.end(), tail.begin(), tail.end());
@@ -246,6 +252,78 @@ TEST_F(SmplWrite, OtherDataAfterTheFormIsNeverTakenForOurs) {
     EXPECT_EQ(o.result, engine::Result::LeftUntagged) << o.reason;
     EXPECT_EQ(Read(path), file);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class StripTag : public SmplWrite {
+ protected:
+  engine::Outcome Strip(const std::string& path, bool smpl) {
+    engine::Outcome result;
+    engine::TagBatch batch(
+        prompter, [&](std::size_t, const std::string&, const engine::Outcome& o) { result = o; },
+        readOnlyState, retagState);
+    batch.Strip(path, engine::StripRequest{smpl});
+    batch.Finish();
+    return result;
+  }
+  int32_t readOnlyState = engine::kStateAsk;
+};
+
+TEST_F(StripTag, LastChunksAreCutAwayAndTheFormSizeFollows) {
+  const Bytes plain = fixtures::Plain1044();
+  const std::string path = dir.Write("a.wav", plain);
+  ASSERT_TRUE(Tag(path, Loop(4, 64)).Tagged());
+  const Bytes tagged = Read(path);
+  // Without --smpl the acid chunk is not last: it becomes JUNK in place.
+  ASSERT_TRUE(Strip(path, false).Tagged());
+  Bytes junk = tagged;
+  std::memcpy(junk.data() + 1044, "JUNK", 4);
+  EXPECT_EQ(Read(path), junk);
+  EXPECT_FALSE(engine::ReadWaveFacts(path).acid);
+  // Both: the file is the original again.
+  dir.Write("a.wav", tagged);
+  ASSERT_TRUE(Strip(path, true).Tagged());
+  EXPECT_EQ(Read(path), plain);
+  EXPECT_EQ(testing_support::SndfileFrames(path), 250);
+  // Nothing left to remove.
+  EXPECT_EQ(Strip(path, true).result, engine::Result::LeftUntagged);
+  EXPECT_EQ(Read(path), plain);
+}
+
+TEST_F(StripTag, AChunkInsideTheFormBecomesJunk) {
+  Bytes acid(24, 0);
+  acid[0] = 1;
+  const Bytes file = fixtures::Wave().Fmt(2, 44100, 16).Chunk("acid", acid).Data(1000).Get();
+  const std::string path = dir.Write("mid.wav", file);
+  ASSERT_TRUE(Strip(path, false).Tagged());
+  Bytes want = file;
+  std::memcpy(want.data() + 36, "JUNK", 4);
+  EXPECT_EQ(Read(path), want);
+  EXPECT_EQ(testing_support::SndfileFrames(path), 250);
+  // Data after the form: the last chunk is renamed, not cut (the data stays).
+  Bytes tail = fixtures::Wave().Fmt(2, 44100, 16).Data(1000).Chunk("acid", acid).Get();
+  tail.insert(tail.end(), {'x', 'y', 'z', 'w', 0, 0, 0, 0});
+  const std::string p2 = dir.Write("tail.wav", tail);
+  ASSERT_TRUE(Strip(p2, false).Tagged());
+  EXPECT_EQ(Read(p2).size(), tail.size());
+}
+
+TEST_F(StripTag, AReadOnlyFileIsAskedAboutFirst) {
+  const std::string path = dir.Write("ro.wav", fixtures::Plain1044());
+  ASSERT_TRUE(Tag(path, Loop(4), false).Tagged());
+  const Bytes tagged = Read(path);
+  ::chmod(path.c_str(), 0444);
+  log->answers = {engine::kAnswerNo};
+  EXPECT_EQ(Strip(path, false).result, engine::Result::Skipped);
+  ASSERT_EQ(log->asked.size(), 1u);
+  EXPECT_NE(log->asked[0].message.find("read-only"), std::string::npos);
+  EXPECT_EQ(Read(path), tagged);
+  log->answers = {engine::kAnswerYes};
+  EXPECT_TRUE(Strip(path, false).Tagged());
+  EXPECT_EQ(Read(path), fixtures::Plain1044());
 }
 
 }  // namespace
