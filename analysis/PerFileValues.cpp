@@ -4,8 +4,7 @@
 #include <exception>
 
 #include "engine/Notes.h"
-#include "engine/acidize.h"
-#include "platform/mmio/MmioFile.h"
+#include "engine/WaveFile.h"
 
 namespace analysis {
 
@@ -81,18 +80,14 @@ OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice) {
 }
 
 double WrittenLoopTempo(const std::string& path, int beats) {
-  auto file = platform::MmioFile::Open(path, platform::MmioFile::Access::Read);
-  if (!file) throw AnalysisError("cannot open the file");
-  platform::ChunkInfo form;
-  form.fccType = platform::StringToFOURCC("WAVE");
-  engine::FormatFields format;
-  uint32_t dataSize = 0;
-  if (file->Descend(form, nullptr, platform::kMmioFindRiff) != platform::kMmioOk ||
-      engine::ReadFormatChunk(*file, form, format) != 0 ||
-      engine::FindDataChunk(*file, form, dataSize) != 0) {
-    return engine::LoopTempo(beats, {}, 0);
+  try {
+    const auto wave = engine::WaveFile::Open(path);
+    return engine::LoopTempoOf(wave->Index(), beats).value_or(120.0);
+  } catch (const engine::WaveFileError& e) {
+    throw AnalysisError(e.what());
+  } catch (const engine::ReadError& e) {
+    throw AnalysisError(engine::Describe(engine::Reason::CannotRead, engine::WithErrno(e.Errno())));
   }
-  return engine::LoopTempo(beats, format, dataSize);
 }
 
 }  // namespace analysis

@@ -11,18 +11,11 @@
 #include <utility>
 
 #include "files/EnumFolders.h"
+#include "platform/WaveName.h"
 
 namespace cli {
 
 namespace {
-
-bool EndsWithWav(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return tail == ".wav";
-}
 
 // Walks the folder exactly as a drop on the list does. Shell completion adds
 // a trailing separator, which would make the folder look missing to the walk.
@@ -41,7 +34,7 @@ void GatherFolder(std::string folder, Take&& take, RunReport& report) {
   walker.OnProblem([&](const std::string& path, const std::string& what) {
     report.Problem(path, "folder skipped: " + what, true);
   });
-  walker.Go(folder, "*.wav");
+  walker.Go(folder, platform::kWavePattern);
 }
 
 }  // namespace
@@ -50,21 +43,24 @@ std::vector<std::string> GatherPaths(const std::vector<std::string>& args, RunRe
   std::vector<std::string> files;
   std::set<std::pair<dev_t, ino_t>> seenFiles;
   std::set<std::string> seenPaths;  // paths that name no file (yet)
-  auto take = [&](const std::string& file) {
+  // `known`: what stat said of the file already, so it is not asked twice.
+  auto takeKnown = [&](const std::string& file, const struct stat* known) {
     struct stat st {};
-    const bool once = ::stat(file.c_str(), &st) == 0
+    if (known) st = *known;
+    const bool once = known || ::stat(file.c_str(), &st) == 0
                           ? seenFiles.insert({st.st_dev, st.st_ino}).second
                           : seenPaths.insert(file).second;
     if (once) files.push_back(file);
   };
+  auto take = [&](const std::string& file) { takeKnown(file, nullptr); };
   for (const auto& arg : args) {
     struct stat st {};
     const bool exists = ::stat(arg.c_str(), &st) == 0;
     const int statError = errno;
     if (exists && S_ISDIR(st.st_mode)) {
       GatherFolder(arg, take, report);
-    } else if (EndsWithWav(arg)) {
-      take(arg);
+    } else if (platform::IsWaveName(arg)) {
+      takeKnown(arg, exists ? &st : nullptr);
     } else if (!exists) {
       report.Problem(arg, std::string("cannot tag: ") + std::strerror(statError), true);
     } else {

@@ -9,10 +9,11 @@ void RunReport::File(const std::string& path, const engine::Outcome& outcome) {
   switch (outcome.result) {
     case Result::Appended:
     case Result::Overwritten:
-      ++tagged_;
-      return;
     case Result::Finished:
-      ++finished_;
+      ++(outcome.result == Result::Finished ? finished_ : tagged_);
+      // Tagged all the same, but with a value the user should check.
+      if (outcome.Warned())
+        err_ << "quorvane-tag: " << path << ": warning: " << outcome.reason << '\n';
       return;
     case Result::Skipped:
     case Result::Cancelled:

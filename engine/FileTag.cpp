@@ -4,31 +4,26 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/stat.h>
-
 #include "engine/AcidMode.h"
+#include "engine/Confirm.h"
 #include "engine/SmplChunk.h"
-#include "engine/WaveReader.h"
-#include "engine/acidize.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileAttributes.h"
-#include "platform/RunTimeError.h"
 
 namespace engine {
 
 namespace {
 
-using platform::ChunkInfo;
 using platform::MmioFile;
 
 constexpr uint32_t kAcidSize = clsAcidSettings::kBodySize;
+constexpr uint64_t kChunkBytes = 8 + kAcidSize;
+// The header an append of ours writes first.
+constexpr uint8_t kAcidHeader[8] = {'a', 'c', 'i', 'd', kAcidSize, 0, 0, 0};
 
-std::string SystemText(int err) {
-  return std::strerror(err);
-}
-
-Outcome ErrorOutcome(const std::string& text, const std::string& reason) {
-  return {Result::Failed, reason, WindowMessage{text, true}};
+// The window's box for an outcome: the reason, after the file's name.
+WindowMessage BoxFor(const std::string& path, const std::string& reason) {
+  return WindowMessage{path + ": " + reason, true};
 }
 
 // The confirmation protocol for one question governed by `state`: nothing
@@ -43,9 +38,9 @@ std::optional<Outcome> Ask(int32_t& state, Prompter& prompter, const std::string
       return std::nullopt;
     case kAnswerCancel:
       state = kStateCancelled;
-      return Outcome{Result::Cancelled, "cancelled by the answer to \"" + message + "\"", {}};
+      return Outcome::Because(Result::Cancelled, Reason::Cancelled, WithText(message));
     default:
-      return Outcome{Result::Skipped, "skipped by the answer to \"" + message + "\"", {}};
+      return Outcome::Because(Result::Skipped, Reason::Declined, WithText(message));
   }
 }
 
@@ -53,31 +48,33 @@ std::optional<Outcome> Ask(int32_t& state, Prompter& prompter, const std::string
 constexpr uint32_t kLargestSmpl = 1u << 20;
 constexpr uint64_t kLargestTail = 2 * 8 + kAcidSize + kLargestSmpl + 1;
 
-// What an interrupted append of ours leaves after the form: an acid chunk
-// of 24 bytes (exactly when the form has none) and/or a sampler chunk, in
-// that order, the last one possibly cut short by the end of the file.
-bool IsOurUnfinishedTail(const std::vector<uint8_t>& tail, bool acidInForm) {
-  if (tail.size() < 8 || std::memcmp(tail.data(), acidInForm ? "smpl" : "acid", 4) != 0) {
-    return false;
-  }
+// Bytes after the form are ours when they are the start of what an
+// interrupted append leaves: an acid chunk of 24 bytes (exactly when the
+// form has none) and/or a sampler chunk, in that order, the last of them
+// cut short anywhere, even inside its header.
+bool IsOurInterruptedAppend(const std::vector<uint8_t>& tail, bool acidInForm) {
+  if (tail.empty()) return false;
+  std::vector<const char*> expected;
+  if (!acidInForm) expected.push_back("acid");
+  expected.push_back("smpl");
   std::size_t p = 0;
-  bool acid = false;
-  bool smpl = false;
-  while (p < tail.size()) {
+  for (const char* id : expected) {
+    if (p >= tail.size()) return true;
     const std::size_t left = tail.size() - p;
     const uint8_t* h = tail.data() + p;
-    const bool isAcid = std::memcmp(h, "acid", std::min<std::size_t>(4, left)) == 0;
-    const bool isSmpl = std::memcmp(h, "smpl", std::min<std::size_t>(4, left)) == 0;
-    if ((isAcid && (acid || smpl)) || (isSmpl && smpl) || (!isAcid && !isSmpl)) return false;
-    if (left < 8) return p > 0;  // a second header cut short
+    const bool isAcid = std::memcmp(id, "acid", 4) == 0;
+    if (left < 8) {
+      return std::memcmp(h, isAcid ? kAcidHeader : reinterpret_cast<const uint8_t*>(id),
+                         std::min<std::size_t>(left, isAcid ? 8 : 4)) == 0;
+    }
+    if (std::memcmp(h, id, 4) != 0) return false;
     const uint32_t size = platform::LoadLe32(h + 4);
     if (isAcid ? size != kAcidSize : size < SmplChunk::kHeaderSize || size > kLargestSmpl) {
       return false;
     }
-    (isAcid ? acid : smpl) = true;
     p += 8 + std::size_t{size} + (size & 1u);
   }
-  return true;
+  return p >= tail.size();
 }
 
 std::vector<uint8_t> ChunkBytes(const char* id, const std::vector<uint8_t>& body) {
@@ -89,6 +86,32 @@ std::vector<uint8_t> ChunkBytes(const char* id, const std::vector<uint8_t>& body
   return bytes;
 }
 
+// Opens `path` for reading and writing, or for reading only when only that
+// is allowed (a read-only file, made writable later if it is to be written).
+std::unique_ptr<MmioFile> OpenForTagging(const std::string& path, platform::FileIo& io,
+                                         bool& writable) {
+  writable = true;
+  auto file = MmioFile::OpenRegular(path, MmioFile::Access::ReadWrite, io);
+  if (file || errno != EACCES) return file;
+  writable = false;
+  return MmioFile::OpenRegular(path, MmioFile::Access::Read, io);
+}
+
+ReasonDetails WriteFailure(int err, std::string step, std::string left) {
+  ReasonDetails d = WithErrno(err);
+  d.text = std::move(step);
+  d.left = std::move(left);
+  return d;
+}
+
+Outcome OpenFailure(const std::string& path, int err) {
+  // The open refuses anything but a regular file with EINVAL (or EISDIR).
+  const Reason code = err == EINVAL || err == EISDIR ? Reason::NotRegularFile : Reason::CannotOpen;
+  auto o = Outcome::Because(Result::Failed, code, WithErrno(err));
+  o.message = BoxFor(path, o.reason);
+  return o;
+}
+
 }  // namespace
 
 FileTag::FileTag(std::string path, std::unique_ptr<MmioFile> file)
@@ -98,181 +121,188 @@ FileTag::~FileTag() {
   if (file_) (void)file_->CloseNow();
 }
 
+Outcome FileTag::Refuse(Result result, Reason code, ReasonDetails details) const {
+  auto o = Outcome::Because(result, code, std::move(details));
+  if (result == Result::Failed) o.message = BoxFor(path_, o.reason);
+  return o;
+}
+
 std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::string& path,
                                                                  clsAcidSettings& settings,
                                                                  TagContext& context) {
   try {
-    struct stat st {};
-    const uint32_t attributes = platform::GetAttr(path, &st);
-    if (attributes & platform::kAttrReadOnly) {
+    // The open file is asked for its kind and mode: the path is looked up
+    // once. A FIFO or device opens without blocking and is refused.
+    bool writable = true;
+    auto file = OpenForTagging(path, context.io, writable);
+    if (!file) return OpenFailure(path, errno);
+    if (context.beforeRead) {
+      context.beforeRead(static_cast<uint64_t>(file->Device()),
+                         static_cast<uint64_t>(file->Inode()));
+    }
+    std::unique_ptr<FileTag> tag(new FileTag(path, std::move(file)));
+    if (auto busy = tag->Lock(context)) return *busy;
+    tag->readOnly_ = platform::IsReadOnlyMode(tag->file_->Mode());
+    if (tag->readOnly_) {
       if (auto declined =
               Ask(context.ReadOnlyState, context.prompter,
                   "Are you sure you want to Acidize the read-only file '" + path + "'?")) {
         return *declined;
       }
-      // Cleared for good, whatever happens next.
-      platform::SetAttr(path, attributes & ~platform::kAttrReadOnly);
+    } else if (!writable) {
+      // Writable by its mode, yet not for us (another owner, an ACL).
+      return OpenFailure(path, EACCES);
     }
-    if (context.beforeOpen) {
-      context.beforeOpen(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+    FileBytes bytes(context.io, tag->file_->Descriptor(), tag->file_->Size());
+    try {
+      const WaveIndex index(bytes);
+      if (auto done = tag->Decide(index, settings, context)) return *done;
+    } catch (const ReadError& e) {
+      return tag->Refuse(Result::Failed, Reason::CannotRead, WithErrno(e.Errno()));
     }
-    // Anything but a regular file is never opened (a FIFO would block).
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    auto file = S_ISREG(st.st_mode)
-                    ? MmioFile::OpenRegular(path, MmioFile::Access::ReadWrite, context.io)
-                    : nullptr;
-    if (!file) {
-      // Open refuses anything but a regular file with EINVAL (or EISDIR).
-      const int err = errno;
-      return ErrorOutcome(
-          "mmioOpen failed on " + path,
-          std::string("cannot open: ") + (err == EINVAL ? "not a regular file" : SystemText(err)));
+    if (tag->readOnly_) {
+      if (auto failed = tag->MakeWritable(context)) return *failed;
     }
-    std::unique_ptr<FileTag> tag(new FileTag(path, std::move(file)));
-    if (auto done = tag->Decide(settings, context)) return *done;
     return tag;
-  } catch (const platform::RunTimeError& e) {
-    return ErrorOutcome(e.Description(), e.Description());
   } catch (const std::exception& e) {
-    return ErrorOutcome(e.what(), e.what());
+    Outcome o{Result::Failed, e.what(), BoxFor(path, e.what())};
+    return o;
   }
 }
 
-bool FileTag::ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& out) {
-  out.assign(count, 0);
-  if (file_->Seek(static_cast<int64_t>(offset), platform::kSeekSet) < 0) return false;
-  const int32_t n = file_->Read(out.data(), static_cast<int32_t>(count));
-  if (n < 0) return false;
-  out.resize(static_cast<std::size_t>(n));
-  return true;
+std::optional<Outcome> FileTag::MakeWritable(TagContext& context) {
+  const unsigned int mode = file_->Mode();
+  if (const int err = platform::ClearReadOnly(file_->Descriptor(), mode)) {
+    return Refuse(Result::Failed, Reason::CannotMakeWritable, WithErrno(err));
+  }
+  modeCleared_ = true;
+  if (file_->IsWritable()) return std::nullopt;
+  // Opened for reading only: open again for writing, and make sure it is
+  // still the same file.
+  auto again = MmioFile::OpenRegular(path_, MmioFile::Access::ReadWrite, context.io);
+  const int err = again ? 0 : errno;
+  if (!again || again->Device() != file_->Device() || again->Inode() != file_->Inode()) {
+    (void)platform::RestoreMode(file_->Descriptor(), mode);
+    modeCleared_ = false;
+    if (!again) return OpenFailure(path_, err);
+    return Refuse(Result::LeftUntagged, Reason::ChangedMeanwhile);
+  }
+  // The old description's lock goes with it; the new one takes its own.
+  (void)file_->CloseNow();
+  file_ = std::move(again);
+  if (auto busy = Lock(context)) {
+    (void)platform::RestoreMode(file_->Descriptor(), mode);
+    modeCleared_ = false;
+    return busy;
+  }
+  return std::nullopt;
 }
 
-std::optional<Outcome> FileTag::Decide(clsAcidSettings& settings, TagContext& context) {
-  MmioFile& f = *file_;
-  // An I/O error while looking must not pass for "not there": that would
-  // append a second chunk or tag with a wrong tempo.
-  auto readError = [&] {
-    return ErrorOutcome("mmioRead failed on " + path_, "cannot read: " + SystemText(f.LastErrno()));
-  };
-  ChunkInfo form;
-  form.fccType = platform::StringToFOURCC("WAVE");
-  if (f.Descend(form, nullptr, platform::kMmioFindRiff) != platform::kMmioOk) {
-    if (f.ReadFailed()) return readError();
-    return ErrorOutcome("mmioDescend failed on " + path_, "not a WAVE file (no RIFF WAVE form)");
-  }
-  const uint64_t firstChunk = f.Tell();
-  length_ = f.Size();
-  sizeAt_ = form.dwDataOffset - 4;
-  oldSize_ = form.cksize;
-  if (context.strip) return DecideStrip(*context.strip);
+std::optional<Outcome> FileTag::Lock(TagContext& context) {
+  // Held from the first read to the commit, so that another run never takes
+  // this run's unfinished chunk for an interrupted tag of its own.
+  const int err = context.io.TryLock(file_->Descriptor(), file_->IsWritable());
+  if (err == EWOULDBLOCK) return Refuse(Result::LeftUntagged, Reason::InUse);
+  // A file system without these locks (some network ones) still gets tagged:
+  // the length check before writing remains.
+  return std::nullopt;
+}
+
+std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& settings,
+                                       TagContext& context) {
+  if (!index.IsWave()) return Refuse(Result::Failed, Reason::NotWave);
+  length_ = index.FileLength();
+  sizeAt_ = index.FormOffset() + 4;
+  oldSize_ = index.FormSize();
+  if (context.strip) return DecideStrip(index, *context.strip);
 
   if (IsLoopMode(settings.Mode())) {
-    double tempo = 120.0;
-    FormatFields format;
-    uint32_t dataSize = 0;
-    if (ReadFormatChunk(f, form, format) == 0 && FindDataChunk(f, form, dataSize) == 0) {
-      tempo = LoopTempo(settings.LoopBeats(), format, dataSize);
+    std::optional<double> tempo;
+    if (const auto frames = index.Frames()) {
+      tempo = TempoFromFrames(settings.LoopBeats(), index.Format()->sampleRate, *frames);
     }
-    if (f.ReadFailed()) return readError();
-    settings.SetTempo(static_cast<float>(tempo));
+    tempoUnknown_ = !tempo;
+    settings.SetTempo(static_cast<float>(tempo.value_or(120.0)));
   }
   const auto body = settings.Contents();
 
-  // One walk over the form's chunks finds the acid chunk and, when anything
-  // is to be appended, the end of the last chunk and its size.
-  const SmplRequest* smplRequest = context.smpl && context.smpl->write ? context.smpl : nullptr;
-  if (f.Seek(static_cast<int64_t>(firstChunk), platform::kSeekSet) < 0) return readError();
-  ChunkInfo sub;
-  ChunkInfo acid;
-  bool found = false;
-  uint32_t lastSize = 0;
-  while (f.Descend(sub, &form, 0) == platform::kMmioOk) {
-    if (sub.ckid == platform::StringToFOURCC("acid") && !found) {
-      acid = sub;
-      found = true;
-      // Without a sampler chunk nothing after the acid chunk matters.
-      if (!smplRequest) break;
-    }
-    lastSize = sub.cksize;
-    if (f.Ascend(sub, 0) != platform::kMmioOk) return readError();
-  }
-  if (f.ReadFailed()) return readError();
-  const uint64_t end = f.Tell();
-
-  if (found && acid.cksize != kAcidSize) {
-    return Outcome{
-        Result::LeftUntagged,
-        "its acid chunk has " + std::to_string(acid.cksize) + " bytes, not 24, and is left alone",
-        {}};
+  const Chunk* acid = index.Find("acid");
+  if (acid && acid->size != kAcidSize) {
+    return Refuse(Result::LeftUntagged, Reason::AcidChunkSize,
+                  AtChunk(acid->id, acid->offset, acid->size));
   }
   std::vector<uint8_t> append;
-  if (!found) append = ChunkBytes("acid", std::vector<uint8_t>(body.begin(), body.end()));
+  if (!acid) {
+    append.assign(kAcidHeader, kAcidHeader + 8);
+    append.insert(append.end(), body.begin(), body.end());
+  }
   bool smplFound = false;
-  if (smplRequest) {
-    if (auto done = DecideSmpl(settings, *smplRequest, append, smplFound)) return done;
+  if (context.smpl && context.smpl->write) {
+    DecideSmpl(index, settings, *context.smpl, append, smplFound);
   }
   // One question per file, whichever of its chunks are there already.
-  if (found || smplFound) {
+  if (acid || smplFound) {
     if (auto declined = Ask(context.RetagState, context.prompter,
                             "Are you sure you want to re-Acidize the file '" + path_ + "'?")) {
       return declined;
     }
   }
-  if (found) {
+  if (acid) {
     // A chunk cut short by the end of the file is completed by its body:
     // the form already counts those bytes.
     Region region;
-    region.at = acid.dwDataOffset;
+    region.at = acid->BodyOffset();
     region.bytes.assign(body.begin(), body.end());
     inPlace_.insert(inPlace_.begin(), std::move(region));
   }
-  for (auto& region : inPlace_) {
-    if (!Save(region)) return readError();
-  }
-  if (rename_ && !Save(*rename_)) return readError();
+  for (auto& region : inPlace_) Save(index, region);
+  if (rename_) Save(index, *rename_);
   if (append.empty()) {
     kind_ = Result::Overwritten;
     return std::nullopt;
   }
 
+  const uint64_t end = index.WalkEnd();
+  const Chunk* last = index.Last();
   // Only an odd-sized last chunk may lack one byte, its pad byte; any
   // other shortfall would need invented audio.
-  if (end > length_ + 1 || (end == length_ + 1 && lastSize % 2 == 0)) {
-    return Outcome{Result::LeftUntagged, "a chunk claims more bytes than the file holds",
-                   WindowMessage{"error!", false}};
+  if (last && (end > length_ + 1 || (end == length_ + 1 && last->size % 2 == 0))) {
+    auto o = Refuse(Result::LeftUntagged, Reason::ChunkPastEnd,
+                    AtChunk(last->id, last->offset, last->size));
+    o.message = BoxFor(path_, o.reason);
+    return o;
   }
   kind_ = Result::Appended;
-  if (end + 8 <= length_) {
+  if (end < length_) {
     // Exactly what an interrupted append of ours leaves is finished; any
-    // other data beyond the form is never overwritten.
-    std::vector<uint8_t> tail;
-    if (length_ - end <= kLargestTail && !ReadAt(end, length_ - end, tail)) return readError();
-    if (length_ - end > kLargestTail || !IsOurUnfinishedTail(tail, found)) {
-      return Outcome{Result::LeftUntagged, "data follows the WAVE form; left as it is", {}};
+    // other byte beyond the form is never overwritten.
+    if (length_ - end > kLargestTail ||
+        !IsOurInterruptedAppend(index.Bytes(end, static_cast<std::size_t>(length_ - end)),
+                                acid != nullptr)) {
+      return Refuse(Result::LeftUntagged, Reason::DataAfterForm, AtChunk(0, end, length_ - end));
     }
     kind_ = Result::Finished;
   }
-  if (end + append.size() - form.dwDataOffset > UINT32_MAX) {
-    const std::string text = "The WAVE form would grow beyond 4 GiB on " + path_;
-    return ErrorOutcome(text, "the WAVE form would grow beyond 4 GiB");
+  if (end + append.size() - (index.FormOffset() + 8) > UINT32_MAX) {
+    return Refuse(Result::Failed, Reason::FormTooLarge);
   }
   writeAt_ = std::min(end, length_);
   if (end == length_ + 1) bytes_.push_back(0);
   bytes_.insert(bytes_.end(), append.begin(), append.end());
-  newSize_ = static_cast<uint32_t>(end + append.size() - form.dwDataOffset);
+  newSize_ = static_cast<uint32_t>(end + append.size() - (index.FormOffset() + 8));
   // An unfinished tail longer than what is written now is cut back.
   if (length_ > writeAt_ + bytes_.size()) cutTo_ = writeAt_ + bytes_.size();
   const uint64_t savedEnd =
       cutTo_ ? length_ : std::min<uint64_t>(length_, writeAt_ + bytes_.size());
-  if (savedEnd > writeAt_ && !ReadAt(writeAt_, savedEnd - writeAt_, saved_)) return readError();
+  if (savedEnd > writeAt_) {
+    saved_ = index.Bytes(writeAt_, static_cast<std::size_t>(savedEnd - writeAt_));
+  }
   return std::nullopt;
 }
 
-std::optional<Outcome> FileTag::DecideSmpl(const clsAcidSettings& settings,
-                                           const SmplRequest& request, std::vector<uint8_t>& append,
-                                           bool& smplFound) {
-  FileBytes source(file_->Io(), file_->Descriptor(), length_);
-  const WaveIndex index(source);
+void FileTag::DecideSmpl(const WaveIndex& index, const clsAcidSettings& settings,
+                         const SmplRequest& request, std::vector<uint8_t>& append,
+                         bool& smplFound) {
   const auto format = index.Format();
   const uint64_t frames = index.Frames().value_or(0);
   const SmplValues values =
@@ -281,7 +311,7 @@ std::optional<Outcome> FileTag::DecideSmpl(const clsAcidSettings& settings,
   if (!old) {
     const auto chunk = ChunkBytes("smpl", NewSmpl(values).Encode());
     append.insert(append.end(), chunk.begin(), chunk.end());
-    return std::nullopt;
+    return;
   }
   smplFound = true;
   const auto existing = old->cutShort ? std::nullopt : SmplChunk::Decode(index.Body(*old));
@@ -292,7 +322,7 @@ std::optional<Outcome> FileTag::DecideSmpl(const clsAcidSettings& settings,
     region.at = old->BodyOffset();
     region.bytes = newBody;
     inPlace_.push_back(std::move(region));
-    return std::nullopt;
+    return;
   }
   // A body of another size cannot take the old one's place: the new chunk
   // goes after the form and the old one becomes JUNK once the new one
@@ -303,23 +333,18 @@ std::optional<Outcome> FileTag::DecideSmpl(const clsAcidSettings& settings,
   region.at = old->offset;
   region.bytes = {'J', 'U', 'N', 'K'};
   rename_ = std::move(region);
-  return std::nullopt;
 }
 
-std::optional<Outcome> FileTag::DecideStrip(const StripRequest& request) {
+std::optional<Outcome> FileTag::DecideStrip(const WaveIndex& index, const StripRequest& request) {
   kind_ = Result::Overwritten;
-  FileBytes source(file_->Io(), file_->Descriptor(), length_);
-  const WaveIndex index(source);
   std::vector<const Chunk*> gone;
   for (const char* id : {"acid", "smpl"}) {
     if (std::string_view(id) == "smpl" && !request.smpl) continue;
     if (const Chunk* c = index.Find(id)) gone.push_back(c);
   }
   if (gone.empty()) {
-    return Outcome{
-        Result::LeftUntagged,
-        request.smpl ? "has no acid or smpl chunk to remove" : "has no acid chunk to remove",
-        {}};
+    return Refuse(Result::LeftUntagged, Reason::NothingToRemove,
+                  WithText(request.smpl ? "acid or smpl chunk" : "acid chunk"));
   }
   std::sort(gone.begin(), gone.end(),
             [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; });
@@ -328,7 +353,7 @@ std::optional<Outcome> FileTag::DecideStrip(const StripRequest& request) {
   // reader steps over.
   const auto& chunks = index.Chunks();
   bool suffix = index.Complete() && chunks.size() >= gone.size() && !gone.back()->cutShort &&
-                index.WalkEnd() == length_ && index.FormEnd() <= length_ + 1;
+                index.WalkEnd() == length_;
   for (std::size_t i = 0; suffix && i < gone.size(); ++i) {
     suffix = chunks[chunks.size() - gone.size() + i].offset == gone[i]->offset;
   }
@@ -336,27 +361,25 @@ std::optional<Outcome> FileTag::DecideStrip(const StripRequest& request) {
     stripAt_ = gone.front()->offset;
     writeAt_ = stripAt_;
     newSize_ = static_cast<uint32_t>(stripAt_ - (index.FormOffset() + 8));
-    if (!ReadAt(stripAt_, length_ - stripAt_, saved_)) {
-      return ErrorOutcome("cannot read " + path_, "cannot read: " + SystemText(file_->LastErrno()));
-    }
+    saved_ = index.Bytes(stripAt_, static_cast<std::size_t>(length_ - stripAt_));
     return std::nullopt;
   }
   for (const Chunk* c : gone) {
     Region region;
     region.at = c->offset;
     region.bytes = {'J', 'U', 'N', 'K'};
-    if (!Save(region)) {
-      return ErrorOutcome("cannot read " + path_, "cannot read: " + SystemText(file_->LastErrno()));
-    }
+    Save(index, region);
     inPlace_.push_back(std::move(region));
   }
   return std::nullopt;
 }
 
-bool FileTag::Save(Region& region) {
+void FileTag::Save(const WaveIndex& index, Region& region) {
   const uint64_t savedEnd = std::min<uint64_t>(length_, region.at + region.bytes.size());
   region.saved.clear();
-  return savedEnd <= region.at || ReadAt(region.at, savedEnd - region.at, region.saved);
+  if (savedEnd > region.at) {
+    region.saved = index.Bytes(region.at, static_cast<std::size_t>(savedEnd - region.at));
+  }
 }
 
 void FileTag::WriteChunk() {
@@ -365,8 +388,8 @@ void FileTag::WriteChunk() {
   if (const int err = file_->DiskLength(now)) return Fail("cannot check the file's length", err);
   if (now != length_) {
     failed_ = true;
-    failure_ = {Result::LeftUntagged, "changed while tagging; left as it is",
-                WindowMessage{"File changed while tagging: " + path_, true}};
+    failure_ = Refuse(Result::LeftUntagged, Reason::ChangedMeanwhile);
+    failure_.message = BoxFor(path_, failure_.reason);
     return;
   }
   chunkStarted_ = true;
@@ -436,22 +459,23 @@ void FileTag::BarrierFailed(int err) {
 }
 
 Outcome FileTag::Close() {
+  // A file that stays as it was keeps its read-only bit.
+  if (failed_ && modeCleared_) {
+    if (const int err = platform::RestoreMode(file_->Descriptor(), file_->Mode())) {
+      failure_.reason += "; it stays writable (" + SystemWords(err) + ")";
+      if (failure_.message) failure_.message->text += "; it stays writable";
+    }
+  }
   const int err = file_->CloseNow();
   if (failed_) return failure_;
-  if (err != 0) {
-    return {Result::Failed, "closing failed: " + SystemText(err) + "; the tag may not be on disk",
-            WindowMessage{"error!", false}};
-  }
-  return {kind_, {}, {}};
+  if (err != 0) return Refuse(Result::Failed, Reason::CloseFailed, WithErrno(err));
+  if (tempoUnknown_) return Outcome::Because(kind_, Reason::TempoUnknown);
+  return Outcome{kind_, {}, {}};
 }
 
 void FileTag::Fail(const std::string& what, int err) {
   failed_ = true;
-  const std::string left = Undo();
-  failure_ = {
-      Result::Failed,
-      what + ": " + SystemText(err) + "; " + (left.empty() ? "the file is as it was" : left),
-      WindowMessage{"error!", false}};
+  failure_ = Refuse(Result::Failed, Reason::WriteFailed, WriteFailure(err, what, Undo()));
 }
 
 std::string FileTag::Undo() {
@@ -460,7 +484,7 @@ std::string FileTag::Undo() {
   // The old sampler chunk's name comes back while the new one still counts.
   if (rename_ && rename_->started) {
     if (const int err = f.WriteAt(rename_->at, rename_->saved.data(), rename_->saved.size())) {
-      return "left with its old smpl chunk renamed to JUNK (" + SystemText(err) + ")";
+      return "left with its old smpl chunk renamed to JUNK (" + SystemWords(err) + ")";
     }
   }
   // The size goes back first and durably: a size must never claim bytes
@@ -469,10 +493,10 @@ std::string FileTag::Undo() {
     uint8_t size[4];
     platform::StoreLe32(size, oldSize_);
     if (const int err = f.WriteAt(sizeAt_, size, sizeof size)) {
-      return "left tagged, its form size maybe half written (" + SystemText(err) + ")";
+      return "left tagged, its form size maybe half written (" + SystemWords(err) + ")";
     }
     if (const int err = f.SyncData()) {
-      return "the old form size is back but maybe not on disk (" + SystemText(err) + ")";
+      return "the old form size is back but maybe not on disk (" + SystemWords(err) + ")";
     }
   }
   bool completed = false;
@@ -480,22 +504,22 @@ std::string FileTag::Undo() {
     if (!it->started) continue;
     if (const int err = f.WriteAt(it->at, it->saved.data(), it->saved.size())) {
       return it->bytes.size() == kAcidSize
-                 ? "left with a partly rewritten acid body (" + SystemText(err) + ")"
-                 : "left with a partly rewritten smpl body (" + SystemText(err) + ")";
+                 ? "left with a partly rewritten acid body (" + SystemWords(err) + ")"
+                 : "left with a partly rewritten smpl body (" + SystemWords(err) + ")";
     }
     completed = completed || it->at + it->bytes.size() > length_;
   }
   if (completed) {
     if (const int err = f.ResizeTo(length_)) {
-      return "left with its cut-short acid chunk completed (" + SystemText(err) + ")";
+      return "left with its cut-short acid chunk completed (" + SystemWords(err) + ")";
     }
   }
   if (stripAt_) {
     if (const int err = f.ResizeTo(length_)) {
-      return "left with its tag cut away but the form's size unchanged (" + SystemText(err) + ")";
+      return "left with its tag cut away but the form's size unchanged (" + SystemWords(err) + ")";
     }
     if (const int err = f.WriteAt(stripAt_, saved_.data(), saved_.size())) {
-      return "left with its tag's bytes zeroed (" + SystemText(err) + ")";
+      return "left with its tag's bytes zeroed (" + SystemWords(err) + ")";
     }
   }
   if (!bytes_.empty()) {
@@ -503,16 +527,16 @@ std::string FileTag::Undo() {
     // still the start of our own chunk, which the next run finishes.
     if (const int err = f.ResizeTo(length_)) {
       return "left with an unfinished tag after the WAVE form, which the next run finishes (" +
-             SystemText(err) + ")";
+             SystemWords(err) + ")";
     }
     if (const int err = f.WriteAt(writeAt_, saved_.data(), saved_.size())) {
       return "left with part of an unfinished tag after the WAVE form, which the next run "
              "finishes (" +
-             SystemText(err) + ")";
+             SystemWords(err) + ")";
     }
   }
   if (const int err = f.SyncData()) {
-    return "put back, but maybe not on disk (" + SystemText(err) + ")";
+    return "put back, but maybe not on disk (" + SystemWords(err) + ")";
   }
   return {};
 }

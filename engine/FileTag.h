@@ -24,6 +24,7 @@
 
 #include "engine/Outcome.h"
 #include "engine/Prompter.h"
+#include "engine/WaveReader.h"
 #include "engine/clsAcidSettings.h"
 #include "platform/mmio/MmioFile.h"
 
@@ -50,8 +51,9 @@ struct TagContext {
   platform::FileIo& io;
   int32_t& ReadOnlyState;
   int32_t& RetagState;
-  // Called with the file's device and inode just before it is opened.
-  std::function<void(uint64_t device, uint64_t inode)> beforeOpen = {};
+  // Called with the file's device and inode once it is open, before
+  // anything of it is read.
+  std::function<void(uint64_t device, uint64_t inode)> beforeRead = {};
   // This file's sampler chunk; none when null.
   const SmplRequest* smpl = nullptr;
   // Not null: the file's tag is taken off instead (the record is not used).
@@ -60,9 +62,11 @@ struct TagContext {
 
 class FileTag {
  public:
-  // Asks, opens, reads and decides. An outcome when there is nothing to write
+  // Opens, asks, reads and decides. An outcome when there is nothing to write
   // (the file is closed again), else the open file ready for WriteChunk.
-  // A loop's tempo is derived from the file and stored in `settings`.
+  // A loop's tempo is derived from the file and stored in `settings`. The
+  // read-only bit of a file that will be written is cleared here, after
+  // every check that can refuse the file; it is set back if the write fails.
   [[nodiscard]] static std::variant<Outcome, std::unique_ptr<FileTag>> Prepare(
       const std::string& path, clsAcidSettings& settings, TagContext& context);
 
@@ -71,12 +75,10 @@ class FileTag {
   FileTag& operator=(const FileTag&) = delete;
 
   // Checks that the file still has the length it was read with, then writes
-  // the chunks after the form (or finishes them) and the bodies rewritten in
-  // place.
+  // the chunk (or body).
   void WriteChunk();
   void SyncChunk();
-  // Rewrites the form's size (nothing for a re-tag), then renames to JUNK a
-  // sampler chunk that a grown or shrunk copy after the form replaces.
+  // Rewrites the form's size; nothing for a re-tag.
   void WriteSize();
   void SyncSize();
   // Closes the file and tells what was done.
@@ -100,14 +102,31 @@ class FileTag {
   FileTag(std::string path, std::unique_ptr<platform::MmioFile> file);
 
   // Reads and decides; an outcome when nothing is to be written.
-  std::optional<Outcome> Decide(clsAcidSettings& settings, TagContext& context);
-  // `count` bytes at `offset` into `out`; false after a failed read.
-  bool ReadAt(uint64_t offset, std::size_t count, std::vector<uint8_t>& out);
+  std::optional<Outcome> Decide(const WaveIndex& index, clsAcidSettings& settings,
+                                TagContext& context);
+  // Clears the read-only bit (and reopens for writing when the file was
+  // opened read-only); an outcome when that fails.
+  std::optional<Outcome> MakeWritable(TagContext& context);
+  // Locks the open file against other runs; an outcome when one holds it.
+  std::optional<Outcome> Lock(TagContext& context);
+  // An outcome for a failure before anything was written.
+  [[nodiscard]] Outcome Refuse(Result result, Reason code, ReasonDetails details = {}) const;
   void Fail(const std::string& what, int err);
   // Puts the file back as it was before WriteChunk; returns what was left
   // when it cannot ("" when the file is as it was).
   std::string Undo();
 
+  std::string path_;
+  std::unique_ptr<platform::MmioFile> file_;
+  Result kind_ = Result::Appended;
+  bool tempoUnknown_ = false;   // a loop got 120 for want of its length
+  bool readOnly_ = false;       // the read-only bit was set when the file was opened
+  bool modeCleared_ = false;    // ... and this run cleared it
+  uint64_t length_ = 0;         // the file's length when it was read
+  uint64_t writeAt_ = 0;        // where the written bytes start
+  std::vector<uint8_t> bytes_;  // what WriteChunk writes there
+  std::vector<uint8_t> saved_;  // the file's bytes from writeAt_ to length_
+  uint64_t sizeAt_ = 0;         // the form's size field
   // Bytes WriteChunk writes, and what the file held there.
   struct Region {
     uint64_t at = 0;
@@ -115,28 +134,18 @@ class FileTag {
     std::vector<uint8_t> saved;  // the file's bytes from `at`, up to its old length
     bool started = false;
   };
-  // Reads what `region` will cover; false after a failed read.
-  bool Save(Region& region);
+  void Save(const WaveIndex& index, Region& region);
   // The sampler chunk's part of the decision: a body rewritten in place, or
   // a chunk appended (and the old one renamed once the new one counts).
-  std::optional<Outcome> DecideSmpl(const clsAcidSettings& settings, const SmplRequest& request,
-                                    std::vector<uint8_t>& append, bool& smplFound);
-
-  std::string path_;
-  std::unique_ptr<platform::MmioFile> file_;
-  Result kind_ = Result::Appended;
-  uint64_t length_ = 0;           // the file's length when it was read
-  uint64_t writeAt_ = 0;          // where the chunks after the form start
-  std::vector<uint8_t> bytes_;    // what WriteChunk writes there (none: nothing appended)
-  std::vector<uint8_t> saved_;    // the file's bytes from writeAt_ to length_
+  void DecideSmpl(const WaveIndex& index, const clsAcidSettings& settings,
+                  const SmplRequest& request, std::vector<uint8_t>& append, bool& smplFound);
+  // Decides a strip: the chunks' ids turned to JUNK, or the form cut short
+  // when they are its last chunks.
+  std::optional<Outcome> DecideStrip(const WaveIndex& index, const StripRequest& request);
   std::vector<Region> inPlace_;   // bodies rewritten inside the form
   std::optional<Region> rename_;  // an old sampler chunk's id, turned to JUNK after the size
   uint64_t cutTo_ = 0;            // a longer unfinished tail is cut back to here (0: none)
   uint64_t stripAt_ = 0;          // a strip cuts the file here (0: none); saved_ holds the rest
-  // Decides a strip: the chunks' ids turned to JUNK, or the form cut short
-  // when they are its last chunks.
-  std::optional<Outcome> DecideStrip(const StripRequest& request);
-  uint64_t sizeAt_ = 0;  // the form's size field
   uint32_t oldSize_ = 0;
   uint32_t newSize_ = 0;
   bool chunkStarted_ = false;

@@ -3,6 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "engine/Reasons.h"
 
 namespace engine {
 
@@ -26,13 +29,31 @@ struct WindowMessage {
 
 struct Outcome {
   Result result = Result::Failed;
-  std::string reason;                    // empty when the file was tagged
+  // Why, in the words of the reason table; empty when the file was tagged
+  // without a warning.
+  std::string reason;
   std::optional<WindowMessage> message;  // what the window shows, if anything
+  Reason code = Reason::None;
+  ReasonDetails details = {};
+
+  // An outcome for `code`, its reason in the table's words.
+  [[nodiscard]] static Outcome Because(Result result, Reason code, ReasonDetails details = {},
+                                       std::optional<WindowMessage> message = {}) {
+    Outcome o;
+    o.result = result;
+    o.reason = Describe(code, details);
+    o.message = std::move(message);
+    o.code = code;
+    o.details = std::move(details);
+    return o;
+  }
 
   [[nodiscard]] bool Tagged() const {
     return result == Result::Appended || result == Result::Overwritten ||
            result == Result::Finished;
   }
+  // Tagged, with something the user should hear about (reason says what).
+  [[nodiscard]] bool Warned() const { return Tagged() && code != Reason::None; }
   // Skipped or cancelled by the user's own answer.
   [[nodiscard]] bool Declined() const {
     return result == Result::Skipped || result == Result::Cancelled;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Reasons.h"
 #include "engine/WaveFacts.h"
 #include "engine/WaveReader.h"
 #include "platform/RunTimeError.h"
@@ -27,18 +28,18 @@ platform::RunTimeError FactsError(const std::string& description) {
 WaveFacts ReadWaveFacts(const std::string& path) {
   platform::FileIo& io = platform::SystemFileIo();
   const int fd = io.Open(path.c_str(), O_RDONLY);
-  if (fd < 0) throw FactsError("cannot open " + path + ": " + std::strerror(errno));
+  if (fd < 0) throw FactsError(Describe(Reason::CannotOpen, WithErrno(errno)));
   std::unique_ptr<int, std::function<void(int*)>> closer(new int(fd), [&io](int* p) {
     (void)io.Close(*p);
     delete p;
   });
   struct stat st {};
-  if (io.Fstat(fd, &st) != 0) throw FactsError("cannot read " + path + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) throw FactsError("not a regular file: " + path);
+  if (io.Fstat(fd, &st) != 0) throw FactsError(Describe(Reason::CannotRead, WithErrno(errno)));
+  if (!S_ISREG(st.st_mode)) throw FactsError(Describe(Reason::NotRegularFile));
   try {
     FileBytes bytes(io, fd, static_cast<uint64_t>(st.st_size));
     const WaveIndex index(bytes);
-    if (!index.IsWave()) throw FactsError("not a WAVE file: " + path);
+    if (!index.IsWave()) throw FactsError(Describe(Reason::NotWave));
     WaveFacts facts;
     for (const Chunk& chunk : index.Chunks()) {
       char id[4];
@@ -49,7 +50,7 @@ WaveFacts ReadWaveFacts(const std::string& path) {
     }
     return facts;
   } catch (const ReadError& e) {
-    throw FactsError("cannot read " + path + ": " + std::strerror(e.Errno()));
+    throw FactsError(Describe(Reason::CannotRead, WithErrno(e.Errno())));
   }
 }
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <map>
 
-#include "engine/acidize.h"
+#include "engine/Confirm.h"
 
 namespace engine {
 
@@ -89,7 +89,7 @@ void TagBatch::AddWith(const std::string& path, clsAcidSettings& settings, const
   context.smpl = smpl;
   context.strip = strip;
   // The same file reached again: its group is committed before it is opened.
-  context.beforeOpen = [this](uint64_t device, uint64_t inode) {
+  context.beforeRead = [this](uint64_t device, uint64_t inode) {
     if (pendingFiles_.count({device, inode})) Commit();
   };
   auto prepared = FileTag::Prepare(path, settings, context);

@@ -60,7 +60,7 @@ bool IdAt(const Bytes& b, uint64_t at, const char* id) {
 
 struct Expected {
   Bytes bytes;
-  std::optional<std::string> message;  // the one message that must be shown
+  std::optional<std::string> message;  // how the one message that must be shown starts
 };
 
 // The rules, written as plainly as possible. `body` is what a write puts down.
@@ -77,7 +77,7 @@ Expected Model(const Bytes& in, const engine::clsAcidSettings::Body& body, bool 
     }
     off += 8 + uint64_t{sz} + (sz & 1u);
   }
-  if (!form) return {in, "mmioDescend failed on " + path};
+  if (!form) return {in, path + ": not a WAVE file"};
   const uint64_t r = *form;
   const uint64_t end = r + 8 + Le32(in, r + 4);
   uint64_t acid = r + 12;
@@ -106,16 +106,18 @@ Expected Model(const Bytes& in, const engine::clsAcidSettings::Body& body, bool 
     lastSize = Le32(in, p + 4);
     p += 8 + uint64_t{lastSize} + (lastSize & 1u);
   }
-  // After the form: exactly the start of our own 32-byte chunk (at least its
-  // header) is an unfinished tag; anything else stays.
-  if (p + 8 <= n) {
-    const bool ours = n - p <= 32 && IdAt(in, p, "acid") && Le32(in, p + 4) == 24;
+  // After the form: exactly the start of our own 32-byte chunk (as much of
+  // its header as there is) is an unfinished tag; anything else stays.
+  if (p < n) {
+    const uint8_t header[8] = {'a', 'c', 'i', 'd', 24, 0, 0, 0};
+    const bool ours = n - p <= 32 && std::equal(header, header + std::min<uint64_t>(n - p, 8),
+                                                in.begin() + long(p));
     if (!ours) return {in, std::nullopt};
   }
   // Only an odd-sized last chunk may lack its one pad byte.
-  if (p > n + 1 || (p == n + 1 && lastSize % 2 == 0)) return {in, "error!"};
-  if (p + 32 - (r + 8) > UINT32_MAX)
-    return {in, "The WAVE form would grow beyond 4 GiB on " + path};
+  if (p > n + 1 || (p == n + 1 && lastSize % 2 == 0))
+    return {in, path + ": a chunk claims more bytes than the file holds"};
+  if (p + 32 - (r + 8) > UINT32_MAX) return {in, path + ": the WAVE form would grow beyond 4 GiB"};
   Bytes out(in.begin(), in.begin() + static_cast<long>(std::min(p, n)));
   if (p == n + 1) out.push_back(0);
   const uint8_t header[8] = {'a', 'c', 'i', 'd', 24, 0, 0, 0};
@@ -165,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (after != expected.bytes) Fail("file differs from the model", in);
   if (!outcome.Tagged() && after != in) Fail("changed but not reported as tagged", in);
   if (expected.message) {
-    if (!outcome.message || outcome.message->text != *expected.message) {
+    if (!outcome.message || outcome.message->text.rfind(*expected.message, 0) != 0) {
       Fail("expected message missing", in);
     }
   } else if (outcome.message) {

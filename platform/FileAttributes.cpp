@@ -42,6 +42,18 @@ uint32_t GetAttr(const std::string& path, struct stat* status) {
   return attributes | KindAttributes(st.st_mode);
 }
 
+bool IsReadOnlyMode(unsigned int mode) {
+  return (mode & S_IWUSR) == 0;
+}
+
+int ClearReadOnly(int fd, unsigned int mode) {
+  return ::fchmod(fd, static_cast<mode_t>((mode & 07777) | S_IWUSR)) == 0 ? 0 : errno;
+}
+
+int RestoreMode(int fd, unsigned int mode) {
+  return ::fchmod(fd, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : errno;
+}
+
 void SetAttr(const std::string& path, uint32_t attributes) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0)

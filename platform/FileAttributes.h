@@ -31,6 +31,14 @@ inline constexpr uint32_t kAttrArchive = 32;
 // Raises a RunTimeError on failure.
 void SetAttr(const std::string& path, uint32_t attributes);
 
+// An open file's read-only bit, from the mode its descriptor's stat gave.
+[[nodiscard]] bool IsReadOnlyMode(unsigned int mode);
+// Clears the read-only bit of the open file `fd` whose mode is `mode` (adds
+// the owner's write bit): 0 or errno.
+[[nodiscard]] int ClearReadOnly(int fd, unsigned int mode);
+// Gives the open file `fd` its permission bits from `mode` back: 0 or errno.
+[[nodiscard]] int RestoreMode(int fd, unsigned int mode);
+
 // The kind bits of a file mode: directory, archive for a regular file, and
 // system for anything else.
 [[nodiscard]] uint32_t KindAttributes(unsigned int mode);

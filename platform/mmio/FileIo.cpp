@@ -28,6 +28,22 @@ class SystemIo final : public FileIo {
 
 }  // namespace
 
+int FileIo::TryLock(int fd, bool exclusive) {
+  // Open file description locks: unlike process-associated ones they are
+  // not dropped when any other descriptor of the file is closed, and two
+  // descriptions in one process exclude each other too.
+  struct flock lock {};
+  lock.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno == EINTR) continue;
+    return errno == EACCES || errno == EAGAIN ? EWOULDBLOCK : errno;
+  }
+}
+
 FileIo& SystemFileIo() {
   static SystemIo io;
   return io;

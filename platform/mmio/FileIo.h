@@ -22,6 +22,11 @@ class FileIo {
   virtual int Syncfs(int fd) = 0;
   virtual int Ftruncate(int fd, off_t length) = 0;
   virtual int Close(int fd) = 0;
+  // Takes an advisory lock on the whole open file `fd`, held by its open
+  // file description until it is closed: exclusive for a writer, shared for
+  // a reader. Never waits. 0, EWOULDBLOCK when another holder has it, or
+  // the errno of another failure.
+  virtual int TryLock(int fd, bool exclusive);
 };
 
 // The real system calls.

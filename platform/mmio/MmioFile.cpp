@@ -56,7 +56,9 @@ std::unique_ptr<MmioFile> MmioFile::OpenRegular(const std::string& path, Access 
     errno = err;
     return nullptr;
   }
-  return std::unique_ptr<MmioFile>(new MmioFile(io, fd, st));
+  std::unique_ptr<MmioFile> file(new MmioFile(io, fd, st));
+  file->writable_ = access == Access::ReadWrite;
+  return file;
 }
 
 MmioFile::MmioFile(FileIo& io, int fd, const struct stat& st)
@@ -64,6 +66,7 @@ MmioFile::MmioFile(FileIo& io, int fd, const struct stat& st)
       fd_(fd),
       device_(st.st_dev),
       inode_(st.st_ino),
+      mode_(st.st_mode),
       fileSize_(static_cast<uint64_t>(st.st_size)) {}
 
 MmioFile::~MmioFile() {

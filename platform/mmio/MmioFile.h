@@ -126,6 +126,10 @@ class MmioFile {
   // The device and inode of the open file.
   [[nodiscard]] dev_t Device() const { return device_; }
   [[nodiscard]] ino_t Inode() const { return inode_; }
+  // Opened for reading and writing.
+  [[nodiscard]] bool IsWritable() const { return writable_; }
+  // The file's mode when it was opened.
+  [[nodiscard]] unsigned int Mode() const { return mode_; }
   [[nodiscard]] int Descriptor() const { return fd_; }
   [[nodiscard]] FileIo& Io() const { return io_; }
   // errno of the last failed system call.
@@ -145,6 +149,8 @@ class MmioFile {
   int fd_ = -1;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  unsigned int mode_ = 0;
+  bool writable_ = false;
   int lastErrno_ = 0;
   uint64_t pos_ = 0;
   uint64_t fileSize_ = 0;         // on disk, as far as this handle knows

@@ -269,13 +269,43 @@ TEST_F(QuorvaneTag, FailuresExitWith1AndTheBatchGoesOn) {
   auto r = Run({"missing.wav", "text.wav", "empty.wav", "x.wav", "good.wav"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "quorvane-tag: missing.wav: File not found: missing.wav\n"
-            "quorvane-tag: text.wav: not a WAVE file (no RIFF WAVE form)\n"
-            "quorvane-tag: empty.wav: not a WAVE file (no RIFF WAVE form)\n"
-            "quorvane-tag: x.wav: cannot open: not a regular file\n"
+            "quorvane-tag: missing.wav: cannot be opened: No such file or directory\n"
+            "quorvane-tag: text.wav: not a WAVE file\n"
+            "quorvane-tag: empty.wav: not a WAVE file\n"
+            "quorvane-tag: x.wav: cannot be opened: not a regular file\n"
             "Operation completed. 1 tagged, 0 finished, 0 skipped, 4 failed.\n");
   EXPECT_EQ(testing_support::TempDir::Read(dir / "good.wav").size(), 1076u);
   EXPECT_EQ(testing_support::TempDir::Read(dir / "text.wav").size(), 10u);
+}
+
+TEST_F(QuorvaneTag, AFileAnotherRunHoldsIsSkippedAndNamedNotWaitedFor) {
+  // This process holds the lock as a run that has not committed yet would.
+  const auto held = Wav("held.wav");
+  Wav("free.wav");
+  const int fd = ::open(held.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(platform::SystemFileIo().TryLock(fd, true), 0);
+  auto r = Run({"--loop", "4", "held.wav", "free.wav"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "quorvane-tag: held.wav: in use by another Quorvane run\n"
+            "Operation completed. 1 tagged, 0 finished, 0 skipped, 1 failed.\n");
+  EXPECT_EQ(testing_support::TempDir::Read(held), fixtures::Plain1044());
+  ::close(fd);
+  EXPECT_EQ(Run({"--loop", "4", "held.wav"}).status, 0);
+}
+
+TEST_F(QuorvaneTag, ALoopWhoseLengthIsUnknownIsTaggedWithAWarningLine) {
+  // Three seconds of 24-bit extensible stereo at 48 kHz; and one without audio.
+  Wav("x24.wav", fixtures::Wave().Format(0xFFFE, 2, 48000, 24, 40).Data(144000 * 6).Get());
+  Wav("none.wav", fixtures::Wave().Format(1, 2, 48000, 16).Get());
+  auto r = Run({"--loop", "4", "x24.wav", "none.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "quorvane-tag: none.wav: warning: tempo could not be worked out; 120 written\n"
+            "Operation completed. 2 tagged, 0 finished, 0 skipped, 0 failed.\n");
+  EXPECT_EQ(engine::ReadAcidChunk(dir / "x24.wav")->settings.Tempo(), 80.0f);
+  EXPECT_EQ(engine::ReadAcidChunk(dir / "none.wav")->settings.Tempo(), 120.0f);
 }
 
 TEST_F(QuorvaneTag, EachPathIsTaggedOnceAndNonWaveNamesAreSkipped) {
@@ -316,7 +346,13 @@ TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
   Wav("bad.wav", Bytes{1, 2, 3});
   auto bad = Run({"--show", "bad.wav"});
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("quorvane-tag: bad.wav: not a WAVE file"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("quorvane-tag: bad.wav: not a WAVE file\n"), std::string::npos) << bad.err;
+  // The same words for a file --show cannot open as for tagging it.
+  auto missing = Run({"--show", "missing.wav"});
+  EXPECT_NE(
+      missing.err.find("quorvane-tag: missing.wav: cannot be opened: No such file or directory\n"),
+      std::string::npos)
+      << missing.err;
 }
 
 TEST_F(QuorvaneTag, ShowTellsEverythingTheFileSaysInTextCsvAndJson) {

@@ -89,7 +89,7 @@ TEST_F(Batch, AnOutcomeOfTheCallersOwnTakesItsPlaceInTheOrder) {
   EXPECT_EQ(reported[2].result, Result::Appended);
 }
 
-TEST_F(Batch, TheSameFileIsReopenedOnlyAfterItsGroupCommitted) {
+TEST_F(Batch, TheSameFileIsReadAgainOnlyAfterItsGroupCommitted) {
   const auto a = Write("a.wav", fixtures::Plain1044());
   std::filesystem::create_symlink(a, dir / "link.wav");
   FaultyFileIo io;
@@ -98,8 +98,9 @@ TEST_F(Batch, TheSameFileIsReopenedOnlyAfterItsGroupCommitted) {
   Add(*batch, a, 1);
   Add(*batch, dir / "link.wav", 25);
   batch->Finish();
-  const std::vector<std::string> calls = {"open " + a, "syncfs", "syncfs",
-                                          "open " + (dir / "link.wav"), "syncfs"};
+  // The open file tells who it is; its group commits before it is read.
+  const std::vector<std::string> calls = {"open " + a, "open " + (dir / "link.wav"), "syncfs",
+                                          "syncfs", "syncfs"};
   EXPECT_EQ(io.calls, calls);
   ASSERT_EQ(reported.size(), 2u);
   EXPECT_EQ(reported[0].result, Result::Appended);
@@ -122,7 +123,8 @@ TEST_F(Batch, PendingFilesCommitBeforeAQuestionWaitsForItsAnswer) {
   Add(*batch, ro);
   EXPECT_TRUE(batch->Cancelled());
   batch->Finish();
-  EXPECT_EQ(io.calls, (std::vector<std::string>{"open " + a, "syncfs", "syncfs", "question"}));
+  EXPECT_EQ(io.calls,
+            (std::vector<std::string>{"open " + a, "open " + ro, "syncfs", "syncfs", "question"}));
   ASSERT_EQ(reported.size(), 2u);
   EXPECT_EQ(reported[1].result, Result::Cancelled);
 }

@@ -34,7 +34,8 @@ const std::map<std::string, Bytes>& Originals() {
     const auto oldChunk = AcidChunk(Settings(25).Contents());
     std::map<std::string, Bytes> m;
     m["plain"] = fixtures::Plain1044();
-    m["three-bytes-after-form"] = Concat(fixtures::Plain1044(), Bytes{1, 2, 3});
+    // The first three bytes of an append of ours that a crash cut short.
+    m["three-bytes-after-form"] = Concat(fixtures::Plain1044(), Bytes{'a', 'c', 'i'});
     m["pad-missing"] =
         Wave().Fmt(2, 44100, 16).Data(1000).Chunk("note", Bytes(5, 1), {}, false).Get();
     m["tagged"] = Concat(fixtures::Plain1044(), oldChunk);
@@ -122,7 +123,8 @@ void FaultSweep::Sweep(const Runner& run) {
       modes.push_back({call, at, EIO, false, false, true});
     }
   }
-  ASSERT_GT(modes.size(), 20u);
+  // A re-tag reads, writes and syncs once each, and closes: 20 ways to fail.
+  ASSERT_GE(modes.size(), 20u);
   for (const Fault& fault : modes) {
     SCOPED_TRACE(fault.Describe());
     paths = Lay(names);

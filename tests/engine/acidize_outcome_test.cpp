@@ -1,5 +1,8 @@
 // What the engine tells its caller, and the cases where an earlier run or
 // another program left the file in an unusual state.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "EngineTest.h"
@@ -56,7 +59,7 @@ TEST_P(InterruptedTag, IsFinishedByTheNextRun) {
   auto path = Write("i.wav", left);
   auto s = Settings(1);
   Tag(path, s);
-  EXPECT_EQ(outcome.result, c.written >= 8 ? Result::Finished : Result::Appended) << outcome.reason;
+  EXPECT_EQ(outcome.result, Result::Finished) << outcome.reason;
   EXPECT_EQ(Read(path), CleanlyTagged(c.form, Settings(1)));
   EXPECT_TRUE(host->Quiet());
 }
@@ -67,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"HalfTheBody", fixtures::Plain1044(), 20},
                       TailCase{"WholeChunk", fixtures::Plain1044(), 32},
                       TailCase{"UnderAHeader", fixtures::Plain1044(), 5},
+                      TailCase{"OneByte", fixtures::Plain1044(), 1},
                       TailCase{"AfterAMissingPadByte",
                                Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(11, 1), {}, false).Get(),
                                32}),
@@ -146,8 +150,33 @@ TEST_F(Outcomes, AFileThatGrowsWhileTaggingIsLeftAlone) {
   EXPECT_EQ(outcome.result, Result::LeftUntagged);
   EXPECT_EQ(Read(plain), Concat(fixtures::Plain1044(), Bytes{'x', 'y', 'z'}));
   ASSERT_EQ(host->shown.size(), 2u);
-  EXPECT_EQ(host->shown[1].text, "File changed while tagging: " + plain);
+  EXPECT_EQ(host->shown[1].text, plain + ": changed while tagging; left as it is");
   EXPECT_EQ(host->shown[1].caption, "Error");
+}
+
+TEST_F(Outcomes, AFileAnotherRunHoldsIsLeftAndNamedWithoutWaiting) {
+  // Another run's open description holds the lock, as from its read to its
+  // commit; its chunk may be written and its size not yet.
+  auto path = Write("l.wav", fixtures::Plain1044());
+  const Bytes unfinished = Concat(fixtures::Plain1044(), AcidChunk(Settings(25).Contents()));
+  Write("l.wav", unfinished);
+  const int held = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(platform::SystemFileIo().TryLock(held, true), 0);
+  auto s = Settings(1);
+  Tag(path, s);
+  EXPECT_EQ(outcome.result, Result::LeftUntagged);
+  EXPECT_EQ(outcome.code, engine::Reason::InUse);
+  EXPECT_EQ(outcome.reason, "in use by another Quorvane run");
+  EXPECT_EQ(Read(path), unfinished);
+  // A read-only file is looked at under a shared lock: held all the same.
+  ::chmod(path.c_str(), 0444);
+  readOnlyState = engine::kStateYesToAll;
+  Tag(path, s);
+  EXPECT_EQ(outcome.code, engine::Reason::InUse);
+  ::close(held);
+  Tag(path, s);
+  EXPECT_EQ(outcome.result, Result::Finished);
 }
 
 TEST_F(Outcomes, AnswersAreTheUsersOwnAndNamedSo) {
@@ -172,7 +201,9 @@ TEST_F(Outcomes, FailuresCarryTheSystemsWords) {
   auto s = Settings(1);
   Tag(dir / "missing.wav", s);
   EXPECT_EQ(outcome.result, Result::Failed);
-  EXPECT_EQ(outcome.reason, "File not found: " + (dir / "missing.wav"));
+  EXPECT_EQ(outcome.reason, "cannot be opened: No such file or directory");
+  EXPECT_EQ(outcome.code, engine::Reason::CannotOpen);
+  EXPECT_EQ(outcome.details.err, ENOENT);
 
   auto path = Write("f.wav", fixtures::Plain1044());
   testing_support::FaultyFileIo io({testing_support::Call::Pwrite, 1, ENOSPC});
@@ -180,7 +211,8 @@ TEST_F(Outcomes, FailuresCarryTheSystemsWords) {
   EXPECT_EQ(outcome.result, Result::Failed);
   EXPECT_EQ(outcome.reason,
             "cannot write the acid chunk: No space left on device; the file is as it was");
-  EXPECT_EQ(Texts().back(), "error!");
+  EXPECT_EQ(outcome.code, engine::Reason::WriteFailed);
+  EXPECT_EQ(Texts().back(), path + ": " + outcome.reason);
   EXPECT_EQ(Read(path), fixtures::Plain1044());
 }
 

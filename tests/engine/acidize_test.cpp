@@ -9,6 +9,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
 #include "platform/trap.h"
+#include "support/FaultyFileIo.h"
 #include "support/Unprivileged.h"
 
 namespace {
@@ -129,28 +130,40 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         UnchangedCase{"ChunkClaimsMoreThanTheFileHolds",
                       Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(100, 1), 2000).Get(),
-                      {"error!"}},
+                      {"PATH: a chunk claims more bytes than the file holds (chunk \"data\" at "
+                       "byte 36, 2000 bytes)"}},
         UnchangedCase{"EvenLastChunkOneByteShort",
                       Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(9, 1), 10, false).Get(),
-                      {"error!"}},
-        UnchangedCase{"EmptyFile", Bytes{}, {"mmioDescend failed on PATH"}},
+                      {"PATH: a chunk claims more bytes than the file holds (chunk \"data\" at "
+                       "byte 36, 10 bytes)"}},
+        UnchangedCase{"EmptyFile", Bytes{}, {"PATH: not a WAVE file"}},
         UnchangedCase{"TextFile",
                       Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
-                      {"mmioDescend failed on PATH"}},
+                      {"PATH: not a WAVE file"}},
         UnchangedCase{"RiffThatIsNotWave",
                       Wave("AVI ").Chunk("avih", Bytes(8, 0)).Get(),
-                      {"mmioDescend failed on PATH"}}),
+                      {"PATH: not a WAVE file"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(Acidize, OneToSevenBytesBeyondTheFormAreWrittenOver) {
-  for (std::size_t extra : {1u, 7u}) {
-    auto form = Wave().Fmt(1, 8000, 8).Data(10).Get();
-    auto path = Write("x.wav", Concat(form, Bytes(extra, 9)));
+TEST_F(Acidize, AShortTailIsWrittenOverOnlyWhenItIsTheStartOfOurOwnChunk) {
+  const auto form = Wave().Fmt(1, 8000, 8).Data(10).Get();
+  const Bytes ours = {'a', 'c', 'i', 'd', 24, 0, 0, 0};
+  for (std::size_t extra : {1u, 4u, 7u}) {
+    SCOPED_TRACE(extra);
+    // Someone else's bytes: left alone, and the file named.
+    auto foreign = Write("f.wav", Concat(form, Bytes(extra, 9)));
     clsAcidSettings s;
-    Tag(path, s);
-    EXPECT_EQ(Read(path), Concat(WithSize(form, static_cast<uint32_t>(form.size() + 24)),
-                                 AcidChunk(s.Contents())))
-        << extra;
+    Tag(foreign, s);
+    EXPECT_EQ(outcome.result, engine::Result::LeftUntagged);
+    EXPECT_EQ(outcome.reason, "data follows the WAVE form; left as it is");
+    EXPECT_EQ(Read(foreign), Concat(form, Bytes(extra, 9)));
+    // What an interrupted append of ours left: finished.
+    auto interrupted =
+        Write("i.wav", Concat(form, Bytes(ours.begin(), ours.begin() + long(extra))));
+    Tag(interrupted, s);
+    EXPECT_EQ(outcome.result, engine::Result::Finished);
+    EXPECT_EQ(Read(interrupted), Concat(WithSize(form, static_cast<uint32_t>(form.size() + 24)),
+                                        AcidChunk(s.Contents())));
   }
 }
 
@@ -180,7 +193,7 @@ TEST_F(Acidize, FormSizeAbove4GiBIsRefused) {
   in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
   EXPECT_EQ(start, head);
   ASSERT_EQ(host->shown.size(), 1u);
-  EXPECT_EQ(host->shown[0].text, "The WAVE form would grow beyond 4 GiB on " + path);
+  EXPECT_EQ(host->shown[0].text, path + ": the WAVE form would grow beyond 4 GiB");
   EXPECT_EQ(host->shown[0].caption, "Error");
   std::filesystem::remove(path);
 }
@@ -227,22 +240,55 @@ INSTANTIATE_TEST_SUITE_P(
                       TempoCase{"NoChannels", 0, 44100, 16, 1000, 4, 120.0f}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(Acidize, TempoFallsBackTo120WhenTheFormatCannotBeUsed) {
-  const std::vector<Bytes> files = {
-      Wave().Fmt(2, 44100, 16, 18).Data(100).Get(),
-      Wave().Fmt(2, 44100, 16, 40).Data(100).Get(),
-      Wave().Fmt(2, 44100, 16).Get(),
-      Wave().Data(100).Fmt(2, 44100, 16).Get(),
+// Three seconds at 48 kHz, four beats: 80 bpm, whatever the layout says.
+TEST_F(Acidize, TempoComesFromEveryFileWhoseLengthIsKnown) {
+  constexpr uint32_t kFrames = 144000;
+  const std::vector<std::pair<const char*, Bytes>> files = {
+      {"pcm16", Wave().Fmt(2, 48000, 16).Data(kFrames * 4).Get()},
+      {"pcm16 in 18 bytes", Wave().Format(1, 2, 48000, 16, 18).Data(kFrames * 4).Get()},
+      {"extensible pcm24", Wave().Format(0xFFFE, 2, 48000, 24, 40, 1).Data(kFrames * 6).Get()},
+      {"extensible float", Wave().Format(0xFFFE, 2, 48000, 32, 40, 3).Data(kFrames * 8).Get()},
+      {"float in 18 bytes", Wave().Format(3, 1, 48000, 32, 18).Data(kFrames * 4).Get()},
+      {"data first", Wave().Data(kFrames * 2).Fmt(1, 48000, 16).Get()},
   };
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    auto path = Write("f" + std::to_string(i) + ".wav", files[i]);
+  for (const auto& [name, bytes] : files) {
+    auto path = Write("f.wav", bytes);
     clsAcidSettings s;
     s.SetMode(22);
     s.SetTempo(1.0f);
     Tag(path, s);
-    EXPECT_EQ(s.Tempo(), 120.0f) << i;
-    EXPECT_EQ(Read(path).size(), files[i].size() + 32) << i;
+    EXPECT_EQ(s.Tempo(), 80.0f) << name;
+    EXPECT_EQ(outcome.result, engine::Result::Appended) << name;
+    EXPECT_EQ(outcome.reason, "") << name;
   }
+  EXPECT_TRUE(host->shown.empty());
+}
+
+TEST_F(Acidize, TempoFallsBackTo120WithAWarningWhereTheLengthIsUnknown) {
+  const std::vector<std::pair<const char*, Bytes>> files = {
+      {"adpcm", Wave().Format(2, 2, 44100, 4, 20).Data(100).Get()},
+      {"mp3 in extensible", Wave().Format(0xFFFE, 2, 44100, 16, 40, 0x55).Data(100).Get()},
+      {"no data", Wave().Fmt(2, 44100, 16).Get()},
+      {"no format", Wave().Data(100).Get()},
+      {"zero frames", Wave().Fmt(2, 44100, 16).Data(0).Get()},
+  };
+  for (const auto& [name, bytes] : files) {
+    auto path = Write("f.wav", bytes);
+    clsAcidSettings s;
+    s.SetMode(20);
+    s.SetTempo(1.0f);
+    Tag(path, s);
+    EXPECT_EQ(s.Tempo(), 120.0f) << name;
+    EXPECT_EQ(Read(path).size(), bytes.size() + 32) << name;
+    EXPECT_TRUE(outcome.Tagged()) << name;
+    EXPECT_TRUE(outcome.Warned()) << name;
+    EXPECT_EQ(outcome.reason, "tempo could not be worked out; 120 written") << name;
+  }
+  // A one-shot keeps the tempo it was given: nothing to warn about.
+  auto path = Write("o.wav", Wave().Data(100).Get());
+  clsAcidSettings s;
+  Tag(path, s);
+  EXPECT_FALSE(outcome.Warned());
   EXPECT_TRUE(host->shown.empty());
 }
 
@@ -297,7 +343,7 @@ TEST_P(ReadOnlyQuestion, FollowsTheProtocol) {
   EXPECT_EQ(readOnlyState, c.stateAfter);
   EXPECT_EQ(retagState, 0);
   EXPECT_EQ(Read(path).size(), c.tagged ? 1076u : 1044u);
-  // Cleared once the routine goes on, and never set again.
+  // Cleared only for a file that is written.
   EXPECT_EQ((platform::GetAttr(path) & platform::kAttrReadOnly) == 0, c.tagged);
 }
 
@@ -328,7 +374,7 @@ TEST_P(RetagQuestion, FollowsTheProtocol) {
 INSTANTIATE_TEST_SUITE_P(Protocol, RetagQuestion, ::testing::ValuesIn(kQuestionCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(Acidize, ReadOnlyYesThenRetagNoLeavesContentButNotTheAttribute) {
+TEST_F(Acidize, ReadOnlyYesThenRetagNoLeavesContentAndTheAttribute) {
   auto path = Write("t.wav", fixtures::Plain1044());
   clsAcidSettings s;
   Tag(path, s);
@@ -338,6 +384,53 @@ TEST_F(Acidize, ReadOnlyYesThenRetagNoLeavesContentButNotTheAttribute) {
   Tag(path, s);
   EXPECT_EQ(host->asked.size(), 2u);
   EXPECT_EQ(Read(path), tagged);
+  EXPECT_EQ(platform::GetAttr(path) & platform::kAttrReadOnly, platform::kAttrReadOnly);
+}
+
+TEST_F(Acidize, TheReadOnlyBitIsClearedOnlyForAFileThatIsWritten) {
+  const std::vector<std::pair<const char*, Bytes>> refused = {
+      {"not a WAVE file", Bytes{'h', 'e', 'l', 'l', 'o'}},
+      {"data after the form", Wave().Fmt(1, 8000, 8).Data(10).Raw(Bytes(12, 9)).Get()},
+      {"acid chunk of 28 bytes", Wave().Fmt(1, 8000, 8).Chunk("acid", Bytes(28)).Data(10).Get()},
+      {"chunk past the end", Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(10), 99).Get()},
+  };
+  for (const auto& [name, bytes] : refused) {
+    auto path = Write("ro.wav", bytes);
+    ::chmod(path.c_str(), 0444);
+    readOnlyState = engine::kStateYesToAll;
+    clsAcidSettings s;
+    Tag(path, s);
+    EXPECT_FALSE(outcome.Tagged()) << name;
+    EXPECT_EQ(Read(path), bytes) << name;
+    EXPECT_EQ(platform::GetAttr(path) & platform::kAttrReadOnly, platform::kAttrReadOnly) << name;
+    ::chmod(path.c_str(), 0644);
+  }
+  // A write that fails puts the file back, read-only bit included.
+  auto path = Write("ro.wav", fixtures::Plain1044());
+  ::chmod(path.c_str(), 0444);
+  testing_support::FaultyFileIo io({testing_support::Call::Pwrite, 1, ENOSPC});
+  clsAcidSettings s;
+  Tag(path, s, io);
+  EXPECT_EQ(outcome.result, engine::Result::Failed);
+  EXPECT_EQ(Read(path), fixtures::Plain1044());
+  EXPECT_EQ(platform::GetAttr(path) & platform::kAttrReadOnly, platform::kAttrReadOnly);
+}
+
+TEST_F(Acidize, AReadOnlyFileIsTaggedByAUserWhoMayNotWriteItUntilAsked) {
+  // Not root: the file cannot be opened for writing until its bit is cleared.
+  auto path = Write("ro.wav", fixtures::Plain1044());
+  ::chmod(path.c_str(), 0444);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+  }
+  int rc = testing_support::RunUnprivileged([&] {
+    readOnlyState = engine::kStateYesToAll;
+    clsAcidSettings s;
+    Tag(path, s);
+    return outcome.result == engine::Result::Appended ? 0 : 1;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Read(path).size(), 1076u);
   EXPECT_EQ(platform::GetAttr(path) & platform::kAttrReadOnly, 0u);
 }
 
@@ -375,7 +468,8 @@ TEST_F(Acidize, MissingPathShowsTheErrorAndReturns) {
   clsAcidSettings s;
   Tag(dir / "missing.wav", s);
   ASSERT_EQ(host->shown.size(), 1u);
-  EXPECT_EQ(host->shown[0].text, "File not found: " + (dir / "missing.wav"));
+  EXPECT_EQ(host->shown[0].text,
+            (dir / "missing.wav") + ": cannot be opened: No such file or directory");
   EXPECT_EQ(host->shown[0].icon, platform::MsgIcon::Critical);
   EXPECT_EQ(host->shown[0].caption, "Error");
 }
@@ -388,7 +482,7 @@ TEST_F(Acidize, FolderAndFifoAreNeverOpened) {
     host->shown.clear();
     Tag(path, s);  // would block forever on the FIFO if it were opened for reading
     ASSERT_EQ(host->shown.size(), 1u) << path;
-    EXPECT_EQ(host->shown[0].text, "mmioOpen failed on " + path);
+    EXPECT_EQ(host->shown[0].text, path + ": cannot be opened: not a regular file");
     EXPECT_EQ(host->shown[0].caption, "Error");
   }
 }
@@ -401,9 +495,10 @@ TEST_F(Acidize, UnreadableFileFailsToOpen) {
   int rc = testing_support::RunUnprivileged([&] {
     clsAcidSettings s;
     Tag(path, s);
-    return host->shown.size() == 1 && host->shown[0].text == "mmioOpen failed on " + path &&
+    return host->shown.size() == 1 &&
+                   host->shown[0].text == path + ": cannot be opened: Permission denied" &&
                    outcome.result == engine::Result::Failed &&
-                   outcome.reason == "cannot open: Permission denied"
+                   outcome.reason == "cannot be opened: Permission denied"
                ? 0
                : 1;
   });
