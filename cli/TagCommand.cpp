@@ -17,6 +17,7 @@
 #include "engine/AcidMode.h"
 #include "engine/Notes.h"
 #include "engine/TagBatch.h"
+#include "engine/WaveFacts.h"
 #include "engine/acidize.h"
 
 namespace cli {
@@ -58,6 +59,22 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       continue;
     }
     engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
+    if (options.keepBeats) {
+      // The loop's own chunk, its tempo worked out again from its length.
+      std::optional<engine::WaveFacts> facts;
+      try {
+        facts = engine::ReadWaveFacts(file);
+      } catch (const std::exception& e) {
+        batch.AddOutcome(file, {engine::Result::Failed, e.what(), {}});
+        continue;
+      }
+      if (!facts->acid || facts->acid->size != engine::clsAcidSettings::kBodySize ||
+          !engine::IsLoopMode(facts->acid->settings.Mode())) {
+        batch.AddOutcome(file, {engine::Result::LeftUntagged, "has no loop tag to keep", {}});
+        continue;
+      }
+      settings = facts->acid->settings;
+    }
     batch.Add(file, settings, &smpl);
   }
   batch.Finish();

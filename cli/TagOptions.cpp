@@ -79,16 +79,19 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   std::string beats, root, tempo;
   TagOptions options;
   auto* oneShot = app.add_flag("--one-shot")->description("Tag as one-shot (the default)");
-  auto* loop = app.add_option("--loop", beats,
-                              "Tag as a loop of BEATS beats (1..10000), or auto: each file's own")
-                   ->type_name("BEATS")
-                   ->check([](const std::string& s) {
-                     if (s == kAuto) return std::string();
-                     auto n = DecimalNumber(s);
-                     return n && *n >= engine::kBeatsMin && *n <= engine::kBeatsMax
-                                ? std::string()
-                                : "not a number of beats from 1 to 10000: " + s;
-                   });
+  auto* loop =
+      app.add_option(
+             "--loop", beats,
+             "Tag as a loop of BEATS beats (1..10000), or auto: each file's own, or keep: each "
+             "tagged loop's own beats with its tempo worked out again")
+          ->type_name("BEATS")
+          ->check([](const std::string& s) {
+            if (s == kAuto || s == kKeep) return std::string();
+            auto n = DecimalNumber(s);
+            return n && *n >= engine::kBeatsMin && *n <= engine::kBeatsMax
+                       ? std::string()
+                       : "not a number of beats from 1 to 10000: " + s;
+          });
   auto* rootOpt =
       app.add_option("--root", root,
                      "Root note: C C# D D# E F F# G G# A A# B, or auto: each file's own")
@@ -158,6 +161,11 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   options.strip = strip->count() > 0;
   options.smpl = smpl->count() > 0;
   options.autoBeats = loop->count() && beats == kAuto;
+  options.keepBeats = loop->count() && beats == kKeep;
+  if (options.keepBeats && rootOpt->count()) {
+    err << "--root: a kept loop keeps its own root note\n";
+    return kExitUsage;
+  }
   options.autoRoot = rootOpt->count() && root == kAuto;
   options.autoTempo = tempoOpt->count() && tempo == kAuto;
   // An auto value stays at the panel's default here; each file brings its own.
@@ -165,7 +173,8 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   engine::PanelValues& panel = options.panel;
   if (loop->count()) {
     panel.choice = engine::kChoiceLoop;
-    if (!options.autoBeats) panel.beats = static_cast<int32_t>(*DecimalNumber(beats));
+    if (!options.autoBeats && !options.keepBeats)
+      panel.beats = static_cast<int32_t>(*DecimalNumber(beats));
     panel.loopRoot = rootIndex;
   } else if (disk->count()) {
     panel.choice = engine::kChoiceDiskBased;

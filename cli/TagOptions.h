@@ -23,6 +23,7 @@ struct TagOptions {
   std::string format = "text";  // of --show: text, csv or json
   // "auto": each file brings its own value, found in its name or its sound.
   bool autoBeats = false;  // --loop auto
+  bool keepBeats = false;  // --loop keep: each loop's own beats, its tempo from its length
   bool autoRoot = false;   // --root auto
   bool autoTempo = false;  // --tempo auto
   std::vector<std::string> paths;
@@ -30,6 +31,8 @@ struct TagOptions {
 
 // The one word that asks each file for its own value.
 inline constexpr const char* kAuto = "auto";
+// The word that keeps each loop's own beats.
+inline constexpr const char* kKeep = "keep";
 
 // "C" .. "B" with sharps, any case: 1 .. 12; nothing for anything else.
 [[nodiscard]] std::optional<int> RootIndex(const std::string& note);

@@ -479,6 +479,15 @@ TEST_F(QuorvaneTag, AuditNamesEachFileWhoseTagsDisagree) {
             "off.wav: loop tempo 100.000 BPM, but 4 beats in its length make 120.000 BPM\n"
             "long.wav: one-shot of 31.0 s, longer than 30 s\n");
   EXPECT_EQ(Run({"--audit", "good.wav", "plain.wav"}).status, 0);
+  // --loop keep repairs the tempo from each loop's own beats and length.
+  auto kept = Run({"--loop", "keep", "--yes", "off.wav", "plain.wav"});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_NE(kept.err.find("quorvane-tag: plain.wav: has no loop tag to keep"), std::string::npos)
+      << kept.err;
+  EXPECT_EQ(Run({"--audit", "off.wav"}).status, 0);
+  EXPECT_EQ(AcidLines(Run({"--show", "off.wav"}).out),
+            "off.wav: mode 20 (loop), root note none, beats 4, tempo 120.000\n");
+  EXPECT_EQ(Run({"--loop", "keep", "--root", "C", "off.wav"}).status, 2);
   EXPECT_EQ(Run({"--audit", "--loop", "4", "plain.wav"}).status, 2);
 }
 
