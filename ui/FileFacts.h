@@ -24,6 +24,8 @@ struct FileFacts {
   uint16_t bitsPerSample = 0;
   uint32_t sampleRate = 0;
   uint32_t dataBytes = 0;
+  uint64_t frames = 0;  // as the tagger counts them
+  bool hasFrames = false;
   uint32_t acidSize = 0;  // size field of the acid chunk
   // The acid chunk's fields the list shows, not its whole body: every
   // listed file keeps these.

@@ -123,7 +123,9 @@ QString OutcomeText(const ListOutcome& outcome) {
     case ListOutcome::Kind::None:
       return {};
     case ListOutcome::Kind::Tagged:
-      return QStringLiteral("tagged");
+      // A warning (a tempo that could not be worked out) shows beside it.
+      return outcome.reason.isEmpty() ? QStringLiteral("tagged")
+                                      : QStringLiteral("tagged; ") + outcome.reason;
     case ListOutcome::Kind::Finished:
       return QStringLiteral("finished");
     case ListOutcome::Kind::Skipped:
@@ -364,7 +366,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       case kToWrite:
         return toWrite_.value(Key(index.row()));
       case kOutcome:
-        return OutcomeText({entry.outcome, {}});
+        return OutcomeText({entry.outcome, reasons_.value(Key(index.row()))});
       default:
         return {};
     }

@@ -11,6 +11,7 @@
 
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
+#include "platform/WaveName.h"
 #include "platform/listing/Listing.h"
 
 namespace ui {
@@ -26,7 +27,8 @@ bool IsUtf8(const QByteArray& name) {
 }
 
 bool EndsWithWav(const QByteArray& name) {
-  return name.size() >= 4 && name.right(4).toLower() == ".wav";
+  return platform::IsWaveName(
+      std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
 }
 
 }  // namespace

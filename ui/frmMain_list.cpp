@@ -14,6 +14,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
 #include "platform/UiHost.h"
+#include "platform/WaveName.h"
 #include "platform/trap.h"
 #include "ui/PathsDialog.h"
 #include "ui/Twips.h"
@@ -29,7 +30,8 @@ constexpr int32_t kFilesBetweenEvents = 100;
 
 // The last four bytes read ".wav" in any letter case.
 bool EndsWithWav(const QByteArray& name) {
-  return name.size() >= 4 && name.right(4).toLower() == ".wav";
+  return platform::IsWaveName(
+      std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
 }
 }  // namespace
 
@@ -94,7 +96,8 @@ void frmMain::AddFilesFromDialog() {
   dialog.setObjectName(QStringLiteral("addFilesDialog"));
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters(
-      {QStringLiteral("WAVE files (*.wav *.WAV *.Wav)"), QStringLiteral("All files (*)")});
+      {QStringLiteral("WAVE files (%1)").arg(QLatin1String(platform::kWaveDialogFilter)),
+       QStringLiteral("All files (*)")});
   dialog.ListOddNames();
   if (dialog.exec() != QDialog::Accepted) return;
   AddFromDialog(dialog);
@@ -155,7 +158,7 @@ void frmMain::AddDropped(const EachPath& paths) {
         // A folder typed with its trailing separator (as shell completion
         // gives it) would look missing to the walk.
         while (nativeName.size() > 1 && nativeName.back() == '/') nativeName.pop_back();
-        finder.Go(nativeName, "*.wav");
+        finder.Go(nativeName, platform::kWavePattern);
       } else if (EndsWithWav(name)) {
         AddFileEntry(name);
       }

@@ -165,6 +165,19 @@ class BatchTest : public QObject, private ShownWindow {
     QTRY_COMPARE(cell(0, 1), QStringLiteral("One-Shot"));
   }
 
+  // A loop whose length cannot be known is tagged with 120, and its row
+  // says so; no message box.
+  void loopWithoutItsLengthIsTaggedWithAWarningInItsRow() {
+    const std::string path = dir_->Write("no-audio.wav", fixtures::Wave().Fmt(2, 44100, 16).Get());
+    Drop(*w_, {QString::fromStdString(path)});
+    c_.optAcidProp[1]->setChecked(true);
+    c_.cmdACIDize->click();
+    QCOMPARE(engine::ReadAcidChunk(path)->settings.Tempo(), 120.0f);
+    QCOMPARE(c_.lvwFilesItems->index(0, ui::FileListModel::kOutcome).data().toString(),
+             QStringLiteral("tagged; tempo could not be worked out; 120 written"));
+    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+  }
+
   // A linked folder dropped with its target lists the file twice (the list
   // keeps its paths); the batch tags the real file once and asks nothing.
   void oneFileUnderTwoPathsIsTaggedOnce() {

@@ -235,8 +235,11 @@ class ListTest : public QObject, private ShownWindow {
         fixtures::Wave().Fmt(2, 44100, 16).Data(44100 * 4 * 3).Chunk("acid", body).Get());
     const std::string plain = dir_->Write("plain.wav", Wave());
     const std::string text = dir_->Write("text.wav", {'h', 'i'});
+    // 24-bit extensible, its audio before its format: read as the tagger reads it.
+    const std::string x24 = dir_->Write(
+        "x24.wav", fixtures::Wave().Data(48000 * 6 * 3).Format(0xFFFE, 2, 48000, 24, 40).Get());
     Drop(*w_, {QString::fromStdString(tagged), QString::fromStdString(plain),
-               QString::fromStdString(text)});
+               QString::fromStdString(text), QString::fromStdString(x24)});
     auto* model = c_.lvwFilesItems;
     QTRY_COMPARE(model->Unread(), 0);
     auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
@@ -248,6 +251,8 @@ class ListTest : public QObject, private ShownWindow {
     QCOMPARE(cell(1, 3), QStringLiteral("8 kHz, 8-bit, mono"));
     QCOMPARE(cell(2, 1), QStringLiteral("not a WAVE file"));
     QCOMPARE(cell(2, 2), QString());
+    QCOMPARE(cell(3, 2), QStringLiteral("0:03.000"));
+    QCOMPARE(cell(3, 3), QStringLiteral("48 kHz, 24-bit, stereo"));
   }
 
   // A click on a heading sorts the list itself (the batch follows the order

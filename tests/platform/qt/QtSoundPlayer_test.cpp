@@ -46,8 +46,9 @@ Bytes FmtBody(const Format& f) {
   if (f.size == 40) {
     PutLe(c, f.bits, 2);  // valid bits
     PutLe(c, 3);          // channel mask
-    PutLe(c, f.tag, 2);   // sub-format GUID, tag first
-    c.insert(c.end(), 14, 0);
+    // The sub-format GUID: the tag, then the tail every standard one shares.
+    const Bytes guid = fixtures::FormatBody(0xFFFE, 1, 1, 8, 40, f.tag);
+    c.insert(c.end(), guid.begin() + 24, guid.end());
   }
   return c;
 }
@@ -91,6 +92,7 @@ class SoundPlayerTest : public QObject {
     QVERIFY(!IsPlayableWave(dir.Write("no-channels.wav", Playable({1, 0}))));
     QVERIFY(!IsPlayableWave(dir.Write("12-bit.wav", Playable({1, 2, 44100, 12}))));
     QVERIFY(!IsPlayableWave(dir.Write("adpcm.wav", Playable({2, 2, 44100, 4}))));
+    QVERIFY(!IsPlayableWave(dir.Write("extensible-adpcm.wav", Playable({2, 2, 44100, 16, 40}))));
     QVERIFY(!IsPlayableWave(dir.Write("float64.wav", Playable({3, 2, 44100, 64}, 8))));
     auto truncated = Playable({});
     truncated.resize(20);
