@@ -43,9 +43,9 @@ void RunReport::Line(const std::string& path, const std::string& reason) {
        << '\n';
 }
 
-void RunReport::Summary(bool cancelled) {
-  err_ << (cancelled ? "Operation cancelled. " : "Operation completed. ") << tagged_ << " tagged, "
-       << finished_ << " finished, " << skipped_ << " skipped, " << failed_ << " failed.\n"
+void RunReport::Summary(bool cancelled, const char* done) {
+  err_ << (cancelled ? "Operation cancelled. " : "Operation completed. ") << tagged_ << ' ' << done
+       << ", " << finished_ << " finished, " << skipped_ << " skipped, " << failed_ << " failed.\n"
        << std::flush;
 }
 

@@ -19,7 +19,8 @@ class RunReport {
   // A path that yields no file to tag; `failure` counts it as failed.
   void Problem(const std::string& path, const std::string& reason, bool failure);
   // "Operation completed. 3 tagged, 1 finished, 0 skipped, 1 failed."
-  void Summary(bool cancelled);
+  // `done` names what was done to a file ("tagged", "removed").
+  void Summary(bool cancelled, const char* done = "tagged");
   // 0 when every file was tagged or skipped by the user's own answer, else 1
   // (a file skipped for want of a terminal counts against the run).
   [[nodiscard]] int ExitStatus() const;

@@ -14,50 +14,19 @@
 #include "cli/GatherPaths.h"
 #include "cli/RunReport.h"
 #include "cli/StopSignals.h"
+#include "cli/ShowCommand.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
 #include "engine/AcidMode.h"
 #include "engine/Notes.h"
 #include "engine/TagBatch.h"
+#include "engine/WaveFacts.h"
 #include "engine/acidize.h"
 #include "platform/Printable.h"
 
 namespace cli {
 
 namespace {
-
-std::string Describe(const engine::AcidChunkInfo& info) {
-  if (info.size != engine::clsAcidSettings::kBodySize) {
-    return "acid chunk of size " + std::to_string(info.size) + " (not 24), left alone";
-  }
-  const auto& s = info.settings;
-  const int32_t mode = s.Mode();
-  const engine::AcidKind k = engine::KindOf(mode);
-  const char* kind = k == engine::AcidKind::kDiskBased ? "disk-based"
-                     : k == engine::AcidKind::kOneShot ? "one-shot"
-                                                       : "loop";
-  std::string root = "none";
-  if (mode & engine::kModeBitRootNote) {
-    const int midi = s.MidiBase();
-    root = std::string(engine::NoteName(midi)) + " (MIDI " + std::to_string(midi) + ")";
-  }
-  char tempo[64];
-  std::snprintf(tempo, sizeof tempo, "%.3f", static_cast<double>(s.Tempo()));
-  return "mode " + std::to_string(mode) + " (" + kind + "), root note " + root + ", beats " +
-         std::to_string(s.LoopBeats()) + ", tempo " + tempo;
-}
-
-void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& report) {
-  for (const auto& file : files) {
-    try {
-      auto info = engine::ReadAcidChunk(file);
-      out << platform::Printable(file) << ": " << (info ? Describe(*info) : "no acid chunk")
-          << '\n';
-    } catch (const std::exception& e) {
-      report.Problem(file, e.what(), true);
-    }
-  }
-}
 
 // Tags every file in order with its own record (and its own values where the
 // options ask for them); a Cancel answer or a stop signal ends the run, with
@@ -71,6 +40,8 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         report.File(path, outcome);
       },
       state, state);
+  const engine::SmplRequest smpl{options.smpl, std::nullopt};
+  const engine::StripRequest strip{options.smpl};
   std::optional<AutoValues> own;
   if (options.autoBeats || options.autoRoot || options.autoTempo) {
     own.emplace(
@@ -88,8 +59,28 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       }
       panel = std::get<engine::PanelValues>(values);
     }
+    if (options.strip) {
+      batch.Strip(file, strip);
+      continue;
+    }
     engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
-    batch.Add(file, settings);
+    if (options.keepBeats) {
+      // The loop's own chunk, its tempo worked out again from its length.
+      std::optional<engine::WaveFacts> facts;
+      try {
+        facts = engine::ReadWaveFacts(file);
+      } catch (const std::exception& e) {
+        batch.AddOutcome(file, {engine::Result::Failed, e.what(), {}});
+        continue;
+      }
+      if (!facts->acid || facts->acid->size != engine::clsAcidSettings::kBodySize ||
+          !engine::IsLoopMode(facts->acid->settings.Mode())) {
+        batch.AddOutcome(file, {engine::Result::LeftUntagged, "has no loop tag to keep", {}});
+        continue;
+      }
+      settings = facts->acid->settings;
+    }
+    batch.Add(file, settings, &smpl);
   }
   batch.Finish();
   return batch.Cancelled();
@@ -121,8 +112,15 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   RunReport report(err, interactive);
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
-    Show(files, out, report);
+    const ShowFormat format = options.format == "csv"    ? ShowFormat::kCsv
+                              : options.format == "json" ? ShowFormat::kJson
+                                                         : ShowFormat::kText;
+    RunShow(files, format, out, report);
     return Printed(out, report);
+  }
+  if (options.audit) {
+    const bool found = RunAudit(files, out, report);
+    return found ? kExitFailed : report.ExitStatus();
   }
   if (options.analyze) {
     RunAnalyze(files, out, report);
@@ -136,7 +134,7 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   CatchStopSignals();
   const bool cancelled = TagFiles(files, options, prompter, report);
   const int stop = StopSignal();
-  report.Summary(cancelled || stop != 0);
+  report.Summary(cancelled || stop != 0, options.strip ? "removed" : "tagged");
   if (stop != 0) {
     err << "quorvane-tag: interrupted\n" << std::flush;
     return StopStatus(stop);

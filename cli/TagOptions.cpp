@@ -89,16 +89,19 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   std::string beats, root, tempo;
   TagOptions options;
   auto* oneShot = app.add_flag("--one-shot")->description("Tag as one-shot (the default)");
-  auto* loop = app.add_option("--loop", beats,
-                              "Tag as a loop of BEATS beats (1..10000), or auto: each file's own")
-                   ->type_name("BEATS")
-                   ->check([](const std::string& s) {
-                     if (s == kAuto) return std::string();
-                     auto n = DecimalNumber(s);
-                     return n && *n >= engine::kBeatsMin && *n <= engine::kBeatsMax
-                                ? std::string()
-                                : "not a number of beats from 1 to 10000: " + s;
-                   });
+  auto* loop =
+      app.add_option(
+             "--loop", beats,
+             "Tag as a loop of BEATS beats (1..10000), or auto: each file's own, or keep: each "
+             "tagged loop's own beats with its tempo worked out again")
+          ->type_name("BEATS")
+          ->check([](const std::string& s) {
+            if (s == kAuto || s == kKeep) return std::string();
+            auto n = DecimalNumber(s);
+            return n && *n >= engine::kBeatsMin && *n <= engine::kBeatsMax
+                       ? std::string()
+                       : "not a number of beats from 1 to 10000: " + s;
+          });
   auto* rootOpt =
       app.add_option("--root", root,
                      "Root note: C C# D D# E F F# G G# A A# B, or auto: each file's own")
@@ -126,6 +129,17 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                       ->description(
                           "Print each file's own beats, root and tempo and where they came from; "
                           "change nothing");
+  auto* smpl = app.add_flag("--smpl")->description(
+      "Also write (with --strip: also remove) the sampler chunk: root note and a loop over "
+      "the whole sound, which samplers read");
+  auto* format = app.add_option("--format", options.format, "Output of --show: text, csv or json")
+                     ->type_name("FORMAT")
+                     ->check(CLI::IsMember({"text", "csv", "json"}))
+                     ->needs(show);
+  auto* audit = app.add_flag("--audit")->description(
+      "List the files whose tags disagree with them (one line each); change nothing");
+  auto* strip = app.add_flag("--strip")->description(
+      "Remove the acid chunk (with --smpl, the sampler chunk too)");
   app.add_option("PATH", options.paths, "WAVE files (or folders) to tag")->required();
   oneShot->excludes(loop);
   oneShot->excludes(disk);
@@ -133,6 +147,12 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show})
     analyze->excludes(opt);
+  show->excludes(smpl);
+  analyze->excludes(smpl);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show, analyze, smpl})
+    audit->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, show, analyze, audit, format})
+    strip->excludes(opt);
 
   try {
     if (auto given = FlagGivenAValue(app, argc, argv)) {
@@ -157,7 +177,15 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   options.yes = yes->count() > 0;
   options.show = show->count() > 0;
   options.analyze = analyze->count() > 0;
+  options.audit = audit->count() > 0;
+  options.strip = strip->count() > 0;
+  options.smpl = smpl->count() > 0;
   options.autoBeats = loop->count() && beats == kAuto;
+  options.keepBeats = loop->count() && beats == kKeep;
+  if (options.keepBeats && rootOpt->count()) {
+    err << "--root: a kept loop keeps its own root note\n";
+    return kExitUsage;
+  }
   options.autoRoot = rootOpt->count() && root == kAuto;
   options.autoTempo = tempoOpt->count() && tempo == kAuto;
   // An auto value stays at the panel's default here; each file brings its own.
@@ -165,7 +193,8 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   engine::PanelValues& panel = options.panel;
   if (loop->count()) {
     panel.choice = engine::kChoiceLoop;
-    if (!options.autoBeats) panel.beats = static_cast<int32_t>(*DecimalNumber(beats));
+    if (!options.autoBeats && !options.keepBeats)
+      panel.beats = static_cast<int32_t>(*DecimalNumber(beats));
     panel.loopRoot = rootIndex;
   } else if (disk->count()) {
     panel.choice = engine::kChoiceDiskBased;

@@ -13,12 +13,17 @@
 namespace cli {
 
 struct TagOptions {
-  engine::PanelValues panel;  // what the record of every file starts from
-  bool yes = false;           // Yes to All to both questions
-  bool show = false;          // print each file's chunk; change nothing
-  bool analyze = false;       // print each file's own values; change nothing
+  engine::PanelValues panel;    // what the record of every file starts from
+  bool yes = false;             // Yes to All to both questions
+  bool show = false;            // print each file's chunk; change nothing
+  bool analyze = false;         // print each file's own values; change nothing
+  bool audit = false;           // list the tags that disagree with their file
+  bool strip = false;           // take the acid chunk (and with smpl the smpl chunk) out
+  bool smpl = false;            // write (or strip) the sampler chunk beside the acid chunk
+  std::string format = "text";  // of --show: text, csv or json
   // "auto": each file brings its own value, found in its name or its sound.
   bool autoBeats = false;  // --loop auto
+  bool keepBeats = false;  // --loop keep: each loop's own beats, its tempo from its length
   bool autoRoot = false;   // --root auto
   bool autoTempo = false;  // --tempo auto
   std::vector<std::string> paths;
@@ -26,6 +31,8 @@ struct TagOptions {
 
 // The one word that asks each file for its own value.
 inline constexpr const char* kAuto = "auto";
+// The word that keeps each loop's own beats.
+inline constexpr const char* kKeep = "keep";
 
 // "C" .. "B" with sharps, any case: 1 .. 12; nothing for anything else.
 [[nodiscard]] std::optional<int> RootIndex(const std::string& note);

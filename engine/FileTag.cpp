@@ -6,6 +6,7 @@
 
 #include "engine/AcidMode.h"
 #include "engine/Confirm.h"
+#include "engine/SmplChunk.h"
 #include "platform/ByteOrder.h"
 #include "platform/FileAttributes.h"
 
@@ -43,12 +44,46 @@ std::optional<Outcome> Ask(int32_t& state, Prompter& prompter, const std::string
   }
 }
 
+// The largest sampler chunk an unfinished tag of ours may have left.
+constexpr uint32_t kLargestSmpl = 1u << 20;
+constexpr uint64_t kLargestTail = 2 * 8 + kAcidSize + kLargestSmpl + 1;
+
 // Bytes after the form are ours when they are the start of what an
-// interrupted append leaves: the acid header (or as much of it as there is),
-// then up to 24 body bytes.
-bool IsOurInterruptedAppend(const std::vector<uint8_t>& tail) {
-  if (tail.empty() || tail.size() > kChunkBytes) return false;
-  return std::memcmp(tail.data(), kAcidHeader, std::min<std::size_t>(tail.size(), 8)) == 0;
+// interrupted append leaves: an acid chunk of 24 bytes (exactly when the
+// form has none) and/or a sampler chunk, in that order, the last of them
+// cut short anywhere, even inside its header.
+bool IsOurInterruptedAppend(const std::vector<uint8_t>& tail, bool acidInForm) {
+  if (tail.empty()) return false;
+  std::vector<const char*> expected;
+  if (!acidInForm) expected.push_back("acid");
+  expected.push_back("smpl");
+  std::size_t p = 0;
+  for (const char* id : expected) {
+    if (p >= tail.size()) return true;
+    const std::size_t left = tail.size() - p;
+    const uint8_t* h = tail.data() + p;
+    const bool isAcid = std::memcmp(id, "acid", 4) == 0;
+    if (left < 8) {
+      return std::memcmp(h, isAcid ? kAcidHeader : reinterpret_cast<const uint8_t*>(id),
+                         std::min<std::size_t>(left, isAcid ? 8 : 4)) == 0;
+    }
+    if (std::memcmp(h, id, 4) != 0) return false;
+    const uint32_t size = platform::LoadLe32(h + 4);
+    if (isAcid ? size != kAcidSize : size < SmplChunk::kHeaderSize || size > kLargestSmpl) {
+      return false;
+    }
+    p += 8 + std::size_t{size} + (size & 1u);
+  }
+  return p >= tail.size();
+}
+
+std::vector<uint8_t> ChunkBytes(const char* id, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> bytes(id, id + 4);
+  bytes.resize(8);
+  platform::StoreLe32(bytes.data() + 4, static_cast<uint32_t>(body.size()));
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  if (body.size() % 2) bytes.push_back(0);
+  return bytes;
 }
 
 // Opens `path` for reading and writing, or for reading only when only that
@@ -179,6 +214,7 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
   length_ = index.FileLength();
   sizeAt_ = index.FormOffset() + 4;
   oldSize_ = index.FormSize();
+  if (context.strip) return DecideStrip(index, *context.strip);
 
   if (IsLoopMode(settings.Mode())) {
     std::optional<double> tempo;
@@ -190,55 +226,160 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
   }
   const auto body = settings.Contents();
 
-  if (const Chunk* acid = index.Find("acid")) {
-    if (acid->size != kAcidSize) {
-      return Refuse(Result::LeftUntagged, Reason::AcidChunkSize,
-                    AtChunk(acid->id, acid->offset, acid->size));
-    }
+  const Chunk* acid = index.Find("acid");
+  if (acid && acid->size != kAcidSize) {
+    return Refuse(Result::LeftUntagged, Reason::AcidChunkSize,
+                  AtChunk(acid->id, acid->offset, acid->size));
+  }
+  std::vector<uint8_t> append;
+  if (!acid) {
+    append.assign(kAcidHeader, kAcidHeader + 8);
+    append.insert(append.end(), body.begin(), body.end());
+  }
+  bool smplFound = false;
+  if (context.smpl && context.smpl->write) {
+    DecideSmpl(index, settings, *context.smpl, append, smplFound);
+  }
+  // One question per file, whichever of its chunks are there already.
+  if (acid || smplFound) {
     if (auto declined = Ask(context.RetagState, context.prompter,
                             "Are you sure you want to re-Acidize the file '" + path_ + "'?")) {
       return declined;
     }
+  }
+  if (acid) {
     // A chunk cut short by the end of the file is completed by its body:
     // the form already counts those bytes.
-    kind_ = Result::Overwritten;
-    writeAt_ = acid->BodyOffset();
-    bytes_.assign(body.begin(), body.end());
-  } else {
-    const uint64_t end = index.WalkEnd();
-    const Chunk* last = index.Last();
-    // Only an odd-sized last chunk may lack one byte, its pad byte; any
-    // other shortfall would need invented audio.
-    if (last && (end > length_ + 1 || (end == length_ + 1 && last->size % 2 == 0))) {
-      auto o = Refuse(Result::LeftUntagged, Reason::ChunkPastEnd,
-                      AtChunk(last->id, last->offset, last->size));
-      o.message = BoxFor(path_, o.reason);
-      return o;
-    }
-    kind_ = Result::Appended;
-    if (end < length_) {
-      // Exactly what an interrupted append of ours leaves is finished; any
-      // other byte beyond the form is never overwritten.
-      if (length_ - end > kChunkBytes ||
-          !IsOurInterruptedAppend(index.Bytes(end, static_cast<std::size_t>(length_ - end)))) {
-        return Refuse(Result::LeftUntagged, Reason::DataAfterForm, AtChunk(0, end, length_ - end));
-      }
-      kind_ = Result::Finished;
-    }
-    if (end + kChunkBytes - (index.FormOffset() + 8) > UINT32_MAX) {
-      return Refuse(Result::Failed, Reason::FormTooLarge);
-    }
-    writeAt_ = std::min(end, length_);
-    if (end == length_ + 1) bytes_.push_back(0);
-    bytes_.insert(bytes_.end(), kAcidHeader, kAcidHeader + 8);
-    bytes_.insert(bytes_.end(), body.begin(), body.end());
-    newSize_ = static_cast<uint32_t>(end + kChunkBytes - (index.FormOffset() + 8));
+    Region region;
+    region.at = acid->BodyOffset();
+    region.bytes.assign(body.begin(), body.end());
+    inPlace_.insert(inPlace_.begin(), std::move(region));
   }
-  const uint64_t savedEnd = std::min<uint64_t>(length_, writeAt_ + bytes_.size());
+  for (auto& region : inPlace_) Save(index, region);
+  if (rename_) Save(index, *rename_);
+  if (append.empty()) {
+    kind_ = Result::Overwritten;
+    return std::nullopt;
+  }
+
+  const uint64_t end = index.WalkEnd();
+  const Chunk* last = index.Last();
+  // Only an odd-sized last chunk may lack one byte, its pad byte; any
+  // other shortfall would need invented audio.
+  if (last && (end > length_ + 1 || (end == length_ + 1 && last->size % 2 == 0))) {
+    auto o = Refuse(Result::LeftUntagged, Reason::ChunkPastEnd,
+                    AtChunk(last->id, last->offset, last->size));
+    o.message = BoxFor(path_, o.reason);
+    return o;
+  }
+  kind_ = Result::Appended;
+  if (end < length_) {
+    // Exactly what an interrupted append of ours leaves is finished; any
+    // other byte beyond the form is never overwritten.
+    if (length_ - end > kLargestTail ||
+        !IsOurInterruptedAppend(index.Bytes(end, static_cast<std::size_t>(length_ - end)),
+                                acid != nullptr)) {
+      return Refuse(Result::LeftUntagged, Reason::DataAfterForm, AtChunk(0, end, length_ - end));
+    }
+    kind_ = Result::Finished;
+  }
+  if (end + append.size() - (index.FormOffset() + 8) > UINT32_MAX) {
+    return Refuse(Result::Failed, Reason::FormTooLarge);
+  }
+  writeAt_ = std::min(end, length_);
+  if (end == length_ + 1) bytes_.push_back(0);
+  bytes_.insert(bytes_.end(), append.begin(), append.end());
+  newSize_ = static_cast<uint32_t>(end + append.size() - (index.FormOffset() + 8));
+  // An unfinished tail longer than what is written now is cut back.
+  if (length_ > writeAt_ + bytes_.size()) cutTo_ = writeAt_ + bytes_.size();
+  const uint64_t savedEnd =
+      cutTo_ ? length_ : std::min<uint64_t>(length_, writeAt_ + bytes_.size());
   if (savedEnd > writeAt_) {
     saved_ = index.Bytes(writeAt_, static_cast<std::size_t>(savedEnd - writeAt_));
   }
   return std::nullopt;
+}
+
+void FileTag::DecideSmpl(const WaveIndex& index, const clsAcidSettings& settings,
+                         const SmplRequest& request, std::vector<uint8_t>& append,
+                         bool& smplFound) {
+  const auto format = index.Format();
+  const uint64_t frames = index.Frames().value_or(0);
+  const SmplValues values =
+      SmplValuesFor(settings, format ? format->sampleRate : 0, frames, request.ownMidiNote);
+  const Chunk* old = index.Find("smpl");
+  if (!old) {
+    const auto chunk = ChunkBytes("smpl", NewSmpl(values).Encode());
+    append.insert(append.end(), chunk.begin(), chunk.end());
+    return;
+  }
+  smplFound = true;
+  const auto existing = old->cutShort ? std::nullopt : SmplChunk::Decode(index.Body(*old));
+  const auto newBody =
+      existing ? UpdatedSmpl(*existing, values, frames).Encode() : NewSmpl(values).Encode();
+  if (existing && newBody.size() == old->size) {
+    Region region;
+    region.at = old->BodyOffset();
+    region.bytes = newBody;
+    inPlace_.push_back(std::move(region));
+    return;
+  }
+  // A body of another size cannot take the old one's place: the new chunk
+  // goes after the form and the old one becomes JUNK once the new one
+  // counts, so that a reader finds one or the other at every moment.
+  const auto chunk = ChunkBytes("smpl", newBody);
+  append.insert(append.end(), chunk.begin(), chunk.end());
+  Region region;
+  region.at = old->offset;
+  region.bytes = {'J', 'U', 'N', 'K'};
+  rename_ = std::move(region);
+}
+
+std::optional<Outcome> FileTag::DecideStrip(const WaveIndex& index, const StripRequest& request) {
+  kind_ = Result::Overwritten;
+  std::vector<const Chunk*> gone;
+  for (const char* id : {"acid", "smpl"}) {
+    if (std::string_view(id) == "smpl" && !request.smpl) continue;
+    if (const Chunk* c = index.Find(id)) gone.push_back(c);
+  }
+  if (gone.empty()) {
+    return Refuse(Result::LeftUntagged, Reason::NothingToRemove,
+                  WithText(request.smpl ? "acid or smpl chunk" : "acid chunk"));
+  }
+  std::sort(gone.begin(), gone.end(),
+            [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; });
+  // Cut away when they are the form's last chunks, back to back, and
+  // nothing follows the form; otherwise renamed JUNK in place, which every
+  // reader steps over.
+  const auto& chunks = index.Chunks();
+  bool suffix = index.Complete() && chunks.size() >= gone.size() && !gone.back()->cutShort &&
+                index.WalkEnd() == length_;
+  for (std::size_t i = 0; suffix && i < gone.size(); ++i) {
+    suffix = chunks[chunks.size() - gone.size() + i].offset == gone[i]->offset;
+  }
+  if (suffix && length_ - gone.front()->offset <= kLargestTail) {
+    stripAt_ = gone.front()->offset;
+    writeAt_ = stripAt_;
+    newSize_ = static_cast<uint32_t>(stripAt_ - (index.FormOffset() + 8));
+    saved_ = index.Bytes(stripAt_, static_cast<std::size_t>(length_ - stripAt_));
+    return std::nullopt;
+  }
+  for (const Chunk* c : gone) {
+    Region region;
+    region.at = c->offset;
+    region.bytes = {'J', 'U', 'N', 'K'};
+    Save(index, region);
+    inPlace_.push_back(std::move(region));
+  }
+  return std::nullopt;
+}
+
+void FileTag::Save(const WaveIndex& index, Region& region) {
+  const uint64_t savedEnd = std::min<uint64_t>(length_, region.at + region.bytes.size());
+  region.saved.clear();
+  if (savedEnd > region.at) {
+    region.saved = index.Bytes(region.at, static_cast<std::size_t>(savedEnd - region.at));
+  }
 }
 
 void FileTag::WriteChunk() {
@@ -253,10 +394,26 @@ void FileTag::WriteChunk() {
   }
   chunkStarted_ = true;
   unsynced_ = true;
-  if (const int err = file_->WriteAt(writeAt_, bytes_.data(), bytes_.size())) {
-    Fail(
-        kind_ == Result::Overwritten ? "cannot write the acid body" : "cannot write the acid chunk",
-        err);
+  if (stripAt_) {
+    if (const int err = file_->ResizeTo(stripAt_)) return Fail("cannot cut the tag away", err);
+  }
+  // After the form first: until the size counts them, those bytes are
+  // nobody's, and an interruption leaves a tail the next run finishes.
+  if (!bytes_.empty()) {
+    if (const int err = file_->WriteAt(writeAt_, bytes_.data(), bytes_.size())) {
+      return Fail(inPlace_.empty() && !rename_ ? "cannot write the acid chunk"
+                                               : "cannot write the chunks after the form",
+                  err);
+    }
+  }
+  for (auto& region : inPlace_) {
+    region.started = true;
+    if (const int err = file_->WriteAt(region.at, region.bytes.data(), region.bytes.size())) {
+      return Fail(region.bytes.size() == kAcidSize ? "cannot write the acid body"
+                  : region.bytes.size() == 4       ? "cannot rename the chunk to JUNK"
+                                                   : "cannot write the smpl body",
+                  err);
+    }
   }
 }
 
@@ -273,7 +430,18 @@ void FileTag::WriteSize() {
   sizeStarted_ = true;
   unsynced_ = true;
   if (const int err = file_->WriteAt(sizeAt_, size, sizeof size)) {
-    Fail("cannot write the form's size", err);
+    return Fail("cannot write the form's size", err);
+  }
+  if (cutTo_) {
+    if (const int err = file_->ResizeTo(cutTo_)) {
+      return Fail("cannot cut back what an unfinished tag had left", err);
+    }
+  }
+  if (rename_) {
+    rename_->started = true;
+    if (const int err = file_->WriteAt(rename_->at, rename_->bytes.data(), 4)) {
+      return Fail("cannot rename the old smpl chunk to JUNK", err);
+    }
   }
 }
 
@@ -313,6 +481,12 @@ void FileTag::Fail(const std::string& what, int err) {
 std::string FileTag::Undo() {
   if (!chunkStarted_) return {};
   MmioFile& f = *file_;
+  // The old sampler chunk's name comes back while the new one still counts.
+  if (rename_ && rename_->started) {
+    if (const int err = f.WriteAt(rename_->at, rename_->saved.data(), rename_->saved.size())) {
+      return "left with its old smpl chunk renamed to JUNK (" + SystemWords(err) + ")";
+    }
+  }
   // The size goes back first and durably: a size must never claim bytes
   // that are cut away after it.
   if (sizeStarted_) {
@@ -325,16 +499,30 @@ std::string FileTag::Undo() {
       return "the old form size is back but maybe not on disk (" + SystemWords(err) + ")";
     }
   }
-  if (kind_ == Result::Overwritten) {
-    if (const int err = f.WriteAt(writeAt_, saved_.data(), saved_.size())) {
-      return "left with a partly rewritten acid body (" + SystemWords(err) + ")";
+  bool completed = false;
+  for (auto it = inPlace_.rbegin(); it != inPlace_.rend(); ++it) {
+    if (!it->started) continue;
+    if (const int err = f.WriteAt(it->at, it->saved.data(), it->saved.size())) {
+      return it->bytes.size() == kAcidSize
+                 ? "left with a partly rewritten acid body (" + SystemWords(err) + ")"
+                 : "left with a partly rewritten smpl body (" + SystemWords(err) + ")";
     }
-    if (writeAt_ + bytes_.size() > length_) {
-      if (const int err = f.ResizeTo(length_)) {
-        return "left with its cut-short acid chunk completed (" + SystemWords(err) + ")";
-      }
+    completed = completed || it->at + it->bytes.size() > length_;
+  }
+  if (completed) {
+    if (const int err = f.ResizeTo(length_)) {
+      return "left with its cut-short acid chunk completed (" + SystemWords(err) + ")";
     }
-  } else {
+  }
+  if (stripAt_) {
+    if (const int err = f.ResizeTo(length_)) {
+      return "left with its tag cut away but the form's size unchanged (" + SystemWords(err) + ")";
+    }
+    if (const int err = f.WriteAt(stripAt_, saved_.data(), saved_.size())) {
+      return "left with its tag's bytes zeroed (" + SystemWords(err) + ")";
+    }
+  }
+  if (!bytes_.empty()) {
     // Cut first: should the old bytes then fail to go back, what is left is
     // still the start of our own chunk, which the next run finishes.
     if (const int err = f.ResizeTo(length_)) {

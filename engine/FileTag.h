@@ -33,6 +33,19 @@ namespace engine {
 // What one batch shares between its files: the two confirmation states
 // (0 ask, 3 do not ask again, -1 cancelled), where questions go, and the
 // file system calls.
+// The sampler chunk beside the acid chunk: written when asked for, with the
+// file's own note (its octave included) when the caller knows it.
+struct SmplRequest {
+  bool write = false;
+  std::optional<int> ownMidiNote;
+};
+
+// Taking the tag off instead: the acid chunk, and the sampler chunk too
+// when asked for.
+struct StripRequest {
+  bool smpl = false;
+};
+
 struct TagContext {
   Prompter& prompter;
   platform::FileIo& io;
@@ -41,6 +54,10 @@ struct TagContext {
   // Called with the file's device and inode once it is open, before
   // anything of it is read.
   std::function<void(uint64_t device, uint64_t inode)> beforeRead = {};
+  // This file's sampler chunk; none when null.
+  const SmplRequest* smpl = nullptr;
+  // Not null: the file's tag is taken off instead (the record is not used).
+  const StripRequest* strip = nullptr;
 };
 
 class FileTag {
@@ -70,7 +87,7 @@ class FileTag {
   // A step failed (the file has been put back where it could be).
   [[nodiscard]] bool HasFailed() const { return failed_; }
   // An append or finish: there is a size to write after the chunk.
-  [[nodiscard]] bool WritesSize() const { return kind_ != Result::Overwritten; }
+  [[nodiscard]] bool WritesSize() const { return kind_ != Result::Overwritten || stripAt_ != 0; }
   // A barrier made what was written durable (syncfs), so the file's own
   // sync can be skipped.
   void MarkDurable() { unsynced_ = false; }
@@ -110,6 +127,25 @@ class FileTag {
   std::vector<uint8_t> bytes_;  // what WriteChunk writes there
   std::vector<uint8_t> saved_;  // the file's bytes from writeAt_ to length_
   uint64_t sizeAt_ = 0;         // the form's size field
+  // Bytes WriteChunk writes, and what the file held there.
+  struct Region {
+    uint64_t at = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> saved;  // the file's bytes from `at`, up to its old length
+    bool started = false;
+  };
+  void Save(const WaveIndex& index, Region& region);
+  // The sampler chunk's part of the decision: a body rewritten in place, or
+  // a chunk appended (and the old one renamed once the new one counts).
+  void DecideSmpl(const WaveIndex& index, const clsAcidSettings& settings,
+                  const SmplRequest& request, std::vector<uint8_t>& append, bool& smplFound);
+  // Decides a strip: the chunks' ids turned to JUNK, or the form cut short
+  // when they are its last chunks.
+  std::optional<Outcome> DecideStrip(const WaveIndex& index, const StripRequest& request);
+  std::vector<Region> inPlace_;   // bodies rewritten inside the form
+  std::optional<Region> rename_;  // an old sampler chunk's id, turned to JUNK after the size
+  uint64_t cutTo_ = 0;            // a longer unfinished tail is cut back to here (0: none)
+  uint64_t stripAt_ = 0;          // a strip cuts the file here (0: none); saved_ holds the rest
   uint32_t oldSize_ = 0;
   uint32_t newSize_ = 0;
   bool chunkStarted_ = false;

@@ -56,6 +56,8 @@ std::string Describe(Reason reason, const ReasonDetails& d) {
              " at byte " + std::to_string(d.offset) + ", " + std::to_string(d.size) + " bytes)";
     case Reason::DataAfterForm:
       return "data follows the WAVE form; left as it is";
+    case Reason::NothingToRemove:
+      return "has no " + d.text + " to remove";
     case Reason::AcidChunkSize:
       return "its acid chunk has " + std::to_string(d.size) + " bytes, not 24, and is left alone";
     case Reason::FormTooLarge:

@@ -23,6 +23,7 @@ enum class Reason {
   ChunkPastEnd,        // chunk, offset, size: a chunk claims more than the file holds
   DataAfterForm,       // offset: bytes after the form that are not ours
   AcidChunkSize,       // offset, size: an acid chunk whose size is not 24
+  NothingToRemove,     // text: the chunks a strip looked for
   FormTooLarge,        // the form would grow beyond 4 GiB
   ChangedMeanwhile,    // the file's length changed between reading and writing
   CannotMakeWritable,  // errno: the read-only bit could not be cleared

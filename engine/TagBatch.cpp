@@ -72,10 +72,22 @@ bool TagBatch::Cancelled() const {
   return readOnlyState_ == kStateCancelled || retagState_ == kStateCancelled;
 }
 
-void TagBatch::Add(const std::string& path, clsAcidSettings& settings) {
+void TagBatch::Add(const std::string& path, clsAcidSettings& settings, const SmplRequest* smpl) {
+  AddWith(path, settings, smpl, nullptr);
+}
+
+void TagBatch::Strip(const std::string& path, const StripRequest& request) {
+  clsAcidSettings unused;
+  AddWith(path, unused, nullptr, &request);
+}
+
+void TagBatch::AddWith(const std::string& path, clsAcidSettings& settings, const SmplRequest* smpl,
+                       const StripRequest* strip) {
   const std::size_t index = added_++;
   waiting_.emplace_back();
   TagContext context{*prompter_, io_, readOnlyState_, retagState_};
+  context.smpl = smpl;
+  context.strip = strip;
   // The same file reached again: its group is committed before it is opened.
   context.beforeRead = [this](uint64_t device, uint64_t inode) {
     if (pendingFiles_.count({device, inode})) Commit();

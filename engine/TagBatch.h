@@ -53,7 +53,12 @@ class TagBatch {
   // tempo is stored in `settings`. Its outcome is reported now or when its
   // group commits. Pending files are committed before any question is asked,
   // so that no file waits half tagged for an answer.
-  void Add(const std::string& path, clsAcidSettings& settings);
+  // With `smpl` asking for it, the sampler chunk is written beside the acid
+  // chunk in the same steps.
+  void Add(const std::string& path, clsAcidSettings& settings, const SmplRequest* smpl = nullptr);
+  // Takes the tag of `path` off in the same steps: its chunks are cut away
+  // when they end the form, else renamed JUNK in place.
+  void Strip(const std::string& path, const StripRequest& request);
   // A file the caller leaves untagged itself: `outcome` is reported in its
   // place among the others. Nothing is opened.
   void AddOutcome(const std::string& path, Outcome outcome);
@@ -82,6 +87,8 @@ class TagBatch {
   // Makes everything written to the pending files durable.
   void Barrier();
   void Settle(std::size_t index, std::string path, Outcome outcome);
+  void AddWith(const std::string& path, clsAcidSettings& settings, const SmplRequest* smpl,
+               const StripRequest* strip);
 
   std::unique_ptr<CommittingPrompter> prompter_;
   Report report_;

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "cli/TagCommand.h"
 #include "cli/TagOptions.h"
+#include "engine/SmplChunk.h"
 #include "engine/acidize.h"
 #include "support/TempDir.h"
 #include "support/WaveFixtures.h"
@@ -29,6 +31,20 @@ struct Result {
 std::string Slurp(const std::string& path) {
   auto b = testing_support::TempDir::Read(path);
   return std::string(b.begin(), b.end());
+}
+
+// The first line of each file in --show's text: its acid chunk.
+std::string AcidLines(const std::string& out) {
+  std::string lines;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end - at + 1);
+    if (line.rfind("  ", 0) != 0) lines += line;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
 }
 
 class QuorvaneTag : public ::testing::Test {
@@ -379,7 +395,7 @@ TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
   auto tagged = testing_support::TempDir::Read(dir / "loop.wav");
   auto r = Run({"--show", "plain.wav", "loop.wav"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(AcidLines(r.out),
             "plain.wav: no acid chunk\n"
             "loop.wav: mode 22 (loop), root note C (MIDI 60), beats 8, tempo 84672.000\n");
   EXPECT_EQ(testing_support::TempDir::Read(dir / "plain.wav"), fixtures::Plain1044());
@@ -391,7 +407,7 @@ TEST_F(QuorvaneTag, ShowPrintsTheChunkAndChangesNothing) {
   ASSERT_EQ(Run({"--disk-based", "disk.wav"}).status, 0);
   ASSERT_EQ(Run({"--disk-based", "--tempo", "90", "tempo.wav"}).status, 0);
   ASSERT_EQ(Run({"--disk-based", "--tempo", "99.5", "--root", "a", "diskroot.wav"}).status, 0);
-  EXPECT_EQ(Run({"--show", "one.wav", "disk.wav", "tempo.wav", "diskroot.wav"}).out,
+  EXPECT_EQ(AcidLines(Run({"--show", "one.wav", "disk.wav", "tempo.wav", "diskroot.wav"}).out),
             "one.wav: mode 1 (one-shot), root note none, beats 4, tempo 120.000\n"
             "disk.wav: mode 25 (disk-based), root note none, beats 4, tempo 120.000\n"
             "tempo.wav: mode 28 (disk-based), root note none, beats 4, tempo 90.000\n"
@@ -541,6 +557,142 @@ TEST_F(QuorvaneTag, AStopSignalInABatchCommitsThePendingGroup) {
     ASSERT_EQ(std::filesystem::file_size(path), 1076u) << path;
     ASSERT_TRUE(engine::ReadAcidChunk(path)) << path;
   }
+}
+
+TEST_F(QuorvaneTag, ShowTellsEverythingTheFileSaysInTextCsvAndJson) {
+  // An INFO list, a sampler chunk with two loops and sampler data, an
+  // instrument chunk and a broadcast extension, as other programs write them.
+  Bytes list = {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 6, 0, 0, 0,   'K', 'i', 'c',
+                'k', ',', 0,   'I', 'S', 'F', 'T', 3,   0, 0, 0, 'x', '"', 0,   0};
+  engine::SmplChunk smpl;
+  smpl.midiUnityNote = 32;
+  smpl.loops = {{0, 0, 0, 249, 0, 0}, {1, 1, 10, 20, 0, 2}};
+  smpl.samplerData = {1, 2};
+  Bytes bext(602, 0);
+  bext[0] = 'D';
+  bext[256] = 'O';
+  bext[338] = 7;
+  Wav("all.wav", fixtures::Wave()
+                     .Fmt(2, 44100, 16)
+                     .Chunk("LIST", list)
+                     .Chunk("smpl", smpl.Encode())
+                     .Chunk("inst", {32, 0xFE, 3, 0, 127, 1, 127})
+                     .Chunk("bext", bext)
+                     .Data(1000)
+                     .Get());
+  const Bytes before = testing_support::TempDir::Read(dir / "all.wav");
+  auto text = Run({"--show", "all.wav"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "all.wav: no acid chunk\n"
+            "  format: PCM, 2 channels, 44100 Hz, 16 bits, 250 frames (0.006 s)\n"
+            "  smpl: unity note G#1 (MIDI 32), loops forward 0..249; alternating 10..20 x2\n"
+            "  inst: note G#1 (MIDI 32), fine tune -2 cents, gain 3 dB, notes 0..127, "
+            "velocities 1..127\n"
+            "  info: title \"Kick,\", software \"x\"\"\n"
+            "  bext: description \"D\", originator \"O\", time reference 7\n");
+  auto csv = Run({"--show", "--format", "csv", "all.wav"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "path,format,channels,sample_rate,bits,frames,acid_size,acid_mode,acid_kind,"
+            "acid_root_midi,acid_beats,acid_tempo,smpl_unity_note,smpl_loops,inst_note,title,"
+            "artist,software,comment,genre,bext_description,bext_originator,bext_time_reference\n"
+            "all.wav,PCM,2,44100,16,250,,,,,,,32,forward 0..249; alternating 10..20 x2,32,"
+            "\"Kick,\",,\"x\"\"\",,,D,O,7\n");
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "all.wav"), before);
+  ASSERT_EQ(Run({"--loop", "4", "--root", "G#", "all.wav"}).status, 0);
+  auto json = Run({"--show", "--format", "json", "all.wav"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"acid_mode\": 22, \"acid_kind\": \"loop\", \"acid_root_midi\": 68"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"title\": \"Kick,\", \"software\": \"x\\\"\""), std::string::npos)
+      << json.out;
+  EXPECT_EQ(Run({"--show", "--format", "json"}).status, 2);
+  EXPECT_EQ(Run({"--format", "csv", "all.wav"}).status, 2);
+}
+
+TEST_F(QuorvaneTag, SmplWritesTheSamplerChunkBesideTheAcidChunk) {
+  Wav("a.wav");
+  Wav("b.wav");
+  auto r = Run({"--loop", "4", "--root", "E", "--smpl", "a.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav").size(), 1044u + 32 + 68);
+  ASSERT_EQ(Run({"b.wav"}).status, 0);
+  EXPECT_EQ(Run({"--show", "a.wav", "b.wav"}).out,
+            "a.wav: mode 22 (loop), root note E (MIDI 64), beats 4, tempo 42336.000\n"
+            "  format: PCM, 2 channels, 44100 Hz, 16 bits, 250 frames (0.006 s)\n"
+            "  smpl: unity note E4 (MIDI 64), loops forward 0..249\n"
+            "b.wav: mode 1 (one-shot), root note none, beats 4, tempo 120.000\n"
+            "  format: PCM, 2 channels, 44100 Hz, 16 bits, 250 frames (0.006 s)\n"
+            "  smpl: none\n");
+  // Re-tagged with it: the one question covers both chunks.
+  r = Run({"--smpl", "b.wav"}, "y\n");
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "b.wav").size(), 1076u);
+  EXPECT_EQ(Run({"--smpl", "--yes", "b.wav"}).status, 0);
+  // A one-shot: the chunk without a loop.
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "b.wav").size(), 1076u + 44);
+  EXPECT_EQ(Run({"--show", "--smpl", "a.wav"}).status, 2);
+}
+
+TEST_F(QuorvaneTag, StripTakesTheTagOff) {
+  Wav("a.wav");
+  Wav("b.wav");
+  ASSERT_EQ(Run({"--loop", "4", "--smpl", "a.wav", "b.wav"}).status, 0);
+  auto r = Run({"--strip", "--smpl", "a.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Operation completed. 1 removed,"), std::string::npos) << r.err;
+  EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), fixtures::Plain1044());
+  // A file without a tag is named; the exit status says so.
+  r = Run({"--strip", "a.wav"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("quorvane-tag: a.wav: has no acid chunk to remove"), std::string::npos);
+  // The acid chunk alone: it is not the last chunk, so it becomes JUNK.
+  EXPECT_EQ(Run({"--strip", "b.wav"}).status, 0);
+  EXPECT_NE(Run({"--show", "b.wav"}).out.find("b.wav: no acid chunk\n"), std::string::npos);
+  EXPECT_EQ(Run({"--strip", "--loop", "4", "b.wav"}).status, 2);
+}
+
+TEST_F(QuorvaneTag, ShowJsonKeepsANameThatIsNotUtf8) {
+  const std::string name = std::string("caf\xe9") + ".wav";
+  Wav(name);
+  auto r = Run({"--show", "--format", "json", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"path\": \"caf\\ufffd.wav\", \"path_hex\": \"636166e92e776176\""),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(QuorvaneTag, AuditNamesEachFileWhoseTagsDisagree) {
+  const Bytes twoSeconds = fixtures::Wave().Fmt(1, 8000, 8).Data(16000).Get();
+  Wav("good.wav", twoSeconds);
+  Wav("plain.wav", twoSeconds);
+  Wav("off.wav", twoSeconds);
+  Wav("long.wav", fixtures::Wave().Fmt(1, 8000, 8).Data(8000 * 31).Get());
+  ASSERT_EQ(Run({"--loop", "4", "good.wav"}).status, 0);
+  ASSERT_EQ(Run({"--loop", "4", "off.wav"}).status, 0);
+  ASSERT_EQ(Run({"long.wav"}).status, 0);
+  // Another tool re-tagged it without looking at its length.
+  Bytes off = testing_support::TempDir::Read(dir / "off.wav");
+  const float tempo = 100.0f;
+  std::memcpy(&off[twoSeconds.size() + 8 + 20], &tempo, 4);
+  dir.Write("off.wav", off);
+  auto r = Run({"--audit", "good.wav", "plain.wav", "off.wav", "long.wav"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "off.wav: loop tempo 100.000 BPM, but 4 beats in its length make 120.000 BPM\n"
+            "long.wav: one-shot of 31.0 s, longer than 30 s\n");
+  EXPECT_EQ(Run({"--audit", "good.wav", "plain.wav"}).status, 0);
+  // --loop keep repairs the tempo from each loop's own beats and length.
+  auto kept = Run({"--loop", "keep", "--yes", "off.wav", "plain.wav"});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_NE(kept.err.find("quorvane-tag: plain.wav: has no loop tag to keep"), std::string::npos)
+      << kept.err;
+  EXPECT_EQ(Run({"--audit", "off.wav"}).status, 0);
+  EXPECT_EQ(AcidLines(Run({"--show", "off.wav"}).out),
+            "off.wav: mode 20 (loop), root note none, beats 4, tempo 120.000\n");
+  EXPECT_EQ(Run({"--loop", "keep", "--root", "C", "off.wav"}).status, 2);
+  EXPECT_EQ(Run({"--audit", "--loop", "4", "plain.wav"}).status, 2);
 }
 
 TEST_F(QuorvaneTag, ClosedStandardStreamsNeverReceiveAFile) {

@@ -16,9 +16,12 @@ namespace durability {
 
 using fixtures::Bytes;
 
-// Every run tags loops of 4 beats, answering Yes to All.
-inline std::vector<std::string> TagArgs() {
-  return {"--yes", "--loop", "4"};
+// Every run tags loops of 4 beats, answering Yes to All; with `smpl`, the
+// sampler chunk is written beside the acid chunk.
+inline std::vector<std::string> TagArgs(bool smpl = false) {
+  std::vector<std::string> args = {"--yes", "--loop", "4"};
+  if (smpl) args.push_back("--smpl");
+  return args;
 }
 
 struct Sample {
@@ -69,22 +72,26 @@ inline Sample SampleNamed(const std::string& name) {
 
 // The bytes of each sample after a clean tagging of the file it starts from,
 // made once per test program by the program under test itself.
-inline const Bytes& CleanlyTagged(const Sample& sample) {
+inline const Bytes& CleanlyTagged(const Sample& sample, bool smpl = false) {
   static std::map<std::string, Bytes> done;
-  auto it = done.find(sample.name);
+  const std::string key = sample.name + (smpl ? "+smpl" : "");
+  auto it = done.find(key);
   if (it != done.end()) return it->second;
   testing_support::TempDir dir;
   const Bytes& start = sample.untagged.empty() ? sample.bytes : sample.untagged;
   std::string path = dir.Write("clean.wav", start);
-  auto args = TagArgs();
+  auto args = TagArgs(smpl);
   args.push_back(path);
   TagResult r = TagProcess(dir.Path()).Run(args);
   Bytes tagged = testing_support::TempDir::Read(path);
   EXPECT_EQ(r.status, 0) << sample.name << ": " << r.err;
-  const std::size_t expected =
-      sample.untagged.empty() ? start.size() : ((start.size() + 1) & ~std::size_t{1}) + 32;
-  EXPECT_EQ(tagged.size(), expected) << sample.name;
-  return done.emplace(sample.name, tagged).first->second;
+  // A loop's sampler chunk: 8 + 36 + one loop of 24.
+  const std::size_t smplBytes = smpl ? 68 : 0;
+  const std::size_t expected = sample.untagged.empty()
+                                   ? start.size() + smplBytes
+                                   : ((start.size() + 1) & ~std::size_t{1}) + 32 + smplBytes;
+  EXPECT_EQ(tagged.size(), expected) << key;
+  return done.emplace(key, tagged).first->second;
 }
 
 }  // namespace durability

@@ -25,6 +25,7 @@ using testing_support::TempDir;
 struct SweepSet {
   const char* name;
   std::vector<std::string> samples;
+  bool smpl = false;  // the sampler chunk is written too
 };
 void PrintTo(const SweepSet& set, std::ostream* os) {
   *os << set.name;
@@ -70,13 +71,13 @@ class FaultSweep : public ::testing::TestWithParam<SweepSet> {
   void SetUp() override {
     for (const auto& name : GetParam().samples) {
       samples_.push_back(durability::SampleNamed(name));
-      tagged_.push_back(durability::CleanlyTagged(samples_.back()));
+      tagged_.push_back(durability::CleanlyTagged(samples_.back(), GetParam().smpl));
     }
   }
 
   // Puts every sample back as it was before any run; returns the arguments.
   std::vector<std::string> Place() {
-    auto args = durability::TagArgs();
+    auto args = durability::TagArgs(GetParam().smpl);
     paths_.clear();
     for (const auto& s : samples_) {
       paths_.push_back(work_.Write(s.name + ".wav", s.bytes));
@@ -187,7 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepSet{"OddPadMissing", {"odd-pad-missing"}},
                       SweepSet{"InterruptedWhole", {"interrupted-whole"}},
                       SweepSet{"InterruptedCut", {"interrupted-cut"}},
-                      SweepSet{"ThreeFiles", {"untagged", "retag", "interrupted-whole"}}),
+                      SweepSet{"ThreeFiles", {"untagged", "retag", "interrupted-whole"}},
+                      SweepSet{"SmplUntagged", {"untagged"}, true},
+                      SweepSet{"SmplRetag", {"retag"}, true},
+                      SweepSet{"SmplInterruptedCut", {"interrupted-cut"}, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

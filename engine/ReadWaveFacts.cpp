@@ -1,0 +1,57 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "engine/Reasons.h"
+#include "engine/WaveFacts.h"
+#include "engine/WaveReader.h"
+#include "platform/RunTimeError.h"
+#include "platform/mmio/FileIo.h"
+
+namespace engine {
+
+namespace {
+
+// No chunk that is shown needs more; a larger one is read this far.
+constexpr std::size_t kBodyLimit = std::size_t{1} << 20;
+
+platform::RunTimeError FactsError(const std::string& description) {
+  return platform::RunTimeError(platform::kAcidizeErrorNumber, "ReadWaveFacts", description);
+}
+
+}  // namespace
+
+WaveFacts ReadWaveFacts(const std::string& path) {
+  platform::FileIo& io = platform::SystemFileIo();
+  const int fd = io.Open(path.c_str(), O_RDONLY);
+  if (fd < 0) throw FactsError(Describe(Reason::CannotOpen, WithErrno(errno)));
+  std::unique_ptr<int, std::function<void(int*)>> closer(new int(fd), [&io](int* p) {
+    (void)io.Close(*p);
+    delete p;
+  });
+  struct stat st {};
+  if (io.Fstat(fd, &st) != 0) throw FactsError(Describe(Reason::CannotRead, WithErrno(errno)));
+  if (!S_ISREG(st.st_mode)) throw FactsError(Describe(Reason::NotRegularFile));
+  try {
+    FileBytes bytes(io, fd, static_cast<uint64_t>(st.st_size));
+    const WaveIndex index(bytes);
+    if (!index.IsWave()) throw FactsError(Describe(Reason::NotWave));
+    WaveFacts facts;
+    for (const Chunk& chunk : index.Chunks()) {
+      char id[4];
+      for (int i = 0; i < 4; ++i) id[i] = static_cast<char>(chunk.id >> (8 * i));
+      std::vector<uint8_t> body;
+      if (WaveFacts::WantsBody(id)) body = index.Body(chunk, kBodyLimit);
+      facts.Add(id, chunk.size, body);
+    }
+    return facts;
+  } catch (const ReadError& e) {
+    throw FactsError(Describe(Reason::CannotRead, WithErrno(e.Errno())));
+  }
+}
+
+}  // namespace engine
