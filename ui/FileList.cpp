@@ -198,7 +198,7 @@ bool FileListModel::Add(const QByteArray& key, const QString& text, const QStrin
                         std::optional<FileId> id) {
   if (Contains(key)) return false;
   if (id && !ids_.insert(*id).second) return false;
-  FileEntry entry{paths_->Add(key),     {}, ListOutcome::Kind::None, 0, id.has_value(),
+  FileEntry entry{paths_->Add(key),     {}, ListOutcome::Kind::None, 0, 0, id.has_value(),
                   id.value_or(FileId{})};
   pathBytes_ += key.size();
   if (!icon.isEmpty()) {
