@@ -2,7 +2,9 @@
 // A small HTTP server on 127.0.0.1 in a thread of its own. It records the
 // head of every request it receives and, unless told to stay silent, answers
 // "200 OK" and closes the connection. A silent server accepts and reads but
-// never answers, as a network that swallows requests.
+// never answers, as a network that swallows requests. The misbehaving modes
+// start an answer and never finish its head: one floods header lines as fast
+// as the client takes them, the other trickles a byte now and then.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -23,7 +26,7 @@ namespace testing_support {
 
 class LocalHttpServer {
  public:
-  enum class Mode { Answer, Silent };
+  enum class Mode { Answer, Silent, EndlessHead, Trickle };
 
   explicit LocalHttpServer(Mode mode = Mode::Answer) : mode_(mode) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -43,6 +46,7 @@ class LocalHttpServer {
   ~LocalHttpServer() {
     stop_ = true;
     thread_.join();
+    for (auto& feeder : feeders_) feeder.join();
     for (int fd : held_) ::close(fd);
     ::close(listener_);
   }
@@ -104,12 +108,44 @@ class LocalHttpServer {
         held_.push_back(fd);
         continue;
       }
+      if (mode_ == Mode::EndlessHead || mode_ == Mode::Trickle) {
+        held_.push_back(fd);
+        feeders_.emplace_back([this, fd] { FeedEndlessHead(fd); });
+        continue;
+      }
       static constexpr char kAnswer[] =
           "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
           "Connection: close\r\n\r\nok";
       (void)!::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
       ::shutdown(fd, SHUT_WR);
       ::close(fd);
+    }
+  }
+
+  // Sends a status line and header lines that never end, until stopped or the
+  // client goes away.
+  void FeedEndlessHead(int fd) {
+    const bool flood = mode_ == Mode::EndlessHead;
+    std::string chunk = "HTTP/1.1 200 OK\r\n";
+    const std::string line = "X-Filler: " + std::string(100, 'a') + "\r\n";
+    while (!stop_) {
+      if (chunk.empty()) {
+        if (flood) {
+          for (int i = 0; i < 64; ++i) chunk += line;
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          chunk = "a";
+        }
+      }
+      pollfd pfd{fd, POLLOUT, 0};
+      if (::poll(&pfd, 1, 20) <= 0) continue;
+      if ((pfd.revents & (POLLERR | POLLHUP)) != 0) return;
+      ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+        return;
+      }
+      chunk.erase(0, static_cast<size_t>(n));
     }
   }
 
@@ -132,6 +168,7 @@ class LocalHttpServer {
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
   std::vector<int> held_;
+  std::vector<std::thread> feeders_;
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
   std::vector<std::string> requests_;
