@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -28,7 +29,10 @@ class LocalHttpServer {
  public:
   enum class Mode { Answer, Silent, EndlessHead, Trickle };
 
-  explicit LocalHttpServer(Mode mode = Mode::Answer) : mode_(mode) {
+  explicit LocalHttpServer(Mode mode = Mode::Answer) : LocalHttpServer(mode, kOk) {}
+  // Answers every request with `answer`, as it stands, and closes.
+  explicit LocalHttpServer(std::string answer) : LocalHttpServer(Mode::Answer, std::move(answer)) {}
+  LocalHttpServer(Mode mode, std::string answer) : mode_(mode), answer_(std::move(answer)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -91,6 +95,10 @@ class LocalHttpServer {
   }
 
  private:
+  static constexpr char kOk[] =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
+      "Connection: close\r\n\r\nok";
+
   void Serve() {
     while (!stop_) {
       pollfd pfd{listener_, POLLIN, 0};
@@ -113,10 +121,7 @@ class LocalHttpServer {
         feeders_.emplace_back([this, fd] { FeedEndlessHead(fd); });
         continue;
       }
-      static constexpr char kAnswer[] =
-          "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
-          "Connection: close\r\n\r\nok";
-      (void)!::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+      (void)!::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
       ::shutdown(fd, SHUT_WR);
       ::close(fd);
     }
@@ -163,6 +168,7 @@ class LocalHttpServer {
   }
 
   Mode mode_;
+  std::string answer_;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
