@@ -9,6 +9,14 @@
 #include <cerrno>
 #include <sstream>
 
+// Systems without these flags have neither FIFOs nor links to guard against.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+
 namespace platform {
 
 namespace {

@@ -12,6 +12,17 @@
 #include "platform/RunTimeError.h"
 #include "platform/SettingsPlaces.h"
 
+// Systems without these flags have neither FIFOs nor links to guard against.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+
 namespace platform::trap {
 
 namespace {

@@ -1,11 +1,11 @@
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
-#include <memory>
+#include <algorithm>
+#include <string_view>
 
 #include "platform/RunTimeError.h"
 #include "platform/network/QtSupport.h"
@@ -15,6 +15,10 @@ namespace platform::net::qt {
 namespace {
 // The run-time error number of "Error in loading DLL": the system function is missing.
 constexpr int32_t kErrCannotCall = 48;
+// A head longer than this is not waited for to its end: the answer does not count.
+constexpr qsizetype kMaxHead = 64 * 1024;
+// What the request says it is when the caller names no agent.
+constexpr char kDefaultAgent[] = "Mozilla/5.0";
 
 QUrl ParseHttpUrl(const std::string& text) {
   // Strict: a URL that would need repairs is refused rather than altered.
@@ -23,12 +27,49 @@ QUrl ParseHttpUrl(const std::string& text) {
   return url;
 }
 
-struct ReplyDeleter {
-  void operator()(QNetworkReply* reply) const {
-    reply->abort();
-    delete reply;
+bool IsTokenChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// Printable ASCII and tabs only: nothing that could end the header line.
+bool IsHeaderValue(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return c == '\t' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  });
+}
+
+// "HTTP/1.x NNN ..." as the first line of an answer.
+bool IsStatusLine(const QByteArray& line) {
+  if (line.size() < 12 || !line.startsWith("HTTP/1.") || line[8] != ' ') return false;
+  return std::all_of(line.begin() + 9, line.begin() + 12,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+QByteArray RequestBytes(const Exchange& exchange, const QUrl& url) {
+  QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+  if (target.isEmpty()) target = "/";
+  if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+
+  QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+  if (host.contains(':')) host = '[' + host + ']';
+  if (url.port() != -1) host += ':' + QByteArray::number(url.port());
+
+  const std::string& agent = exchange.agent.empty() ? std::string(kDefaultAgent) : exchange.agent;
+  QByteArray bytes = QByteArray::fromStdString(exchange.method) + ' ' + target + " HTTP/1.1\r\n";
+  bytes += "Host: " + host + "\r\n";
+  bytes += "User-Agent: " + QByteArray::fromStdString(agent) + "\r\n";
+  bytes += "Connection: close\r\n";
+  if (!exchange.body.empty()) {
+    bytes += "Content-Type: application/x-www-form-urlencoded\r\n";
+    bytes +=
+        "Content-Length: " + QByteArray::number(static_cast<qulonglong>(exchange.body.size())) +
+        "\r\n";
   }
-};
+  bytes += "\r\n";
+  bytes += QByteArray::fromStdString(exchange.body);
+  return bytes;
+}
 }  // namespace
 
 void RequireApplication(const char* operation) {
@@ -42,46 +83,63 @@ bool IsHttpUrl(const std::string& url) {
   return !ParseHttpUrl(url).isEmpty();
 }
 
+bool IsHttpMethod(const std::string& method) {
+  return !method.empty() && std::all_of(method.begin(), method.end(), IsTokenChar);
+}
+
 bool Run(const Exchange& exchange, std::chrono::milliseconds timeout) {
   RequireApplication("An HTTP request");
   QUrl url = ParseHttpUrl(exchange.url);
   if (url.isEmpty()) {
     throw RunTimeError(kErrInvalidArgument, "platform::net", "Not an http URL: " + exchange.url);
   }
+  if (!IsHttpMethod(exchange.method) || !IsHeaderValue(exchange.agent)) {
+    throw RunTimeError(kErrInvalidArgument, "platform::net",
+                       "Cannot send " + exchange.method + " as " + exchange.agent);
+  }
+  const QByteArray request = RequestBytes(exchange, url);
 
   // The loop first: it gives a thread without one its event dispatcher.
   QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  // One deadline for the whole exchange: look-up, connection, request and the
+  // answer's head. A plain socket is dropped at once when it passes; nothing
+  // outlives the call waiting for a server that keeps talking.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-  QNetworkAccessManager manager;
-  manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  request.setTransferTimeout(static_cast<int>(timeout.count()));
-  if (!exchange.agent.empty()) {
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(exchange.agent));
-  }
-
-  const QByteArray method = QByteArray::fromStdString(exchange.method);
-  std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-      method == "GET" && exchange.body.empty()
-          ? manager.get(request)
-          : manager.sendCustomRequest(request, method, QByteArray::fromStdString(exchange.body)));
-
-  // The head of the answer proves the request arrived; the body is not wanted.
-  auto answered = [&] {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+  QTcpSocket socket;
+  bool over = false;
+  bool answered = false;
+  QByteArray head;
+  auto stop = [&](bool ok) {
+    answered = ok;
+    over = true;
+    loop.quit();
   };
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, &QEventLoop::quit);
-  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  timer.start(timeout);
-  while (!reply->isFinished() && !answered() && timer.isActive()) {
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-  return answered();
+  QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(request); });
+  QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+    if (over) return;
+    // The head of the answer proves the request arrived; the body is not wanted.
+    head += socket.read(kMaxHead + 1 - head.size());
+    const qsizetype line_end = head.indexOf("\r\n");
+    if (line_end >= 0 && !IsStatusLine(head.left(line_end))) {
+      stop(false);
+    } else if (head.indexOf("\r\n\r\n") >= 0) {
+      stop(true);
+    } else if (head.size() > kMaxHead) {
+      stop(false);
+    }
+  });
+  QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&] {
+    if (!over) stop(false);
+  });
+
+  deadline.start(timeout);
+  socket.connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+  while (!over && deadline.isActive()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  socket.abort();
+  return answered;
 }
 
 }  // namespace platform::net::qt

@@ -9,7 +9,7 @@ namespace {
 class QtHttpRequest final : public HttpRequest {
  public:
   void Open(const std::string& method, const std::string& url) override {
-    if (method.empty() || !qt::IsHttpUrl(url)) {
+    if (!qt::IsHttpMethod(method) || !qt::IsHttpUrl(url)) {
       throw RunTimeError(kErrInvalidArgument, "open", "Cannot open " + method + " " + url);
     }
     method_ = method;

@@ -23,10 +23,14 @@ struct Exchange {
 // True for a well-formed http URL with a host.
 bool IsHttpUrl(const std::string& url);
 
+// An HTTP method name: a non-empty token, nothing that could break the request line.
+bool IsHttpMethod(const std::string& method);
+
 // Sends one request (redirects are not followed) and blocks until its answer's
-// head arrived, it failed, or `timeout` passed; the body is never read.
-// Returns true when an HTTP answer arrived. Throws a RunTimeError when `url`
-// is no valid http URL.
+// head arrived, it failed, or `timeout` passed since the call: the time-out
+// bounds the whole exchange, connection included. The body is never read.
+// Returns true when a complete HTTP answer head arrived. Throws a RunTimeError
+// when `url` is no valid http URL or the method or agent cannot be sent.
 bool Run(const Exchange& exchange, std::chrono::milliseconds timeout);
 
 class QtConnectionState final : public ConnectionState {

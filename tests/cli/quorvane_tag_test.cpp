@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 
 #include "cli/TagCommand.h"
@@ -693,6 +694,25 @@ TEST_F(QuorvaneTag, AuditNamesEachFileWhoseTagsDisagree) {
             "off.wav: mode 20 (loop), root note none, beats 4, tempo 120.000\n");
   EXPECT_EQ(Run({"--loop", "keep", "--root", "C", "off.wav"}).status, 2);
   EXPECT_EQ(Run({"--audit", "--loop", "4", "plain.wav"}).status, 2);
+// On a read-only file system the reason is the file system, not a permission.
+TEST_F(QuorvaneTag, AReadOnlyFileSystemIsNamedAsSuch) {
+  if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "needs a mount namespace of its own";
+  std::filesystem::create_directory(dir / "ro");
+  const std::string ro = dir / "ro";
+  const std::string script = "unshare -m sh -c 'mount -t tmpfs tmpfs " + ro + " && cp " +
+                             std::string(dir / "a.wav") + " " + ro + "/ro.wav && cp " +
+                             std::string(dir / "a.wav") + " " + ro + "/rw.wav && chmod 444 " + ro +
+                             "/ro.wav && mount -o remount,ro " + ro + " && " + QUORVANE_TAG_EXE +
+                             " --yes --loop 4 " + ro + "/ro.wav " + ro + "/rw.wav' >/dev/null 2>" +
+                             std::string(dir / ".err");
+  Wav("a.wav");
+  const int status = std::system(script.c_str());
+  const std::string err = Slurp(dir / ".err");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
+  EXPECT_NE(err.find("ro.wav: read-only file system"), std::string::npos) << err;
+  EXPECT_NE(err.find("rw.wav: cannot open: Read-only file system"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Permission denied"), std::string::npos) << err;
 }
 
 TEST_F(QuorvaneTag, ClosedStandardStreamsNeverReceiveAFile) {

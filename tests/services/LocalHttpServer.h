@@ -2,7 +2,9 @@
 // A small HTTP server on 127.0.0.1 in a thread of its own. It records the
 // head of every request it receives and, unless told to stay silent, answers
 // "200 OK" and closes the connection. A silent server accepts and reads but
-// never answers, as a network that swallows requests.
+// never answers, as a network that swallows requests. The misbehaving modes
+// start an answer and never finish its head: one floods header lines as fast
+// as the client takes them, the other trickles a byte now and then.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,21 +13,26 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
 
 class LocalHttpServer {
  public:
-  enum class Mode { Answer, Silent };
+  enum class Mode { Answer, Silent, EndlessHead, Trickle };
 
-  explicit LocalHttpServer(Mode mode = Mode::Answer) : mode_(mode) {
+  explicit LocalHttpServer(Mode mode = Mode::Answer) : LocalHttpServer(mode, kOk) {}
+  // Answers every request with `answer`, as it stands, and closes.
+  explicit LocalHttpServer(std::string answer) : LocalHttpServer(Mode::Answer, std::move(answer)) {}
+  LocalHttpServer(Mode mode, std::string answer) : mode_(mode), answer_(std::move(answer)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -43,6 +50,7 @@ class LocalHttpServer {
   ~LocalHttpServer() {
     stop_ = true;
     thread_.join();
+    for (auto& feeder : feeders_) feeder.join();
     for (int fd : held_) ::close(fd);
     ::close(listener_);
   }
@@ -87,6 +95,10 @@ class LocalHttpServer {
   }
 
  private:
+  static constexpr char kOk[] =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
+      "Connection: close\r\n\r\nok";
+
   void Serve() {
     while (!stop_) {
       pollfd pfd{listener_, POLLIN, 0};
@@ -104,12 +116,41 @@ class LocalHttpServer {
         held_.push_back(fd);
         continue;
       }
-      static constexpr char kAnswer[] =
-          "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
-          "Connection: close\r\n\r\nok";
-      (void)!::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+      if (mode_ == Mode::EndlessHead || mode_ == Mode::Trickle) {
+        held_.push_back(fd);
+        feeders_.emplace_back([this, fd] { FeedEndlessHead(fd); });
+        continue;
+      }
+      (void)!::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
       ::shutdown(fd, SHUT_WR);
       ::close(fd);
+    }
+  }
+
+  // Sends a status line and header lines that never end, until stopped or the
+  // client goes away.
+  void FeedEndlessHead(int fd) {
+    const bool flood = mode_ == Mode::EndlessHead;
+    std::string chunk = "HTTP/1.1 200 OK\r\n";
+    const std::string line = "X-Filler: " + std::string(100, 'a') + "\r\n";
+    while (!stop_) {
+      if (chunk.empty()) {
+        if (flood) {
+          for (int i = 0; i < 64; ++i) chunk += line;
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          chunk = "a";
+        }
+      }
+      pollfd pfd{fd, POLLOUT, 0};
+      if (::poll(&pfd, 1, 20) <= 0) continue;
+      if ((pfd.revents & (POLLERR | POLLHUP)) != 0) return;
+      ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+        return;
+      }
+      chunk.erase(0, static_cast<size_t>(n));
     }
   }
 
@@ -127,11 +168,13 @@ class LocalHttpServer {
   }
 
   Mode mode_;
+  std::string answer_;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
   std::vector<int> held_;
+  std::vector<std::thread> feeders_;
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
   std::vector<std::string> requests_;

@@ -369,6 +369,47 @@ TEST_F(UsagePing, ReturnsWithinTheBoundedTimeWhenTheNetworkIsDownAndShowsNothing
   EXPECT_EQ(tracker.Connections(), 0);
 }
 
+TEST_F(UsagePing, AServerThatNeverEndsItsAnswerCannotHoldThePingPastItsTimeOut) {
+  // The whole exchange is bounded, not only the wait for the answer's head:
+  // tearing down a request whose answer keeps coming must not add to it.
+  constexpr auto kShortTimeout = 300ms;
+  net::SetRequestTimeout(kShortTimeout);
+  struct Case {
+    std::string what;
+    LocalHttpServer::Mode mode;
+    bool at_test_site;  // otherwise at the tracker, after the key check passed
+  };
+  const Case cases[] = {
+      {"endless head from the test site", LocalHttpServer::Mode::EndlessHead, true},
+      {"trickling head from the test site", LocalHttpServer::Mode::Trickle, true},
+      {"silent test site", LocalHttpServer::Mode::Silent, true},
+      {"endless head from the tracker", LocalHttpServer::Mode::EndlessHead, false},
+      {"trickling head from the tracker", LocalHttpServer::Mode::Trickle, false},
+      {"silent tracker", LocalHttpServer::Mode::Silent, false},
+  };
+  for (const auto& c : cases) {
+    LocalHttpServer bad(c.mode);
+    LocalHttpServer live;
+    net::InstallRemoteAccessKey(std::make_unique<FakeKey>(world));
+    net::InstallConnectionState(std::make_unique<FakeState>(world));
+    world.key = c.at_test_site ? std::nullopt : std::optional<int32_t>(0);
+    world.state_told = true;
+    world.flags = net::kConnectionOffline;
+    WriteIni(c.at_test_site ? live.HostAndPort() : bad.HostAndPort(),
+             c.at_test_site ? bad.Url() : live.Url());
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(services::SendUsagePing()) << c.what;
+    const auto took = std::chrono::steady_clock::now() - start;
+    // One request at most per case; an unbounded teardown took over 5 s.
+    EXPECT_LT(took, 3s) << c.what << ": "
+                        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                        << " ms";
+    EXPECT_TRUE(bad.WaitForRequests(1, kSlack)) << c.what;
+    EXPECT_EQ(live.Connections(), 0) << c.what;
+  }
+}
+
 // Runs a copy of the ping probe named `name` from a folder of its own.
 int RunProbeAs(const testing_support::TempDir& dir, const std::string& name, const std::string& ini,
                const std::vector<std::string>& args) {

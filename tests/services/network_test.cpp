@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "LocalHttpServer.h"
 #include "platform/RunTimeError.h"
@@ -50,6 +51,35 @@ TEST_F(NetworkSeam, TestSiteAnswersOnlyWhenAServerAnswersWithinTheTimeOut) {
   const std::string head = live.Requests()[0];
   EXPECT_EQ(live.RequestLines()[0], "GET / HTTP/1.1");
   EXPECT_NE(head.find("\r\nUser-Agent: Quorvane"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nHost: " + live.HostAndPort() + "\r\n"), std::string::npos) << head;
+}
+
+TEST_F(NetworkSeam, AnyCompleteHttpAnswerHeadCountsAndNothingElseDoes) {
+  struct Case {
+    std::string what;
+    LocalHttpServer::Mode mode;
+    std::string answer;
+    bool answers;
+  };
+  using Mode = LocalHttpServer::Mode;
+  const Case cases[] = {
+      {"head without body", Mode::Answer, "HTTP/1.1 204 No Content\r\n\r\n", true},
+      {"error status", Mode::Answer, "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", true},
+      {"redirect, not followed", Mode::Answer,
+       "HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/\r\n\r\n", true},
+      {"not HTTP", Mode::Answer, "SSH-2.0-OpenSSH_9.2\r\n\r\n", false},
+      {"status line cut short", Mode::Answer, "HTTP/1.1 200 OK\r\nContent-Le", false},
+      {"closed without a word", Mode::Answer, "", false},
+      {"head that never ends", Mode::EndlessHead, "", false},
+      {"head that trickles", Mode::Trickle, "", false},
+  };
+  for (const auto& c : cases) {
+    auto server = c.mode == Mode::Answer ? std::make_unique<LocalHttpServer>(c.answer)
+                                         : std::make_unique<LocalHttpServer>(c.mode);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(net::TheTestSite().Answers("Quorvane", server->Url("/")), c.answers) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeout + kSlack) << c.what;
+  }
 }
 
 TEST_F(NetworkSeam, OnlyTheFirstComponentNameExists) {
@@ -80,6 +110,10 @@ TEST_F(NetworkSeam, QtRequestRefusesWhatItCannotSendAndNeverThrowsForTheNetwork)
     auto request = net::MakeQtHttpRequest();
     EXPECT_THROW(request->Open("GET", url), platform::RunTimeError) << url;
     EXPECT_THROW(request->Send(""), platform::RunTimeError) << "send after failed open " << url;
+  }
+  for (const std::string method : {"", "G T", "GET\r\nX: y", "GET /", "G\xC3\x89T"}) {
+    auto request = net::MakeQtHttpRequest();
+    EXPECT_THROW(request->Open(method, "http://127.0.0.1/"), platform::RunTimeError) << method;
   }
   LocalHttpServer silent(LocalHttpServer::Mode::Silent);
   for (const std::string& url :
