@@ -66,7 +66,7 @@ std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::stri
                                                                  clsAcidSettings& settings,
                                                                  TagContext& context) {
   try {
-    struct stat st {};
+    platform::FileStatus st{};
     const uint32_t attributes = platform::GetAttr(path, &st);
     if (attributes & platform::kAttrReadOnly) {
       if (auto declined =

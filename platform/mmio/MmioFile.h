@@ -124,8 +124,8 @@ class MmioFile {
   // Closes without writing collected bytes out: 0 or errno.
   [[nodiscard]] int CloseNow();
   // The device and inode of the open file.
-  [[nodiscard]] dev_t Device() const { return device_; }
-  [[nodiscard]] ino_t Inode() const { return inode_; }
+  [[nodiscard]] uint64_t Device() const { return device_; }
+  [[nodiscard]] uint64_t Inode() const { return inode_; }
   [[nodiscard]] int Descriptor() const { return fd_; }
   [[nodiscard]] FileIo& Io() const { return io_; }
   // errno of the last failed system call.
@@ -137,14 +137,14 @@ class MmioFile {
   void ClearErrors();
 
  private:
-  MmioFile(FileIo& io, int fd, const struct stat& st);
+  MmioFile(FileIo& io, int fd, const FileStatus& st);
   int32_t ReadAt(uint64_t offset, void* buffer, std::size_t count);
   int32_t WriteSizeField(uint64_t offset, uint32_t value);
 
   FileIo& io_;
   int fd_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
   int lastErrno_ = 0;
   uint64_t pos_ = 0;
   uint64_t fileSize_ = 0;         // on disk, as far as this handle knows
