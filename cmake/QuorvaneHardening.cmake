@@ -31,7 +31,9 @@ if(QUORVANE_HARDENED)
     set(QUORVANE_HARDENING_LDFLAGS -Wl,-z,relro -Wl,-z,now)
   endif()
   # Stack clash protection and control-flow protection, which hardening-check
-  # asks for and Debian's later dpkg turns on by default on amd64.
+  # asks for and Debian's later dpkg turns on by default on amd64. (The
+  # latter shows in a program only once the C start files carry it too,
+  # which Debian 12's do not.)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     foreach(flag -fstack-clash-protection -fcf-protection)
       if(NOT flag IN_LIST QUORVANE_HARDENING_CXXFLAGS)
