@@ -1,6 +1,5 @@
 #include "cli/GatherPaths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,22 +10,33 @@
 #include <utility>
 
 #include "files/EnumFolders.h"
+#include "platform/FileStatus.h"
 #include "platform/WaveName.h"
 
 namespace cli {
 
 namespace {
 
+// "C:\" on Windows: without its separator it would name the current
+// folder of drive C.
+bool IsDriveRoot(const std::string& folder) {
+#ifdef _WIN32
+  return folder.size() == 3 && folder[1] == ':';
+#else
+  (void)folder;
+  return false;
+#endif
+}
+
 // Walks the folder exactly as a drop on the list does. Shell completion adds
 // a trailing separator, which would make the folder look missing to the walk.
 template <class Take>
 void GatherFolder(std::string folder, Take&& take, RunReport& report) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  while (folder.size() > 1 && platform::IsPathSeparator(folder.back()) && !IsDriveRoot(folder))
+    folder.pop_back();
   // The walk lists a start folder it may not read as empty: say so here.
-  if (DIR* d = ::opendir(folder.c_str())) {
-    ::closedir(d);
-  } else {
-    report.Problem(folder, std::string("cannot list the folder: ") + std::strerror(errno), true);
+  if (const int err = platform::CanListFolder(folder)) {
+    report.Problem(folder, std::string("cannot list the folder: ") + std::strerror(err), true);
     return;
   }
   files::EnumFolders walker;
@@ -41,21 +51,21 @@ void GatherFolder(std::string folder, Take&& take, RunReport& report) {
 
 std::vector<std::string> GatherPaths(const std::vector<std::string>& args, RunReport& report) {
   std::vector<std::string> files;
-  std::set<std::pair<dev_t, ino_t>> seenFiles;
+  std::set<std::pair<uint64_t, uint64_t>> seenFiles;
   std::set<std::string> seenPaths;  // paths that name no file (yet)
   // `known`: what stat said of the file already, so it is not asked twice.
-  auto takeKnown = [&](const std::string& file, const struct stat* known) {
-    struct stat st {};
+  auto takeKnown = [&](const std::string& file, const platform::FileStatus* known) {
+    platform::FileStatus st{};
     if (known) st = *known;
-    const bool once = known || ::stat(file.c_str(), &st) == 0
+    const bool once = known || platform::StatPath(file, st) == 0
                           ? seenFiles.insert({st.st_dev, st.st_ino}).second
                           : seenPaths.insert(file).second;
     if (once) files.push_back(file);
   };
   auto take = [&](const std::string& file) { takeKnown(file, nullptr); };
   for (const auto& arg : args) {
-    struct stat st {};
-    const bool exists = ::stat(arg.c_str(), &st) == 0;
+    platform::FileStatus st{};
+    const bool exists = platform::StatPath(arg, st) == 0;
     const int statError = errno;
     if (exists && S_ISDIR(st.st_mode)) {
       GatherFolder(arg, take, report);

@@ -2,6 +2,26 @@
 # quorvane_VERSION_ARCH.deb, installing to /usr whatever prefix the build was
 # configured with.
 
+if(WIN32)
+  # Windows: `cpack -G ZIP` makes quorvane-tag-VERSION-win64.zip with the
+  # program, the README and the licence (the C and C++ runtimes are linked
+  # in; winpthreads asks for its notice to go along).
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  set(winpthreads_notice /usr/share/doc/mingw-w64-common/copyright)
+  if(EXISTS ${winpthreads_notice})
+    install(FILES ${winpthreads_notice} DESTINATION . RENAME MINGW-W64-RUNTIME-NOTICES.txt)
+  endif()
+  set(CPACK_PACKAGE_NAME quorvane-tag)
+  set(CPACK_PACKAGE_VERSION ${QUORVANE_RELEASE})
+  set(CPACK_PACKAGE_VENDOR "Quorvane developers")
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 # The documents every Debian package carries.
 set(QUORVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quorvane)
 execute_process(COMMAND date -u -R -d ${QUORVANE_RELEASE_DATE}
@@ -19,13 +39,27 @@ add_custom_target(quorvane_package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/package/
 install(FILES ${CMAKE_BINARY_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
   DESTINATION ${QUORVANE_DOC_DIR})
 
+# Debian wants a mail address beside the maintainer's name; without a real
+# one the package says so to lintian rather than carry a made-up address.
+if(NOT QUORVANE_MAINTAINER MATCHES "<[^>@]+@[^>]+>")
+  file(WRITE ${CMAKE_BINARY_DIR}/package/lintian-overrides
+    "# The maintainer has no mail address to give, here nor in the change\n"
+    "# log's trailer lines.\n"
+    "quorvane: malformed-contact Maintainer *\n"
+    "quorvane: syntax-error-in-debian-changelog *\n")
+  install(FILES ${CMAKE_BINARY_DIR}/package/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quorvane)
+endif()
+
 set(CPACK_PACKAGE_NAME quorvane)
 set(CPACK_PACKAGE_VERSION ${QUORVANE_RELEASE})
-set(CPACK_PACKAGE_VENDOR ${QUORVANE_COMPANY_NAME})
+set(CPACK_PACKAGE_VENDOR "Quorvane developers")
 set(CPACK_PACKAGE_CONTACT ${QUORVANE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tag WAVE files with acid loop information")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_SOURCE_DIR}/resources/package/description.txt)
-set(CPACK_PACKAGE_HOMEPAGE_URL ${QUORVANE_HOMEPAGE_URL})
+if(QUORVANE_HOMEPAGE_URL)
+  set(CPACK_PACKAGE_HOMEPAGE_URL ${QUORVANE_HOMEPAGE_URL})
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 # The install steps see the final prefix (the menu entry names its program

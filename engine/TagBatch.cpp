@@ -1,13 +1,12 @@
 #include "engine/TagBatch.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <map>
 
 #include "engine/Confirm.h"
+#include "platform/OpenFiles.h"
 
 namespace engine {
 
@@ -21,20 +20,14 @@ namespace engine {
 // cost to a few barriers per batch.
 std::size_t TagBatch::GroupLimit() {
   constexpr std::size_t kMaxGroup = 4096;
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxGroup;
   // A desktop's usual soft limit of 1,024 descriptors would make groups of
   // 256 and four times the barriers: raise it as far as the groups need and
   // the hard limit allows.
-  constexpr rlim_t kWanted = 4 * kMaxGroup;
-  if (limit.rlim_cur < kWanted && limit.rlim_max > limit.rlim_cur) {
-    rlimit raised = limit;
-    raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kWanted : std::min(limit.rlim_max, kWanted);
-    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-  }
+  const std::size_t limit = platform::RaiseOpenFileLimit(4 * kMaxGroup);
+  if (limit == SIZE_MAX) return kMaxGroup;
   // Two groups are open at a time, and half the descriptors stay free for
   // the rest of the program.
-  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 4, 1, kMaxGroup);
+  return std::clamp<std::size_t>(limit / 4, 1, kMaxGroup);
 }
 
 // Commits the pending files before passing a question on.
@@ -123,11 +116,11 @@ void TagBatch::Barrier() {
   // One syncfs per file system. When it fails, the system says some write
   // there may be lost, so every file it covers fails and is put back:
   // nothing is reported tagged on the strength of a failed sync.
-  std::map<dev_t, int> errors;
+  std::map<uint64_t, int> errors;
   for (auto* group : {&sized_, &chunked_}) {
     for (auto& p : *group) {
       if (p.tag->HasFailed() || !p.tag->Unsynced()) continue;
-      const dev_t device = p.tag->File().Device();
+      const uint64_t device = p.tag->File().Device();
       auto it = errors.find(device);
       if (it == errors.end()) {
         int rc;

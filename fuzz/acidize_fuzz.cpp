@@ -29,7 +29,7 @@ using Bytes = std::vector<uint8_t>;
 class NoSyncIo final : public platform::FileIo {
  public:
   int Open(const char* path, int flags) override { return Real().Open(path, flags); }
-  int Fstat(int fd, struct stat* st) override { return Real().Fstat(fd, st); }
+  int Fstat(int fd, platform::FileStatus* st) override { return Real().Fstat(fd, st); }
   ssize_t Pread(int fd, void* b, std::size_t n, off_t at) override {
     return Real().Pread(fd, b, n, at);
   }

@@ -32,9 +32,9 @@ uint32_t GetAttr(const std::string& path) {
   return GetAttr(path, &st);
 }
 
-uint32_t GetAttr(const std::string& path, struct stat* status) {
-  struct stat& st = *status;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0)
+uint32_t GetAttr(const std::string& path, FileStatus* status) {
+  FileStatus& st = *status;
+  if (path.empty() || StatPath(path, st) != 0)
     throw ErrnoError(path.empty() ? ENOENT : errno, path);
   uint32_t attributes = 0;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;

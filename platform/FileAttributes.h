@@ -1,15 +1,16 @@
 #pragma once
-// File attribute bits on Linux:
+// File attribute bits on Linux (Windows: its own attributes, and a name
+// starting with "." is hidden as well):
 //   read-only  = the owner's write permission bit is clear
 //   hidden     = the name starts with "." (not "." or "..")
 //   system     = neither a regular file nor a directory (FIFO, socket, device)
 //   directory  = S_ISDIR, following symlinks
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/FileStatus.h"
 
 namespace platform {
 
@@ -23,7 +24,7 @@ inline constexpr uint32_t kAttrArchive = 32;
 // The attribute bits of `path`; raises a RunTimeError when it cannot be queried.
 [[nodiscard]] uint32_t GetAttr(const std::string& path);
 // The same, keeping what stat said in `status`.
-[[nodiscard]] uint32_t GetAttr(const std::string& path, struct stat* status);
+[[nodiscard]] uint32_t GetAttr(const std::string& path, FileStatus* status);
 
 // Applies the read-only bit of `attributes` to `path`: clearing it adds the
 // owner's write bit and keeps every other permission bit; setting it removes

@@ -2,8 +2,6 @@
 // The directory listing with a pattern and an attribute mask, and file
 // deletion. Attribute bits as in FileAttributes.h.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,8 +29,8 @@ void DeleteFile(const std::string& path);
 
 // Identity of a directory, following symlinks.
 struct DirectoryId {
-  dev_t device = 0;
-  ino_t inode = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
   friend bool operator==(const DirectoryId&, const DirectoryId&) = default;
 };
 

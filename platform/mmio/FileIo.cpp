@@ -1,19 +1,23 @@
 #include "platform/mmio/FileIo.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace platform {
 
+// The Windows system calls are in FileIoWin32.cpp.
+#ifndef _WIN32
 namespace {
 
 class SystemIo final : public FileIo {
  public:
   int Open(const char* path, int flags) override { return ::open(path, flags); }
-  int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+  int Fstat(int fd, FileStatus* st) override { return ::fstat(fd, st); }
   ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) override {
     return ::pread(fd, buffer, count, offset);
   }
@@ -48,6 +52,7 @@ FileIo& SystemFileIo() {
   static SystemIo io;
   return io;
 }
+#endif
 
 int ReadFully(FileIo& io, int fd, void* buffer, std::size_t count, off_t offset,
               std::size_t& done) {

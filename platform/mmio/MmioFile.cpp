@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,8 +33,8 @@ FOURCC StringToFOURCC(std::string_view text) {
 std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Access access, FileIo& io) {
   // A FIFO or device would block or misbehave on open or read: look before
   // opening, and open without blocking in case the path changed meanwhile.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  FileStatus st{};
+  if (StatPath(path, st) != 0) return nullptr;
   if (!S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return nullptr;
@@ -45,7 +44,7 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Access access,
 
 std::unique_ptr<MmioFile> MmioFile::OpenRegular(const std::string& path, Access access,
                                                 FileIo& io) {
-  struct stat st {};
+  FileStatus st{};
   int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   int fd = io.Open(path.c_str(), flags);
   if (fd < 0) return nullptr;
@@ -61,7 +60,7 @@ std::unique_ptr<MmioFile> MmioFile::OpenRegular(const std::string& path, Access 
   return file;
 }
 
-MmioFile::MmioFile(FileIo& io, int fd, const struct stat& st)
+MmioFile::MmioFile(FileIo& io, int fd, const FileStatus& st)
     : io_(io),
       fd_(fd),
       device_(st.st_dev),
@@ -115,7 +114,7 @@ int MmioFile::ResizeTo(uint64_t length) {
 }
 
 int MmioFile::DiskLength(uint64_t& length) {
-  struct stat st {};
+  FileStatus st{};
   if (io_.Fstat(fd_, &st) != 0) return lastErrno_ = errno;
   length = static_cast<uint64_t>(st.st_size);
   return 0;

@@ -124,8 +124,8 @@ class MmioFile {
   // Closes without writing collected bytes out: 0 or errno.
   [[nodiscard]] int CloseNow();
   // The device and inode of the open file.
-  [[nodiscard]] dev_t Device() const { return device_; }
-  [[nodiscard]] ino_t Inode() const { return inode_; }
+  [[nodiscard]] uint64_t Device() const { return device_; }
+  [[nodiscard]] uint64_t Inode() const { return inode_; }
   // Opened for reading and writing.
   [[nodiscard]] bool IsWritable() const { return writable_; }
   // The file's mode when it was opened.
@@ -141,14 +141,14 @@ class MmioFile {
   void ClearErrors();
 
  private:
-  MmioFile(FileIo& io, int fd, const struct stat& st);
+  MmioFile(FileIo& io, int fd, const FileStatus& st);
   int32_t ReadAt(uint64_t offset, void* buffer, std::size_t count);
   int32_t WriteSizeField(uint64_t offset, uint32_t value);
 
   FileIo& io_;
   int fd_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
   unsigned int mode_ = 0;
   bool writable_ = false;
   int lastErrno_ = 0;

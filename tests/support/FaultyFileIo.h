@@ -57,7 +57,7 @@ class FaultyFileIo final : public platform::FileIo {
     if (record) calls.push_back(std::string("open ") + path);
     return Real().Open(path, flags);
   }
-  int Fstat(int fd, struct stat* st) override { return Real().Fstat(fd, st); }
+  int Fstat(int fd, platform::FileStatus* st) override { return Real().Fstat(fd, st); }
   ssize_t Pread(int fd, void* buffer, std::size_t count, off_t offset) override {
     if (beforePread) beforePread();
     if (Faulted(Call::Pread)) return Fail();

@@ -1,0 +1,61 @@
+// File attributes on Windows: read-only, hidden and system are the file's
+// own attribute bits; a name starting with "." is hidden as well, so that
+// folders copied from Linux or macOS behave the same.
+#include <cerrno>
+
+#include "platform/FileAttributes.h"
+#include "platform/RunTimeError.h"
+#include "platform/Win32Paths.h"
+
+namespace platform {
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && IsPathSeparator(p.back())) p.pop_back();
+  auto slash = p.find_last_of("/\\");
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+}  // namespace
+
+bool IsHiddenName(std::string_view name) {
+  return name.size() > 1 && name[0] == '.' && name != "..";
+}
+
+uint32_t KindAttributes(unsigned int mode) {
+  if (S_ISDIR(mode)) return kAttrDirectory;
+  if (S_ISREG(mode)) return kAttrArchive;
+  return kAttrSystem;
+}
+
+uint32_t GetAttr(const std::string& path) {
+  FileStatus st{};
+  return GetAttr(path, &st);
+}
+
+uint32_t GetAttr(const std::string& path, FileStatus* status) {
+  DWORD bits = 0;
+  if (win32::QueryPath(path, *status, bits) != 0) throw ErrnoError(errno, path);
+  uint32_t attributes = KindAttributes(status->st_mode);
+  if ((status->st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+  if ((bits & FILE_ATTRIBUTE_HIDDEN) || IsHiddenName(BaseName(path))) attributes |= kAttrHidden;
+  if (bits & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) attributes |= kAttrSystem;
+  return attributes;
+}
+
+void SetAttr(const std::string& path, uint32_t attributes) {
+  const std::wstring target = win32::SystemPath(path);
+  const DWORD bits = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(target.c_str());
+  if (bits == INVALID_FILE_ATTRIBUTES)
+    throw ErrnoError(path.empty() ? ENOENT : win32::ErrnoFrom(::GetLastError()), path);
+  DWORD wanted = (attributes & kAttrReadOnly) ? (bits | FILE_ATTRIBUTE_READONLY)
+                                              : (bits & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  if (wanted == bits) return;
+  if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
+  if (!::SetFileAttributesW(target.c_str(), wanted))
+    throw ErrnoError(win32::ErrnoFrom(::GetLastError()), path);
+}
+
+}  // namespace platform

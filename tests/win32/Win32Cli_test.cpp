@@ -1,0 +1,150 @@
+// quorvane-tag.exe from outside: arguments that are not ASCII, the
+// read-only attribute without a console, a path past 260 characters, the
+// name-only analysis of this build, and random kills (TerminateProcess)
+// after which one clean run finishes every file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "Win32Support.h"
+#include "engine/acidize.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace win32_support;
+
+class Win32Cli : public ::testing::Test {
+ protected:
+  std::string Wav(const std::string& name, const Bytes& bytes = fixtures::Plain1044()) {
+    const std::string path = dir.Path() + "\\" + name;
+    EXPECT_TRUE(WriteBytes(path, bytes));
+    return path;
+  }
+  RunResult Tag(const std::vector<std::string>& args, const std::string& input = "") {
+    return win32_support::Run(TagExe(), args, dir.Path(), input);
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(Win32Cli, TagsFilesNamedInAnyScriptAndNamesThemBackInUtf8) {
+  const std::string a = Wav("Grüße.wav");
+  const std::string b = Wav("ドラム.wav");
+  const auto r = Tag({"--loop", "4", a, b});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  // Standard error is a text stream: lines end as Windows ends them.
+  EXPECT_EQ(r.err, "Operation completed. 2 tagged, 0 finished, 0 skipped, 0 failed.\r\n");
+  for (const auto& p : {a, b}) EXPECT_TRUE(LooksTagged(ReadBytes(p), fixtures::Plain1044())) << p;
+  const auto show = Tag({"--show", b});
+  EXPECT_EQ(show.exitCode, 0u) << show.err;
+  EXPECT_NE(show.out.find("ドラム.wav"), std::string::npos) << show.out;
+}
+
+TEST_F(Win32Cli, WalksAFolderGivenWithATrailingBackslash) {
+  MakeFolders(dir.Path() + "\\sub");
+  const std::string a = Wav("sub\\a.wav");
+  const auto r = Tag({dir.Path() + "\\sub\\"});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_TRUE(LooksTagged(ReadBytes(a), fixtures::Plain1044()));
+}
+
+TEST_F(Win32Cli, ReadOnlyFileIsSkippedWithoutAConsoleAndTaggedWithYes) {
+  const std::string ro = Wav("ro.wav");
+  AddAttributes(ro, FILE_ATTRIBUTE_READONLY);
+  const auto r = Tag({ro});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_NE(r.err.find("skipped: no terminal to answer"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(ro), fixtures::Plain1044());
+  EXPECT_NE(Attributes(ro) & FILE_ATTRIBUTE_READONLY, 0u);
+
+  const auto yes = Tag({"--yes", ro});
+  EXPECT_EQ(yes.exitCode, 0u) << yes.err;
+  EXPECT_TRUE(LooksTagged(ReadBytes(ro), fixtures::Plain1044()));
+  EXPECT_EQ(Attributes(ro) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(Win32Cli, TagsAPathLongerThan260Characters) {
+  std::string folder = dir.Path();
+  while (folder.size() < 300) folder += "\\another-level-of-a-sample-library";
+  MakeFolders(folder);
+  const std::string path = folder + "\\long.wav";
+  ASSERT_TRUE(WriteBytes(path, fixtures::Plain1044()));
+  const auto one = Tag({path});
+  EXPECT_EQ(one.exitCode, 0u) << one.err;
+  EXPECT_TRUE(LooksTagged(ReadBytes(path), fixtures::Plain1044()));
+  const auto walked = Tag({"--yes", "--disk-based", dir.Path()});
+  EXPECT_EQ(walked.exitCode, 0u) << walked.err;
+  EXPECT_EQ(ReadBytes(path)[1052], 25);
+}
+
+TEST_F(Win32Cli, AutoReadsNamesOnlyAndSaysSoWhereTheNameIsSilent) {
+  // 1,000 frames at 1,000 Hz are one second: 4 beats at 240 BPM.
+  const Bytes second = fixtures::Wave().Fmt(1, 1000, 8).Data(1000).Get();
+  const std::string named = Wav("beat 240bpm.wav", second);
+  const std::string silent = Wav("beat.wav", second);
+  const auto r = Tag({"--loop", "auto", named, silent});
+  EXPECT_EQ(r.exitCode, 1u) << r.err;
+  EXPECT_NE(r.err.find("sound analysis is not in this build"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(silent), second);
+  const auto acid = engine::ReadAcidChunk(named);
+  ASSERT_TRUE(acid.has_value()) << r.err;
+  EXPECT_EQ(acid->settings.LoopBeats(), 4);
+}
+
+TEST_F(Win32Cli, OneRunAfterRandomKillsFinishesEveryFile) {
+  constexpr int kFiles = 120;
+  constexpr int kKills = 5;
+  const char* fixed = std::getenv("QUORVANE_KILL_SEED");
+  const uint64_t seed = fixed ? std::strtoull(fixed, nullptr, 10) : std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORVANE_KILL_SEED repeats it)");
+  std::mt19937_64 random(seed);
+
+  // Untagged files and files missing their last pad byte, which a clean run
+  // tags from scratch.
+  const Bytes plain = fixtures::Plain1044();
+  const Bytes odd =
+      fixtures::Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(999, 0x80), {}, false).Get();
+  testing_support::TempDir timing;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(1000 + i) + (i % 2 ? "-odd" : "-plain") + ".wav";
+    paths.push_back(Wav(name, i % 2 ? odd : plain));
+    ASSERT_TRUE(WriteBytes(timing.Path() + "\\" + name, i % 2 ? odd : plain));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(win32_support::Run(TagExe(), {"--loop", "4", timing.Path()}, timing.Path()).exitCode,
+            0u);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+
+  std::uniform_int_distribution<long long> moment(0, whole.count() * 4 / 5);
+  int landed = 0;
+  for (int k = 0; k < kKills; ++k) {
+    PROCESS_INFORMATION p = Start(TagExe(), {"--loop", "4", dir.Path()}, timing.Path());
+    ASSERT_NE(p.hProcess, nullptr);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    if (::TerminateProcess(p.hProcess, 99)) ++landed;
+    (void)Collect(p, timing.Path());
+  }
+  const auto rerun =
+      win32_support::Run(TagExe(), {"--loop", "4", "--yes", dir.Path()}, timing.Path());
+  EXPECT_EQ(rerun.exitCode, 0u) << rerun.err;
+
+  // Every file is now exactly what one clean run makes of it.
+  int unfinished = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(1000 + i) + (i % 2 ? "-odd" : "-plain") + ".wav";
+    if (ReadBytes(paths[static_cast<std::size_t>(i)]) != ReadBytes(timing.Path() + "\\" + name))
+      ++unfinished;
+  }
+  std::cout << "[ kills    ] " << kFiles << " files, whole run " << whole.count() / 1000 << " ms, "
+            << landed << " of " << kKills << " kills landed, " << unfinished
+            << " files not finished by the re-run\n";
+  EXPECT_EQ(unfinished, 0);
+}
+
+}  // namespace
