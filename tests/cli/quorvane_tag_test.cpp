@@ -694,6 +694,8 @@ TEST_F(QuorvaneTag, AuditNamesEachFileWhoseTagsDisagree) {
             "off.wav: mode 20 (loop), root note none, beats 4, tempo 120.000\n");
   EXPECT_EQ(Run({"--loop", "keep", "--root", "C", "off.wav"}).status, 2);
   EXPECT_EQ(Run({"--audit", "--loop", "4", "plain.wav"}).status, 2);
+}
+
 // On a read-only file system the reason is the file system, not a permission.
 TEST_F(QuorvaneTag, AReadOnlyFileSystemIsNamedAsSuch) {
   if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
