@@ -45,6 +45,11 @@ void Program::Start() {
   }
   QApplication::setWindowIcon(icon);
 
+  // Files to open: the user wants them, not the picture.
+  if (!paths_.isEmpty()) {
+    ShowMainWindow();
+    return;
+  }
   ui::frmSplash::Seams seams;
   seams.showMainWindow = [this] { ShowMainWindow(); };
   auto* splash = new ui::frmSplash(seams);

@@ -32,7 +32,7 @@ class ArgumentsTest : public QObject {
 
  private slots:
   // Files and folders named on the command line, also by names that are not
-  // valid UTF-8, are listed after the splash exactly as if dropped: the
+  // valid UTF-8, are listed at once, without the splash, exactly as if dropped: the
   // folder's files in natural order, anything not a WAVE file left out.
   void argumentsAreListedAfterTheSplash() {
     testing_support::SettingsSandbox settings;  // no usage ping is configured
@@ -51,12 +51,8 @@ class ArgumentsTest : public QObject {
 
     app::Program quorvane(app::PathArguments(static_cast<int>(argv.size()) - 1, argv.data()));
     quorvane.Start();
-    auto* splash = TopLevel<ui::frmSplash>();
-    QVERIFY(splash);
-    QVERIFY(splash->isVisible());
-    QVERIFY(!quorvane.MainWindow());
-    splash->Timer1_Timer();  // the timer's tick, without its three seconds
-
+    // Files given: no splash to wait for.
+    QVERIFY(!TopLevel<ui::frmSplash>());
     QTRY_VERIFY(quorvane.MainWindow() && quorvane.MainWindow()->isVisible());
     auto* list = quorvane.MainWindow()->findChild<QTreeView*>(QStringLiteral("lvwFiles"));
     QVERIFY(list);
