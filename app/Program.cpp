@@ -56,6 +56,17 @@ void Program::Start() {
   splash->Show();
 }
 
+void Program::Open(QList<QByteArray> paths) {
+  if (!mainWindow_) {
+    paths_.append(paths);
+    return;
+  }
+  if (!paths.isEmpty()) mainWindow_->OpenPaths(paths);
+  mainWindow_->showNormal();
+  mainWindow_->raise();
+  mainWindow_->activateWindow();
+}
+
 void Program::ShowMainWindow() {
   if (!mainWindow_) {
     mainWindow_ =

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QTreeView>
 #include <QtTest>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Program.h"
+#include "app/SingleInstance.h"
 #include "support/SettingsSandbox.h"
 #include "support/TempDir.h"
 #include "support/WaveFixtures.h"
@@ -74,6 +76,44 @@ class ArgumentsTest : public QObject {
                 .toString()
                 .endsWith(QStringLiteral("/Caf\uFFFD loops")));
     QTRY_VERIFY(!TopLevel<ui::frmSplash>());  // the splash is gone
+  }
+
+  // A second start hands its paths, as absolute bytes, to the window that
+  // listens in the user's private runtime folder; with none listening it
+  // hands nothing over and opens a window of its own.
+  void secondStartHandsItsPathsOver() {
+    testing_support::TempDir runtime;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
+    const std::string socket = app::InstanceSocketPath();
+    QCOMPARE(socket, runtime / "quorvane/window");
+    const auto mode = std::filesystem::status(runtime / "quorvane").permissions();
+    QCOMPARE(mode & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    QVERIFY(!app::HandOver(socket, {"a.wav"}));
+
+    QList<QList<QByteArray>> received;
+    {
+      app::InstanceServer server([&](QList<QByteArray> paths) { received.append(paths); });
+      QVERIFY(server.Listen(socket));
+      const QByteArray cwd = QDir::currentPath().toLocal8Bit();
+      QVERIFY(app::HandOver(socket, {"/x/bad\xff.wav", "rel/y.wav"}));
+      QVERIFY(app::HandOver(socket, {}));
+      QTRY_COMPARE(received.size(), 2);
+      QCOMPARE(received[0], (QList<QByteArray>{"/x/bad\xff.wav", cwd + "/rel/y.wav"}));
+      QVERIFY(received[1].isEmpty());
+    }
+    // The socket of a window that has gone is taken over by the next one.
+    {
+      app::InstanceServer server([&](QList<QByteArray> paths) { received.append(paths); });
+      QVERIFY(server.Listen(socket));
+      QVERIFY(app::HandOver(socket, {"/z.wav"}));
+      QTRY_COMPARE(received.size(), 3);
+    }
+    // A runtime folder others may enter is not used.
+    std::filesystem::permissions(runtime / "quorvane", std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add);
+    QVERIFY(app::InstanceSocketPath().empty());
+    qputenv("XDG_RUNTIME_DIR", saved);
   }
 };
 
