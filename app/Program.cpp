@@ -45,10 +45,26 @@ void Program::Start() {
   }
   QApplication::setWindowIcon(icon);
 
+  // Files to open: the user wants them, not the picture.
+  if (!paths_.isEmpty()) {
+    ShowMainWindow();
+    return;
+  }
   ui::frmSplash::Seams seams;
   seams.showMainWindow = [this] { ShowMainWindow(); };
   auto* splash = new ui::frmSplash(seams);
   splash->Show();
+}
+
+void Program::Open(QList<QByteArray> paths) {
+  if (!mainWindow_) {
+    paths_.append(paths);
+    return;
+  }
+  if (!paths.isEmpty()) mainWindow_->OpenPaths(paths);
+  mainWindow_->showNormal();
+  mainWindow_->raise();
+  mainWindow_->activateWindow();
 }
 
 void Program::ShowMainWindow() {

@@ -33,6 +33,10 @@ class Program {
   // Names the application, sets its icon and shows the splash window.
   void Start();
 
+  // Lists `paths` in the main window and brings it to the front (a later
+  // start handed them over); kept until the window is open.
+  void Open(QList<QByteArray> paths);
+
   // The main window, once the splash has opened it.
   [[nodiscard]] ui::frmMain* MainWindow() const;
 

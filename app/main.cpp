@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/Program.h"
+#include "app/SingleInstance.h"
 #include "platform/AppInfo.h"
 #include "platform/StandardStreams.h"
 
@@ -33,8 +34,8 @@ constexpr const char* kUsage =
     "Usage: Quorvane [FILE|FOLDER...]\n"
     "Opens the Quorvane window, where WAVE files are tagged with an acid chunk.\n"
     "Each FILE ending in .wav is listed, and every .wav file below each FOLDER,\n"
-    "as if they were dropped onto the list. When a Quorvane window is open\n"
-    "already, the files go to that window instead.\n"
+    "as if they were dropped onto the list. When a Quorvane window of yours is\n"
+    "open already, the files go to that window instead.\n"
     "\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
@@ -80,12 +81,21 @@ int main(int argc, char** argv) {
 
   // The arguments are paths to list, as bytes: Qt sees the program name only.
   QList<QByteArray> paths = app::PathArguments(argc, argv);
+  // A window of this user's runs already: it lists the paths, this start ends.
+  const std::string socket = app::InstanceSocketPath();
+  if (!socket.empty() && app::HandOver(socket, paths)) return 0;
   int qtArgc = 1;
   previousHandler = qInstallMessageHandler(StartupMessageHandler);
   QApplication application(qtArgc, argv);
   qInstallMessageHandler(previousHandler);
 
   app::Program program(std::move(paths));
+  app::InstanceServer later(
+      [&program](QList<QByteArray> handed) { program.Open(std::move(handed)); });
+  if (!socket.empty() && !later.Listen(socket)) {
+    std::fprintf(stderr, "Quorvane: cannot listen at %s: later starts open windows of their own\n",
+                 socket.c_str());
+  }
   program.Start();
   return QApplication::exec();
 }

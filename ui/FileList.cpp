@@ -286,24 +286,59 @@ bool FileListModel::Remove(const QByteArray& key) {
   return true;
 }
 
+// One pass over the rows, whatever was chosen: removing them one by one
+// moved the rows behind each, and the views redid their layout each time.
 void FileListModel::RemoveRows(QList<int> rows) {
   Flush();
-  std::sort(rows.begin(), rows.end(), std::greater<>());
+  std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  for (int row : rows) {
-    if (row < 0 || row >= Count()) continue;
-    beginRemoveRows({}, row, row);
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [this](int row) { return row < 0 || row >= Count(); }),
+             rows.end());
+  if (rows.isEmpty()) return;
+  // A few runs of neighbouring rows are announced as such; many at once
+  // reset the views, which then lay the list out once.
+  qsizetype runs = 1;
+  for (qsizetype i = 1; i < rows.size(); ++i) runs += rows[i] != rows[i - 1] + 1 ? 1 : 0;
+  const bool reset = runs > 16;
+  if (reset) beginResetModel();
+  auto forget = [this](int row) {
     const FileEntry& entry = At(row);
     if (IsFileEntry(entry) && entry.facts.state == FileFacts::State::Unread) --unread_;
     Forget(Key(row));
     if (entry.hasId) ids_.erase(entry.id);
     pathBytes_ -= entry.key.size();
-    entries_.erase(entries_.begin() + row);
-    --shown_;
-    endRemoveRows();
+  };
+  if (reset) {
+    std::vector<bool> gone(entries_.size(), false);
+    for (int row : rows) {
+      forget(row);
+      gone[static_cast<size_t>(row)] = true;
+    }
+    size_t kept = 0;
+    for (size_t row = 0; row < entries_.size(); ++row) {
+      if (!gone[row]) entries_[kept++] = std::move(entries_[row]);
+    }
+    entries_.resize(kept);
+    shown_ = Count();
+  } else {
+    // From the last run to the first, so the earlier rows keep their numbers.
+    for (qsizetype end = rows.size(); end > 0;) {
+      qsizetype begin = end - 1;
+      while (begin > 0 && rows[begin - 1] == rows[begin] - 1) --begin;
+      const int first = rows[begin];
+      const int last = rows[end - 1];
+      beginRemoveRows({}, first, last);
+      for (int row = first; row <= last; ++row) forget(row);
+      entries_.erase(entries_.begin() + first, entries_.begin() + last + 1);
+      shown_ -= last - first + 1;
+      endRemoveRows();
+      end = begin;
+    }
   }
   CompactPaths();
   IndexRows();
+  if (reset) endResetModel();
 }
 
 void FileListModel::Clear() {

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -96,6 +98,8 @@ void frmSplash::Show() {
     move(screen->geometry().center() - rect().center());
   }
   show();
+  // Keys reach the splash: any of them goes on to the main window.
+  activateWindow();
 }
 
 void frmSplash::Timer1_Timer() {
@@ -115,6 +119,16 @@ void frmSplash::Unload() {
   Timer1->stop();
   close();
   deleteLater();
+}
+
+void frmSplash::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  Timer1_Timer();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  Timer1_Timer();
 }
 
 void frmSplash::closeEvent(QCloseEvent* event) {

@@ -48,8 +48,11 @@ class frmSplash final : public QWidget {
   QTimer* Timer1;
 
  protected:
-  // Clicks, keys and the window manager's close cannot dismiss the splash.
+  // The window manager's close cannot dismiss the splash; a click or a key
+  // goes on to the main window at once, as the timer's tick does.
   void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Form_Load();

@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -152,6 +154,20 @@ int main(int argc, char** argv) {
   const bool cleared = List(w)->Count() == 1;  // the placeholder alone
   const double walk = TimedDrop(w, folder);
   const int walked = List(w)->Count();
+  // Every other row selected, then "&Clear": half the list goes at once.
+  auto* view = w.findChild<QTreeView*>(QStringLiteral("lvwFiles"));
+  QItemSelection everyOther;
+  for (int row = 0; row < List(w)->Count(); row += 2) {
+    everyOther.select(List(w)->index(row, 0), List(w)->index(row, 0));
+  }
+  view->selectionModel()->select(everyOther,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int beforeClear = List(w)->Count();
+  const auto clearing = std::chrono::steady_clock::now();
+  w.findChild<QAction*>(QStringLiteral("mnuFilesDelete"))->trigger();
+  QCoreApplication::processEvents();
+  const double cleared2 = Seconds(clearing);
+  const int leftAfterClear = List(w)->Count();
   // VmHWM is updated lazily; never report less than a resident size seen.
   const double peak = std::max({StatusMiB("VmHWM:"), StatusMiB("VmRSS:"), afterFiles});
 
@@ -161,6 +177,8 @@ int main(int argc, char** argv) {
               filled, longestRound * 1000);
   std::printf("same drop again (refused)    %.3f s, %d listed\n", again, listedAgain);
   std::printf("drop of their folder (walk)  %.3f s, %d listed\n", walk, walked);
+  std::printf("every other row cleared      %.3f s, %d of %d left\n", cleared2, leftAfterClear,
+              beforeClear);
   std::printf(
       "memory: at start %.1f MiB; with the window and the drop data %.1f MiB;\n"
       "        after the drops %.1f MiB (list +%.1f MiB); peak %.1f MiB\n",
@@ -168,6 +186,7 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
-  const bool ok = listed == count && listedAgain == count && cleared && walked == count;
+  const bool ok = listed == count && listedAgain == count && cleared && walked == count &&
+                  leftAfterClear == beforeClear / 2;
   return ok ? 0 : 1;
 }

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QTreeView>
 #include <QtTest>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Program.h"
+#include "app/SingleInstance.h"
 #include "support/SettingsSandbox.h"
 #include "support/TempDir.h"
 #include "support/WaveFixtures.h"
@@ -32,7 +34,7 @@ class ArgumentsTest : public QObject {
 
  private slots:
   // Files and folders named on the command line, also by names that are not
-  // valid UTF-8, are listed after the splash exactly as if dropped: the
+  // valid UTF-8, are listed at once, without the splash, exactly as if dropped: the
   // folder's files in natural order, anything not a WAVE file left out.
   void argumentsAreListedAfterTheSplash() {
     testing_support::SettingsSandbox settings;  // no usage ping is configured
@@ -51,12 +53,8 @@ class ArgumentsTest : public QObject {
 
     app::Program quorvane(app::PathArguments(static_cast<int>(argv.size()) - 1, argv.data()));
     quorvane.Start();
-    auto* splash = TopLevel<ui::frmSplash>();
-    QVERIFY(splash);
-    QVERIFY(splash->isVisible());
-    QVERIFY(!quorvane.MainWindow());
-    splash->Timer1_Timer();  // the timer's tick, without its three seconds
-
+    // Files given: no splash to wait for.
+    QVERIFY(!TopLevel<ui::frmSplash>());
     QTRY_VERIFY(quorvane.MainWindow() && quorvane.MainWindow()->isVisible());
     auto* list = quorvane.MainWindow()->findChild<QTreeView*>(QStringLiteral("lvwFiles"));
     QVERIFY(list);
@@ -78,6 +76,44 @@ class ArgumentsTest : public QObject {
                 .toString()
                 .endsWith(QStringLiteral("/Caf\uFFFD loops")));
     QTRY_VERIFY(!TopLevel<ui::frmSplash>());  // the splash is gone
+  }
+
+  // A second start hands its paths, as absolute bytes, to the window that
+  // listens in the user's private runtime folder; with none listening it
+  // hands nothing over and opens a window of its own.
+  void secondStartHandsItsPathsOver() {
+    testing_support::TempDir runtime;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
+    const std::string socket = app::InstanceSocketPath();
+    QCOMPARE(socket, runtime / "quorvane/window");
+    const auto mode = std::filesystem::status(runtime / "quorvane").permissions();
+    QCOMPARE(mode & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    QVERIFY(!app::HandOver(socket, {"a.wav"}));
+
+    QList<QList<QByteArray>> received;
+    {
+      app::InstanceServer server([&](QList<QByteArray> paths) { received.append(paths); });
+      QVERIFY(server.Listen(socket));
+      const QByteArray cwd = QDir::currentPath().toLocal8Bit();
+      QVERIFY(app::HandOver(socket, {"/x/bad\xff.wav", "rel/y.wav"}));
+      QVERIFY(app::HandOver(socket, {}));
+      QTRY_COMPARE(received.size(), 2);
+      QCOMPARE(received[0], (QList<QByteArray>{"/x/bad\xff.wav", cwd + "/rel/y.wav"}));
+      QVERIFY(received[1].isEmpty());
+    }
+    // The socket of a window that has gone is taken over by the next one.
+    {
+      app::InstanceServer server([&](QList<QByteArray> paths) { received.append(paths); });
+      QVERIFY(server.Listen(socket));
+      QVERIFY(app::HandOver(socket, {"/z.wav"}));
+      QTRY_COMPARE(received.size(), 3);
+    }
+    // A runtime folder others may enter is not used.
+    std::filesystem::permissions(runtime / "quorvane", std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add);
+    QVERIFY(app::InstanceSocketPath().empty());
+    qputenv("XDG_RUNTIME_DIR", saved);
   }
 };
 

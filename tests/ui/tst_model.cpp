@@ -1,5 +1,6 @@
 // The list's rows: keys found again after rows went, were compacted or
 // were sorted; duplicates refused throughout.
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -22,6 +23,37 @@ class ModelTest : public QObject {
   }
 
  private slots:
+  // Rows removed as a few runs or as many scattered ones are announced to
+  // views as Qt's rules want it.
+  void removalsAreAnnouncedSoundly() {
+    FileListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.AddColumns();
+    for (int i = 0; i < 80; ++i) QVERIFY(model.Add(Key(i), {}, QStringLiteral("wave")));
+    model.RemoveRows({3, 2, 10, 79});
+    QCOMPARE(model.rowCount(), 76);
+    QList<int> everyOther;
+    for (int row = 0; row < model.Count(); row += 2) everyOther.append(row);
+    model.RemoveRows(everyOther);
+    QCOMPARE(model.rowCount(), 38);
+    QCOMPARE(model.Key(0), Key(1));
+    for (int row = 0; row < model.Count(); ++row) QVERIFY(model.Contains(model.Key(row)));
+  }
+
+  // A real file is listed once, under the first path that reached it, and
+  // may be listed again once that row has gone.
+  void oneRowPerRealFile() {
+    FileListModel model;
+    const ui::FileId id{7, 42};
+    QVERIFY(model.Add(Key(0), {}, QStringLiteral("wave"), id));
+    QVERIFY(!model.Add(Key(1), {}, QStringLiteral("wave"), id));
+    QVERIFY(model.Add(Key(2), {}, QStringLiteral("wave"), ui::FileId{8, 42}));
+    QVERIFY(model.Remove(Key(0)));
+    QVERIFY(model.Add(Key(1), {}, QStringLiteral("wave"), id));
+    model.Clear();
+    QVERIFY(model.Add(Key(3), {}, QStringLiteral("wave"), id));
+  }
+
   void keysAreFoundAfterRowsGoAndMove() {
     constexpr int kCount = 3000;
     FileListModel model;
@@ -37,6 +69,16 @@ class ModelTest : public QObject {
     QCOMPARE(model.Count(), kCount / 3);
     CheckKeys(model, kCount, [](int i) { return i % 3 == 0; });
     QCOMPARE(model.Key(1), Key(3));
+    // A few runs of neighbouring rows.
+    model.RemoveRows({0, 1, 5, 4, 998});
+    QCOMPARE(model.Count(), kCount / 3 - 5);
+    CheckKeys(model, kCount,
+              [](int i) { return i % 3 == 0 && i > 3 && i != 12 && i != 15 && i != 2994; });
+    QVERIFY(model.Add(Key(0), {}, QStringLiteral("wave")));
+    QVERIFY(model.Add(Key(3), {}, QStringLiteral("wave")));
+    QVERIFY(model.Add(Key(12), {}, QStringLiteral("wave")));
+    QVERIFY(model.Add(Key(15), {}, QStringLiteral("wave")));
+    QVERIFY(model.Add(Key(2994), {}, QStringLiteral("wave")));
 
     model.sort(FileListModel::kName, Qt::DescendingOrder);
     QCOMPARE(model.Key(0), Key(2997));

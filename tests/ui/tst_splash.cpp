@@ -110,14 +110,30 @@ class SplashTest : public QObject {
     QVERIFY(qGray(picture.pixel(300, 170)) > 200);
   }
 
-  void cannotBeDismissedEarly() {
-    std::unique_ptr<frmSplash> splash(new frmSplash(WithCompany("c")));
+  // The close box does not dismiss the splash; a click or any key goes on
+  // to the main window at once, once.
+  void clickOrKeyGoesOnAtOnce_data() {
+    QTest::addColumn<bool>("click");
+    QTest::newRow("click") << true;
+    QTest::newRow("key") << false;
+  }
+  void clickOrKeyGoesOnAtOnce() {
+    QFETCH(bool, click);
+    int shown = 0;
+    frmSplash::Seams seams = WithCompany("c");
+    seams.showMainWindow = [&] { ++shown; };
+    QPointer<frmSplash> splash(new frmSplash(seams));
     splash->Show();
     QVERIFY(!splash->close());
-    QTest::mouseClick(splash.get(), Qt::LeftButton);
-    QTest::keyClick(splash.get(), Qt::Key_Escape);
     QVERIFY(splash->isVisible());
-    QVERIFY(splash->Timer1->isActive());
+    if (click) {
+      QTest::mouseClick(splash.data(), Qt::LeftButton);
+    } else {
+      QTest::keyClick(splash.data(), Qt::Key_Escape);
+    }
+    QCOMPARE(shown, 1);
+    FlushDeferredDeletes();
+    QVERIFY(splash.isNull());
   }
 
   void timerShowsMainWindowOnceAfterInterval() {
