@@ -60,12 +60,14 @@ std::string ChunkLine(const std::string& path, const analysis::FileAnalysis& fou
 
 }  // namespace
 
-void RunAnalyze(const std::vector<std::string>& files, std::ostream& out, RunReport& report) {
+void RunAnalyze(const std::vector<std::string>& files, std::ostream& out, RunReport& report,
+                ProgressLine* progress) {
   analysis::AutoChoice loop;
   loop.panel.choice = engine::kChoiceLoop;
   loop.beats = true;
   loop.root = true;
   const analysis::Request request = {.beats = true, .root = true, .tempo = true};
+  if (progress) progress->Start(files.size());
   for (const auto& file : files) {
     try {
       const analysis::FileAnalysis found = analysis::AnalyzeFile(file, request);
@@ -77,7 +79,9 @@ void RunAnalyze(const std::vector<std::string>& files, std::ostream& out, RunRep
     } catch (const std::exception& e) {
       report.Problem(file, e.what(), true);
     }
+    if (progress) progress->Step();
   }
+  if (progress) progress->Finish();
 }
 
 }  // namespace cli

@@ -10,9 +10,11 @@
 #include "cli/AnalyzeCommand.h"
 #include "cli/AutoValues.h"
 #include "cli/GatherPaths.h"
+#include "cli/ProgressLine.h"
 #include "cli/RunReport.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
+#include "cli/ValuesCommand.h"
 #include "engine/AcidMode.h"
 #include "engine/Notes.h"
 #include "engine/TagBatch.h"
@@ -57,7 +59,7 @@ void Show(const std::vector<std::string>& files, std::ostream& out, RunReport& r
 // Tags every file in order with its own record (and its own values where the
 // options ask for them); a Cancel answer ends the run.
 bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
-              engine::Prompter& prompter, RunReport& report) {
+              engine::Prompter& prompter, RunReport& report, ProgressLine& progress) {
   const int32_t state = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
   engine::TagBatch batch(
       prompter,
@@ -71,6 +73,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot, options.autoTempo},
         files);
   }
+  progress.Start(files.size());
   for (const auto& file : files) {
     if (batch.Cancelled()) break;
     engine::PanelValues panel = options.panel;
@@ -78,33 +81,43 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       OwnValues values = own->Next();
       if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
         batch.AddOutcome(file, std::move(*untagged));
+        progress.Step();
         continue;
       }
       panel = std::get<engine::PanelValues>(values);
     }
     engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
     batch.Add(file, settings);
+    progress.Step();
   }
   batch.Finish();
+  progress.Finish();
   return batch.Cancelled();
 }
 
 }  // namespace
 
-int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-                  bool interactive) {
-  auto parsed = ParseTagOptions(argc, argv, out, err);
+int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& realOut,
+                  std::ostream& realErr, bool interactive, bool progressShown) {
+  auto parsed = ParseTagOptions(argc, argv, realOut, realErr);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const TagOptions& options = std::get<TagOptions>(parsed);
 
+  ProgressLine progress(realOut, realErr, progressShown);
+  std::ostream& out = progress.Out();
+  std::ostream& err = progress.Err();
   RunReport report(err, interactive);
+  if (!options.valuesFile.empty()) {
+    TerminalPrompter prompter(in, err, interactive);
+    return RunValues(options.valuesFile, options.yes, prompter, report, err, progress);
+  }
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
     Show(files, out, report);
     return report.ExitStatus();
   }
   if (options.analyze) {
-    RunAnalyze(files, out, report);
+    RunAnalyze(files, out, report, &progress);
     return report.ExitStatus();
   }
   if (files.empty()) {
@@ -112,7 +125,7 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
     return report.ExitStatus();
   }
   TerminalPrompter prompter(in, err, interactive);
-  const bool cancelled = TagFiles(files, options, prompter, report);
+  const bool cancelled = TagFiles(files, options, prompter, report, progress);
   report.Summary(cancelled);
   return report.ExitStatus();
 }

@@ -23,6 +23,10 @@ constexpr const char* kFooter =
     "or else heard in its sound. A file whose beats (or tempo) are found in neither\n"
     "is left untagged; a root note found in neither is not written. --analyze shows\n"
     "what would be written and where each value came from.\n\n"
+    "--values FILE.csv takes the files and their values from a CSV file with a\n"
+    "header row (path, beats, root, tempo; other columns are ignored): beats make\n"
+    "a loop, a tempo without beats a disk-based track, neither a one-shot. A row\n"
+    "whose unsure column is still marked is left untagged.\n\n"
     "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
     "1 when any file failed or was left untagged; 2 on a usage error.\n"
     "Numbers are decimal only.\n";
@@ -116,7 +120,14 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                       ->description(
                           "Print each file's own beats, root and tempo and where they came from; "
                           "change nothing");
-  app.add_option("PATH", options.paths, "WAVE files (or folders) to tag")->required();
+  auto* values =
+      app.add_option("--values", options.valuesFile,
+                     "Tag each file listed in FILE.csv (columns as --analyze --format csv "
+                     "prints) with its own row's beats, root and tempo")
+          ->type_name("FILE.csv");
+  auto* paths = app.add_option("PATH", options.paths, "WAVE files (or folders) to tag");
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, show, analyze, paths})
+    values->excludes(opt);
   oneShot->excludes(loop);
   oneShot->excludes(disk);
   loop->excludes(disk);
@@ -126,6 +137,7 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
 
   try {
     app.parse(argc, argv);
+    if (!paths->count() && !values->count()) throw CLI::RequiredError("PATH");
     if (rootOpt->count() && !loop->count() && !tempoOpt->count()) {
       throw CLI::ValidationError("--root", "needs --loop BEATS, or --disk-based with --tempo BPM");
     }

@@ -21,6 +21,8 @@ struct TagOptions {
   bool autoBeats = false;  // --loop auto
   bool autoRoot = false;   // --root auto
   bool autoTempo = false;  // --tempo auto
+  // --values FILE.csv: each file listed there, tagged with its own row.
+  std::string valuesFile;
   std::vector<std::string> paths;
 };
 
