@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "cli/PathText.h"
 #include "cli/TagCommand.h"
 #include "cli/ValuesFile.h"
 #include "engine/Outcome.h"
@@ -60,8 +59,7 @@ int RunValues(const std::string& valuesFile, bool yes, engine::Prompter& prompte
     std::size_t start = 0;
     while (start <= lines.size()) {
       const std::size_t end = std::min(lines.find('\n', start), lines.size());
-      err << "quorvane-tag: " << EscapePath(valuesFile) << ": " << lines.substr(start, end - start)
-          << '\n';
+      err << "quorvane-tag: " << valuesFile << ": " << lines.substr(start, end - start) << '\n';
       start = end + 1;
     }
     err << "quorvane-tag: nothing was tagged.\n";

@@ -10,7 +10,6 @@
 #include <optional>
 #include <sstream>
 
-#include "cli/PathText.h"
 #include "cli/TagOptions.h"
 #include "engine/Notes.h"
 
@@ -129,14 +128,8 @@ std::vector<ValuesRow> ParseValues(std::string_view text) {
 
     ValuesRow row;
     row.line = record.line;
-    const auto path = UnescapePath(cell("path"));
-    if (!path) {
-      problems.push_back("path: a backslash that is neither \\\\ nor \\xHH");
-    } else if (path->empty()) {
-      problems.push_back("path: empty");
-    } else {
-      row.path = *path;
-    }
+    row.path = cell("path");
+    if (row.path.empty()) problems.push_back("path: empty");
 
     const std::string beats = cell("beats"), root = cell("root"), tempo = cell("tempo");
     std::optional<int64_t> beatsValue;

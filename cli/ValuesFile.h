@@ -5,7 +5,7 @@
 // CSV as in RFC 4180 (quoted fields, "" for a quote, LF or CRLF line ends, a
 // leading byte order mark is skipped). The header row names the columns, in
 // any order and letter case; only `path` must be there. Per row:
-//   path    the file's name, escaped as cli/PathText.h says
+//   path    the file's name, its bytes as they are (as --analyze prints it)
 //   beats   1..10000: the file is tagged as a loop of that many beats (its
 //           tempo comes from its length, so the tempo cell is not used)
 //   tempo   60..240 BPM, used when beats is empty: a disk-based track

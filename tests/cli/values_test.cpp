@@ -5,7 +5,6 @@
 #include <string>
 
 #include "RunTag.h"
-#include "cli/PathText.h"
 #include "cli/ValuesFile.h"
 #include "engine/acidize.h"
 #include "support/TempDir.h"
@@ -54,6 +53,7 @@ TEST_F(Values, EachRowGivesItsFileItsOwnChunk) {
       {"one.wav", 1, 0, 4, 120.0f},                        // neither: one-shot
       {"one root.wav", 1, 0, 4, 120.0f},                   // a one-shot has no root
       {"\xff\xfe-latin1-\xe9.wav", 20, 0, 16, 169344.0f},  // bytes that are not UTF-8
+      {"back\\slash\\x41.wav", 20, 0, 1, 10584.0f},
   };
   for (const auto& c : cases) Wav(c.name);
   Csv("\xEF\xBB\xBF"
@@ -65,10 +65,11 @@ TEST_F(Values, EachRowGivesItsFileItsOwnChunk) {
       "140,D,,disk root.wav,none,,\r\n"
       ",,,one.wav,,,\r\n"
       ",E,,one root.wav,,,\r\n"
-      "120,,,\\xFF\\xFE-latin1-\\xE9.wav,16,,\r\n");
+      "120,,,\xFF\xFE-latin1-\xE9.wav,16,,\r\n"
+      ",,,back\\slash\\x41.wav,1,,\r\n");
   const auto r = Run({});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "Operation completed. 8 tagged, 0 finished, 0 skipped, 0 failed.\n");
+  EXPECT_EQ(r.err, "Operation completed. 9 tagged, 0 finished, 0 skipped, 0 failed.\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto acid = engine::ReadAcidChunk(dir / c.name);
@@ -172,7 +173,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TempoLow", "path,tempo\na.wav,59.999\n", "line 2: tempo: not a tempo"},
         BadFile{"TempoWord", "path,tempo\na.wav,fast\n", "line 2: tempo: not a tempo"},
         BadFile{"OpenQuote", "path,beats\na.wav,4\n\"b.wav,4\n", "line 3: a quoted field"},
-        BadFile{"BadEscape", "path,beats\na\\q.wav,4\n", "line 2: path: a backslash"},
         BadFile{"EmptyPath", "path,beats\n,4\n", "line 2: path: empty"},
         BadFile{"SameFileTwice", "path,beats\na.wav,4\n./a.wav,8\n",
                 "line 3: the same file as line 2"},
@@ -193,28 +193,6 @@ TEST_F(Values, ValuesTakeNoOtherModeAndNoPaths) {
   const auto missing = run_tag::Run(dir, {"--values", "nowhere.csv"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("nowhere.csv: cannot read"), std::string::npos) << missing.err;
-}
-
-TEST(PathText, EveryNameSurvivesTheRoundTrip) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain.wav", "plain.wav"},
-      {"caf\xc3\xa9 \xe2\x99\xaf.wav", "caf\xc3\xa9 \xe2\x99\xaf.wav"},  // UTF-8 stays
-      {"caf\xe9.wav", "caf\\xE9.wav"},                                   // Latin-1 byte
-      {"back\\slash\\x41", "back\\\\slash\\\\x41"},
-      {"tab\tnl\ncr\rdel\x7f", "tab\\x09nl\\x0Acr\\x0Ddel\\x7F"},
-      {"\xc0\xaf", "\\xC0\\xAF"},                    // overlong '/'
-      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},           // a surrogate
-      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
-      {"\xe2\x99", "\\xE2\\x99"},                    // cut short
-  };
-  for (const auto& [bytes, text] : cases) {
-    EXPECT_EQ(cli::EscapePath(bytes), text);
-    EXPECT_EQ(cli::UnescapePath(text), bytes);
-  }
-  EXPECT_EQ(cli::UnescapePath("\\xe9"), "\xe9");
-  for (const char* bad : {"a\\", "a\\x4", "a\\xG0", "a\\n"}) {
-    EXPECT_FALSE(cli::UnescapePath(bad)) << bad;
-  }
 }
 
 // Rows name the line where they start, a quoted line feed included.
