@@ -67,9 +67,9 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       state, state);
   std::optional<AutoValues> own;
   if (options.autoBeats || options.autoRoot || options.autoTempo) {
-    own.emplace(
-        analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot, options.autoTempo},
-        files);
+    own.emplace(analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot,
+                                     options.autoTempo, options.acceptUnsure},
+                files);
   }
   for (const auto& file : files) {
     if (batch.Cancelled()) break;
@@ -104,7 +104,7 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
     return report.ExitStatus();
   }
   if (options.analyze) {
-    RunAnalyze(files, out, report);
+    RunAnalyze(files, out, report, options.format, options.acceptUnsure);
     return report.ExitStatus();
   }
   if (files.empty()) {

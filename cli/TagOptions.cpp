@@ -21,8 +21,10 @@ constexpr const char* kFooter =
     "When it says \"Operation completed.\", every tag written is on disk.\n\n"
     "With auto, each file's own value is read from its name (\"Bass Am 128bpm.wav\")\n"
     "or else heard in its sound. A file whose beats (or tempo) are found in neither\n"
-    "is left untagged; a root note found in neither is not written. --analyze shows\n"
-    "what would be written and where each value came from.\n\n"
+    "is left untagged; a root note found in neither is not written. A value heard\n"
+    "without certainty leaves the file untagged too, named with its guess, unless\n"
+    "--accept-unsure is given. --analyze shows what would be written, where each\n"
+    "value came from and how sure it is.\n\n"
     "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
     "1 when any file failed or was left untagged; 2 on a usage error.\n"
     "Numbers are decimal only.\n";
@@ -116,11 +118,25 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                       ->description(
                           "Print each file's own beats, root and tempo and where they came from; "
                           "change nothing");
+  std::string format;
+  auto* formatOpt =
+      app.add_option("--format", format, "With --analyze: text (the default), csv or json")
+          ->type_name("FORMAT")
+          ->needs(analyze)
+          ->check([](const std::string& s) {
+            return FormatNamed(s) ? std::string() : "not text, csv or json: " + s;
+          });
+  auto* acceptUnsure =
+      app.add_flag("--accept-unsure")
+          ->description(
+              "With auto values: write a value heard without certainty too (else such a file "
+              "is left untagged and named)");
   app.add_option("PATH", options.paths, "WAVE files (or folders) to tag")->required();
   oneShot->excludes(loop);
   oneShot->excludes(disk);
   loop->excludes(disk);
-  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, acceptUnsure})
+    show->excludes(opt);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show})
     analyze->excludes(opt);
 
@@ -137,6 +153,8 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   options.yes = yes->count() > 0;
   options.show = show->count() > 0;
   options.analyze = analyze->count() > 0;
+  if (formatOpt->count()) options.format = *FormatNamed(format);
+  options.acceptUnsure = acceptUnsure->count() > 0;
   options.autoBeats = loop->count() && beats == kAuto;
   options.autoRoot = rootOpt->count() && root == kAuto;
   options.autoTempo = tempoOpt->count() && tempo == kAuto;
