@@ -1,21 +1,52 @@
 #include "analysis/Analyze.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Key.h"
 #include "analysis/LoopBeats.h"
-#include "analysis/OnsetStrength.h"
+#include "analysis/Novelty.h"
 #include "analysis/Pitch.h"
 
 namespace analysis {
 
 namespace {
 
-// Onsets are followed at about 11 kHz; pitch at about 22 kHz.
+// Onsets and harmony are followed at about 11 kHz; pitch at about 22 kHz.
 constexpr double kOnsetRate = 11025.0;
 constexpr double kPitchRate = 22050.0;
-// Enough of a loop or track to hear its pulse, and of a note to hear its pitch.
+// Enough of a loop or track to hear its pulse and its key, and of a note to
+// hear its pitch.
 constexpr double kMaxPulseSeconds = 32.0;
+constexpr double kMaxKeySeconds = 16.0;
 constexpr double kMaxPitchSeconds = 3.0;
 // Shorter than this, no pulse is listened for: it cannot hold two beats.
 constexpr double kMinPulseSeconds = 0.6;
+// Longer than this, a file is heard as a track: its beats come from its tempo.
+constexpr double kMaxLoopSeconds = 130.0;
+// A loop's own tempo stands for its heard one when they agree this closely
+// (at the same level, or one twice the other).
+constexpr double kTempoAgreement = 0.004;
+// Below this share of its sound in clear notes, a file is drums, noise or
+// speech: it gets a root only from one clear, held pitch.
+constexpr double kMinTonality = 0.35;
+// One note heard in most frames is the root, with its octave.
+constexpr double kNotePitchedShare = 0.5;
+constexpr double kNoteShare = 0.6;
+// In drums and noise, a note must sound nearly throughout (an 808's sub).
+constexpr double kPercussiveNotePitchedShare = 0.8;
+
+Found<int> Sure(int value, Source source) {
+  return {value, source, 1.0, {}};
+}
+
+// Whether `a` is `b`, or twice or half of it, within `tolerance`.
+bool SameLevel(double a, double b, double tolerance) {
+  for (double level : {1.0, 2.0, 0.5}) {
+    if (std::abs(a / (b * level) - 1.0) <= tolerance) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -41,36 +72,80 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   result.length = sound.Length();
   const double seconds = result.length.Seconds();
 
-  if (request.beats && result.namedTempo) {
-    if (auto beats = BeatsForTempo(seconds, *result.namedTempo)) {
-      result.beats = {beats, Source::kName, 1.0, {}};
-    }
+  // A named tempo counts when it (or its double or half) fits the length.
+  const std::optional<double> namedFit =
+      result.namedTempo ? FittingTempo(seconds, *result.namedTempo) : std::nullopt;
+  if (request.beats && namedFit) {
+    if (auto beats = BeatsForTempo(seconds, *namedFit)) result.beats = Sure(*beats, Source::kName);
   }
-  if (request.tempo && result.namedTempo)
-    result.tempo = {result.namedTempo, Source::kName, 1.0, {}};
+  if (request.tempo && namedFit) result.tempo = {namedFit, Source::kName, 1.0, {}};
   if (request.root && result.namedKey) {
-    result.root = {result.namedKey->note, Source::kName, 1.0, {}};
+    result.root = Sure(result.namedKey->note, Source::kName);
     result.rootMode = result.namedKey->minor ? KeyMode::kMinor : KeyMode::kMajor;
   }
 
-  const bool listenPulse =
-      ((request.beats && !result.beats.value) || (request.tempo && !result.tempo.value)) &&
-      seconds >= kMinPulseSeconds;
-  if (listenPulse) {
-    const MonoAudio audio = sound.ReadMono(kMaxPulseSeconds, kOnsetRate);
-    const bool whole = audio.Seconds() + 0.01 >= seconds;
-    const OnsetCurve curve = OnsetStrength(audio, whole);
-    if (request.beats && !result.beats.value) {
-      if (auto beats = BeatsFromOnsets(curve, seconds))
-        result.beats = {beats, Source::kSound, 1.0, {}};
+  const bool needBeats = request.beats && !result.beats.value;
+  const bool needTempo = request.tempo && !result.tempo.value;
+  const bool needRoot = request.root && !result.root.value;
+  if (!needBeats && !needTempo && !needRoot) return result;
+
+  const MonoAudio audio = sound.ReadMono(kMaxPulseSeconds, kOnsetRate);
+  const bool whole = audio.Seconds() + 0.01 >= seconds;
+  Guess loop;
+  bool heardPulse = false;
+  if (seconds >= kMinPulseSeconds) {
+    const Novelty novelty = NoveltyOf(audio, whole);
+    if (seconds <= kMaxLoopSeconds) loop = BeatsFromNovelty(novelty, seconds);
+    heardPulse = loop.value.has_value();
+    TempoGuess heard;
+    if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(novelty);
+    if (needBeats) {
+      if (loop.value) {
+        result.beats = {loop.value, Source::kSound, loop.confidence, loop.runnerUp};
+      } else if (heard.bpm && seconds > kMaxLoopSeconds) {
+        // A track's beats from its tempo, never as sure as a loop's.
+        const auto beats = static_cast<int>(std::lround(seconds * *heard.bpm / 60.0));
+        result.beats = {beats, Source::kSound, heard.confidence * 0.5, {}};
+        heardPulse = true;
+      }
     }
-    if (request.tempo && !result.tempo.value) {
-      if (auto bpm = TempoFromOnsets(curve)) result.tempo = {bpm, Source::kSound, 1.0, {}};
+    if (needTempo) {
+      const double loopBpm = loop.value ? *loop.value * 60.0 / seconds : 0.0;
+      if (loop.value && whole && loop.confidence >= kSureConfidence &&
+          (!heard.bpm || SameLevel(*heard.bpm, loopBpm, kTempoAgreement))) {
+        // A loop's tempo is exact from its length.
+        result.tempo = {
+            loopBpm, Source::kSound, loop.confidence,
+            loop.runnerUp ? std::optional<double>(*loop.runnerUp * 60.0 / seconds) : std::nullopt};
+      } else if (heard.bpm) {
+        result.tempo = {heard.bpm, Source::kSound, heard.confidence, heard.runnerUp};
+      }
     }
   }
-  if (request.root && !result.root.value) {
-    const MonoAudio audio = sound.ReadMono(kMaxPitchSeconds, kPitchRate);
-    if (auto pitch = PitchOf(audio)) result.root = {pitch->pitchClass, Source::kSound, 1.0, {}};
+
+  if (needRoot) {
+    const MonoAudio start = sound.ReadMono(kMaxPitchSeconds, kPitchRate);
+    const std::optional<HeardPitch> pitch = PitchOf(start);
+    MonoAudio harmony = audio;
+    harmony.samples.resize(
+        std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
+    const KeyGuess key = KeyOf(harmony);
+    const bool tonal = key.tonality >= kMinTonality;
+    const bool noteRules =
+        pitch && pitch->noteShare >= kNoteShare &&
+        pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
+    // A single note (a one-shot, a held note, a bass on one note) is its own
+    // root; harmony that moves gives its key's tonic.
+    if (noteRules &&
+        (!heardPulse || !key.tonic || pitch->noteShare >= 0.8 || *key.tonic == pitch->pitchClass)) {
+      const double confidence = std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0);
+      result.root = {pitch->pitchClass, Source::kSound, confidence, pitch->runnerUp};
+      result.rootMidi = static_cast<int>(std::lround(pitch->midi));
+    } else if (tonal && key.tonic) {
+      result.root = {key.tonic, Source::kSound, key.confidence, key.runnerUp};
+      result.rootMode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
+    }
   }
   return result;
 }

@@ -69,9 +69,9 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       state, state);
   std::optional<AutoValues> own;
   if (options.autoBeats || options.autoRoot || options.autoTempo) {
-    own.emplace(
-        analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot, options.autoTempo},
-        files);
+    own.emplace(analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot,
+                                     options.autoTempo, options.acceptUnsure},
+                files);
   }
   progress.Start(files.size());
   for (const auto& file : files) {
@@ -109,7 +109,8 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& realOut
   RunReport report(err, interactive);
   if (!options.valuesFile.empty()) {
     TerminalPrompter prompter(in, err, interactive);
-    return RunValues(options.valuesFile, options.yes, prompter, report, err, progress);
+    return RunValues(options.valuesFile, options.yes, options.acceptUnsure, prompter, report, err,
+                     progress);
   }
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
@@ -117,7 +118,7 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& realOut
     return report.ExitStatus();
   }
   if (options.analyze) {
-    RunAnalyze(files, out, report, &progress);
+    RunAnalyze(files, out, report, options.format, options.acceptUnsure, &progress);
     return report.ExitStatus();
   }
   if (files.empty()) {

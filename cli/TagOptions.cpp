@@ -21,12 +21,14 @@ constexpr const char* kFooter =
     "When it says \"Operation completed.\", every tag written is on disk.\n\n"
     "With auto, each file's own value is read from its name (\"Bass Am 128bpm.wav\")\n"
     "or else heard in its sound. A file whose beats (or tempo) are found in neither\n"
-    "is left untagged; a root note found in neither is not written. --analyze shows\n"
-    "what would be written and where each value came from.\n\n"
+    "is left untagged; a root note found in neither is not written. A value heard\n"
+    "without certainty leaves the file untagged too, named with its guess, unless\n"
+    "--accept-unsure is given. --analyze shows what would be written, where each\n"
+    "value came from and how sure it is.\n\n"
     "--values FILE.csv takes the files and their values from a CSV file with a\n"
     "header row (path, beats, root, tempo; other columns are ignored): beats make\n"
     "a loop, a tempo without beats a disk-based track, neither a one-shot. A row\n"
-    "whose unsure column is still marked is left untagged.\n\n"
+    "still marked unsure is left untagged, unless --accept-unsure is given.\n\n"
     "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
     "1 when any file failed or was left untagged; 2 on a usage error.\n"
     "Numbers are decimal only.\n";
@@ -120,18 +122,32 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                       ->description(
                           "Print each file's own beats, root and tempo and where they came from; "
                           "change nothing");
+  std::string format;
+  auto* formatOpt =
+      app.add_option("--format", format, "With --analyze: text (the default), csv or json")
+          ->type_name("FORMAT")
+          ->needs(analyze)
+          ->check([](const std::string& s) {
+            return FormatNamed(s) ? std::string() : "not text, csv or json: " + s;
+          });
+  auto* acceptUnsure =
+      app.add_flag("--accept-unsure")
+          ->description(
+              "With auto values: write a value heard without certainty too (else such a file "
+              "is left untagged and named)");
   auto* values =
       app.add_option("--values", options.valuesFile,
                      "Tag each file listed in FILE.csv (columns as --analyze --format csv "
                      "prints) with its own row's beats, root and tempo")
           ->type_name("FILE.csv");
   auto* paths = app.add_option("PATH", options.paths, "WAVE files (or folders) to tag");
-  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, show, analyze, paths})
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, show, analyze, formatOpt, paths})
     values->excludes(opt);
   oneShot->excludes(loop);
   oneShot->excludes(disk);
   loop->excludes(disk);
-  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, acceptUnsure})
+    show->excludes(opt);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show})
     analyze->excludes(opt);
 
@@ -149,6 +165,8 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   options.yes = yes->count() > 0;
   options.show = show->count() > 0;
   options.analyze = analyze->count() > 0;
+  if (formatOpt->count()) options.format = *FormatNamed(format);
+  options.acceptUnsure = acceptUnsure->count() > 0;
   options.autoBeats = loop->count() && beats == kAuto;
   options.autoRoot = rootOpt->count() && root == kAuto;
   options.autoTempo = tempoOpt->count() && tempo == kAuto;

@@ -8,15 +8,18 @@
 #include <variant>
 #include <vector>
 
+#include "cli/RecordFormat.h"
 #include "engine/PanelValues.h"
 
 namespace cli {
 
 struct TagOptions {
-  engine::PanelValues panel;  // what the record of every file starts from
-  bool yes = false;           // Yes to All to both questions
-  bool show = false;          // print each file's chunk; change nothing
-  bool analyze = false;       // print each file's own values; change nothing
+  engine::PanelValues panel;      // what the record of every file starts from
+  bool yes = false;               // Yes to All to both questions
+  bool show = false;              // print each file's chunk; change nothing
+  bool analyze = false;           // print each file's own values; change nothing
+  Format format = Format::kText;  // of --analyze's records
+  bool acceptUnsure = false;      // write unsure own values too
   // "auto": each file brings its own value, found in its name or its sound.
   bool autoBeats = false;  // --loop auto
   bool autoRoot = false;   // --root auto

@@ -48,8 +48,9 @@ void RefuseRepeatedFiles(const std::vector<ValuesRow>& rows) {
 
 }  // namespace
 
-int RunValues(const std::string& valuesFile, bool yes, engine::Prompter& prompter,
-              RunReport& report, std::ostream& err, ProgressLine& progress) {
+int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
+              engine::Prompter& prompter, RunReport& report, std::ostream& err,
+              ProgressLine& progress) {
   std::vector<ValuesRow> rows;
   try {
     rows = ReadValuesFile(valuesFile);
@@ -83,11 +84,12 @@ int RunValues(const std::string& valuesFile, bool yes, engine::Prompter& prompte
           engine::Outcome{engine::Result::Failed, "a folder: the values file lists files", {}});
     } else if (!EndsWithWav(row.path)) {
       report.Problem(row.path, "not a .wav file; skipped", false);
-    } else if (row.unsure) {
+    } else if (row.unsure && !acceptUnsure) {
       batch.AddOutcome(row.path, engine::Outcome{engine::Result::LeftUntagged,
                                                  "its values are marked unsure (line " +
                                                      std::to_string(row.line) +
-                                                     "); left untagged until the mark is cleared",
+                                                     "); left untagged until the mark is cleared "
+                                                     "(or --accept-unsure is given)",
                                                  {}});
     } else {
       engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(row.panel);

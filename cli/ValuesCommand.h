@@ -12,9 +12,11 @@
 
 namespace cli {
 
-// The exit status: 2 when the values file cannot be used (nothing is
-// tagged then), else what `report` says.
-[[nodiscard]] int RunValues(const std::string& valuesFile, bool yes, engine::Prompter& prompter,
-                            RunReport& report, std::ostream& err, ProgressLine& progress);
+// A row still marked unsure is left untagged unless `acceptUnsure`. The exit
+// status: 2 when the values file cannot be used (nothing is tagged then),
+// else what `report` says.
+[[nodiscard]] int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
+                            engine::Prompter& prompter, RunReport& report, std::ostream& err,
+                            ProgressLine& progress);
 
 }  // namespace cli

@@ -13,7 +13,8 @@
 //           disk-based track; empty or "none" for none. A one-shot's chunk
 //           has no root, so a one-shot's root cell is not used.
 //   unsure  empty, "no", "false" or "0" once the values have been checked;
-//           a row still marked unsure is left untagged.
+//           a row still marked ("yes", as --analyze prints it) is left
+//           untagged unless --accept-unsure is given.
 // Neither beats nor tempo: a one-shot. An empty cell and "none" are the same.
 
 #include <cstddef>

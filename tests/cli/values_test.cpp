@@ -104,6 +104,31 @@ TEST_F(Values, FilesFromARealWriterAreTagged) {
   EXPECT_EQ(disk->settings.Tempo(), 100.0f);
 }
 
+// What --analyze --format csv prints is a values file as it stands, names
+// that are not UTF-8 included.
+TEST_F(Values, TheAnalysisRecordsTagTheirFiles) {
+  if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sox";
+  const std::string made =
+      "cd '" + dir.Path() +
+      "' && sox -n -b 16 -r 44100 -c 2 'Bass Am 120bpm.wav' synth 2 sine 110 && "
+      "cp 'Bass Am 120bpm.wav' \"$(printf 'Caf\\351, \\042Lead\\042 Am 120bpm.wav')\"";
+  ASSERT_EQ(std::system(made.c_str()), 0);
+  const auto analysed = run_tag::Run(dir, {"--analyze", "--format", "csv", "."});
+  ASSERT_EQ(analysed.status, 0) << analysed.err;
+  Csv(analysed.out);
+  const auto r = Run({});
+  EXPECT_EQ(r.status, 0) << analysed.out << r.err;
+  for (const char* name : {"Bass Am 120bpm.wav", "Caf\xe9, \"Lead\" Am 120bpm.wav"}) {
+    SCOPED_TRACE(name);
+    const auto acid = engine::ReadAcidChunk(dir / name);
+    ASSERT_TRUE(acid);
+    EXPECT_EQ(acid->settings.Mode(), 22);
+    EXPECT_EQ(acid->settings.MidiBase(), 69);
+    EXPECT_EQ(acid->settings.LoopBeats(), 4);
+    EXPECT_EQ(acid->settings.Tempo(), 120.0f);
+  }
+}
+
 // Nothing unsure is written as if it were sure, and the rest of the batch
 // goes on past it and past a file that is not there.
 TEST_F(Values, UnsureRowsAndMissingFilesAreNamedAndTheRestTagged) {
@@ -121,6 +146,13 @@ TEST_F(Values, UnsureRowsAndMissingFilesAreNamedAndTheRestTagged) {
   EXPECT_NE(r.err.find("quorvane-tag: notes.txt: not a .wav file; skipped"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("1 tagged, 0 finished, 0 skipped, 2 failed."), std::string::npos) << r.err;
+
+  Csv("path,beats,unsure\nunsure.wav,16,yes\n");
+  const auto accepted = Run({"--accept-unsure"});
+  EXPECT_EQ(accepted.status, 0) << accepted.err;
+  const auto acid = engine::ReadAcidChunk(dir / "unsure.wav");
+  ASSERT_TRUE(acid);
+  EXPECT_EQ(acid->settings.LoopBeats(), 16);
 }
 
 // A tagged file asks before it is tagged again, as in any batch: no terminal
