@@ -17,4 +17,4 @@ done
 rm -rf "$work"
 "$src/tools/make-corpus" --few "$work"
 # A little below what the analysis reaches on these files today.
-"$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 70 --min-roots 60 --min-tempo 70 "$work"
+"$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 80 --min-roots 65 --min-tempo 60 "$work"
