@@ -98,7 +98,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   // A named tempo counts when it (or its double or half) fits the length.
   const std::optional<double> namedFit =
       result.namedTempo ? FittingTempo(seconds, *result.namedTempo) : std::nullopt;
-  const std::optional<int> namedBeats = namedFit ? BeatsForTempo(seconds, *namedFit) : std::nullopt;
+  // Plain values rather than optionals: the compiler cannot follow them.
+  int namedCount = 0;
+  double namedBpm = 0.0;
+  if (namedFit) {
+    if (const auto beats = BeatsForTempo(seconds, *namedFit))
+      namedCount = *beats, namedBpm = *namedFit;
+  }
   if (request.root && result.namedKey) {
     result.root = Sure(result.namedKey->note, Source::kName);
     result.rootMode = result.namedKey->minor ? KeyMode::kMinor : KeyMode::kMajor;
@@ -116,11 +122,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   if (seconds >= kMinPulseSeconds) novelty = NoveltyOf(audio, whole);
   const bool silentEnd = whole && EndsInSilence(audio);
 
-  if (namedBeats) {
+  if (namedCount > 0) {
     // The name gives the grid; the sound says whether it counts in half
     // or double time. A sound that cannot tell leaves the name's count.
-    const int namedCount = *namedBeats;
-    const double namedBpm = namedFit.value_or(0.0);
     int beats = namedCount;
     double confidence = 1.0;
     std::optional<int> runnerUp;
@@ -149,7 +153,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       const double bpm = namedBpm * beats / namedCount;
       result.tempo = {
           bpm, Source::kName, confidence,
-          runnerUp ? std::optional<double>(*namedFit * *runnerUp / *namedBeats) : std::nullopt};
+          runnerUp ? std::optional<double>(namedBpm * *runnerUp / namedCount) : std::nullopt};
     }
   }
 
@@ -157,7 +161,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool needTempo = request.tempo && !result.tempo.value;
   if (novelty && (needBeats || needTempo || needRoot)) {
     if (seconds <= kMaxLoopSeconds) loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
-    heardPulse = loop.value.has_value() || namedBeats.has_value();
+    heardPulse = loop.value.has_value() || (namedCount > 0);
     TempoGuess heard;
     if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(*novelty);
     if (needBeats) {
