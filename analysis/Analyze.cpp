@@ -33,9 +33,12 @@ constexpr double kNameAgreement = 1.25;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.004;
-// Below this share of its sound in clear notes, a file is drums, noise or
-// speech: it gets a root only from one clear, held pitch.
-constexpr double kMinTonality = 0.35;
+// Below this share of its sound (above the bass register) in clear notes, a
+// file is drums, noise or speech: it gets a root only from one clear, held
+// pitch, and a loop not even from that (a tuned kick's tail is no root).
+constexpr double kMinTonality = 0.26;
+// Cymbals, hats and most noise lie above the register of notes.
+constexpr double kMinNoteBandShare = 0.5;
 // One note heard in most frames is the root, with its octave.
 constexpr double kNotePitchedShare = 0.5;
 constexpr double kNoteShare = 0.6;
@@ -195,9 +198,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     harmony.samples.resize(
         std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
     const KeyGuess key = KeyOf(harmony);
-    const bool tonal = key.tonality >= kMinTonality;
+    const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare;
     const bool noteRules =
-        pitch && pitch->noteShare >= kNoteShare &&
+        pitch && pitch->noteShare >= kNoteShare && (tonal || !heardPulse) &&
         pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
     // A single note (a one-shot, a held note, a bass on one note) is its own
     // root; harmony that moves gives its key's tonic.
