@@ -32,7 +32,7 @@ constexpr double kSilentEndShare = 1e-4;  // -40 dB
 constexpr double kNameAgreement = 1.25;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
-constexpr double kTempoAgreement = 0.004;
+constexpr double kTempoAgreement = 0.03;
 // Below this share of its sound (above the bass register) in clear notes, a
 // file is drums, noise or speech: it gets a root only from one clear, held
 // pitch, and a loop not even from that (a tuned kick's tail is no root).
@@ -179,9 +179,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     }
     if (needTempo) {
       const double loopBpm = loop.value ? *loop.value * 60.0 / seconds : 0.0;
-      if (loop.value && whole && loop.confidence >= kSureConfidence &&
+      if (loop.value && whole && !loop.stretched &&
           (!heard.bpm || SameLevel(*heard.bpm, loopBpm, kTempoAgreement))) {
-        // A loop's tempo is exact from its length.
+        // A loop's tempo is exact from its length, and as sure as its beats.
         result.tempo = {
             loopBpm, Source::kSound, loop.confidence,
             loop.runnerUp ? std::optional<double>(*loop.runnerUp * 60.0 / seconds) : std::nullopt};

@@ -264,6 +264,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     double period;
     double phase;
     double coverage = 0.0;
+    bool stretched = false;
   };
   std::vector<Scored> scored;
   const int first = std::max(2, static_cast<int>(std::ceil(loopSeconds * kMinBpm / 60.0)));
@@ -275,18 +276,20 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     if (countPrior <= 0.0) continue;
     GridFit fit;
     double period = loopFrames / beats;
+    bool stretched = false;
     for (double trim : kTrims) {
       const GridFit f = FitGrid(curves, loopFrames / beats * (1.0 + trim));
       // A trimmed grid must be clearly better to count.
       if (f.alignment > fit.alignment * (trim == 0.0 ? 1.0 : 1.15)) {
         fit = f;
         period = loopFrames / beats * (1.0 + trim);
+        stretched = trim != 0.0;
       }
     }
     const double bpm = beats * 60.0 / loopSeconds;
     double score = fit.alignment * std::pow(beats, 1.0 - kDensity) * TempoPrior(bpm) * countPrior;
     if (beats % 2 == 0 && beats >= 4) score *= std::exp(kBackbeatWeight * fit.backbeat);
-    scored.push_back({beats, score, fit.alignment, period, fit.phase});
+    scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
   }
   if (scored.empty()) return guess;
   auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
@@ -311,6 +314,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   if (best.alignment < kMinAlignment || coverage < kMinCoverage) return guess;
   if (endsInSilence && coverage < kMinSilentEndCoverage) return guess;
   guess.value = best.beats;
+  guess.stretched = best.stretched;
   const double next = scored.size() > 1 ? scored[1].score : 0.0;
   if (scored.size() > 1) guess.runnerUp = scored[1].beats;
   guess.confidence = Confidence(best.score, next, best.alignment);

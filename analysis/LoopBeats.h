@@ -27,6 +27,9 @@ struct Guess {
   std::optional<int> value;
   double confidence = 0.0;  // 0..1
   std::optional<int> runnerUp;
+  // The grid fits only a little stretched: the file is not cut exactly to
+  // its beats (a track with a lead-in, a loop trimmed a little).
+  bool stretched = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which
