@@ -29,7 +29,7 @@ constexpr double kMaxLoopSeconds = 130.0;
 constexpr double kSilenceWindowSeconds = 0.05;
 constexpr double kSilentEndShare = 1e-4;  // -40 dB
 // How much more a count heard is trusted when the name says the same.
-constexpr double kNameAgreement = 1.25;
+constexpr double kNameAgreement = 1.0;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.03;
@@ -129,8 +129,11 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     // The name gives the grid; the sound says whether it counts in half
     // or double time. A sound that cannot tell leaves the name's count.
     int beats = namedCount;
-    double confidence = 1.0;
-    std::optional<int> runnerUp;
+    // A count short of a bar whose double is a whole bar may be named in
+    // half time: only the sound can tell.
+    const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
+    double confidence = partBar ? kSureConfidence * 0.9 : 1.0;
+    std::optional<int> runnerUp = partBar ? std::optional<int>(beats * 2) : std::nullopt;
     if (novelty && seconds <= kMaxLoopSeconds) {
       std::vector<int> levels = {beats, beats * 2};
       if (beats % 2 == 0) levels.push_back(beats / 2);
