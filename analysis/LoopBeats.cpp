@@ -13,13 +13,13 @@ namespace {
 // most of them near 90-140.
 constexpr double kMinBpm = 55.0;
 constexpr double kMaxBpm = 215.0;
-constexpr double kPriorCentreBpm = 120.0;
+constexpr double kPriorCentreBpm = 110.0;
 constexpr double kPriorOctaves = 0.6;  // spread of the tempo prior, in octaves
 constexpr double kSoftLowBpm = 72.0;   // below and above these the prior falls fast
 constexpr double kSoftHighBpm = 182.0;
 // How much a denser grid is favoured for landing on more onsets: a grid of
 // twice the beats scores 2^(1 - kDensity) times its mean per beat.
-constexpr double kDensity = 0.7;
+constexpr double kDensity = 0.8;
 // Weight of the kick-and-snare pattern of a beat level.
 constexpr double kBackbeatWeight = 0.45;
 // A grid must land on onsets this many times stronger than a random spot.
