@@ -24,12 +24,21 @@ constexpr double kMaxPitchSeconds = 3.0;
 constexpr double kMinPulseSeconds = 0.6;
 // Longer than this, a file is heard as a track: its beats come from its tempo.
 constexpr double kMaxLoopSeconds = 130.0;
+// A sound whose last stretch is this much quieter than its loudest (in
+// energy) dies away rather than loops.
+constexpr double kSilenceWindowSeconds = 0.05;
+constexpr double kSilentEndShare = 1e-4;  // -40 dB
+// How much more a count heard is trusted when the name says the same.
+constexpr double kNameAgreement = 1.0;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
-constexpr double kTempoAgreement = 0.004;
-// Below this share of its sound in clear notes, a file is drums, noise or
-// speech: it gets a root only from one clear, held pitch.
-constexpr double kMinTonality = 0.35;
+constexpr double kTempoAgreement = 0.03;
+// Below this share of its sound (above the bass register) in clear notes, a
+// file is drums, noise or speech: it gets a root only from one clear, held
+// pitch, and a loop not even from that (a tuned kick's tail is no root).
+constexpr double kMinTonality = 0.26;
+// Cymbals, hats and most noise lie above the register of notes.
+constexpr double kMinNoteBandShare = 0.5;
 // One note heard in most frames is the root, with its octave.
 constexpr double kNotePitchedShare = 0.5;
 constexpr double kNoteShare = 0.6;
@@ -46,6 +55,23 @@ bool SameLevel(double a, double b, double tolerance) {
     if (std::abs(a / (b * level) - 1.0) <= tolerance) return true;
   }
   return false;
+}
+
+// Whether the sound dies away before its end (speech, a one-shot) rather
+// than running on into its start as a loop's does.
+bool EndsInSilence(const MonoAudio& audio) {
+  const auto window = static_cast<std::size_t>(kSilenceWindowSeconds * audio.rate);
+  const std::size_t n = audio.samples.size();
+  if (window == 0 || n < 4 * window) return false;
+  auto energy = [&](std::size_t from) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + window; ++i)
+      sum += double(audio.samples[i]) * audio.samples[i];
+    return sum;
+  };
+  double loudest = 0.0;
+  for (std::size_t at = 0; at + window <= n; at += window) loudest = std::max(loudest, energy(at));
+  return energy(n - window) <= loudest * kSilentEndShare;
 }
 
 }  // namespace
@@ -75,30 +101,75 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   // A named tempo counts when it (or its double or half) fits the length.
   const std::optional<double> namedFit =
       result.namedTempo ? FittingTempo(seconds, *result.namedTempo) : std::nullopt;
-  if (request.beats && namedFit) {
-    if (auto beats = BeatsForTempo(seconds, *namedFit)) result.beats = Sure(*beats, Source::kName);
+  // Plain values rather than optionals: the compiler cannot follow them.
+  int namedCount = 0;
+  double namedBpm = 0.0;
+  if (namedFit) {
+    if (const auto beats = BeatsForTempo(seconds, *namedFit))
+      namedCount = *beats, namedBpm = *namedFit;
   }
-  if (request.tempo && namedFit) result.tempo = {namedFit, Source::kName, 1.0, {}};
   if (request.root && result.namedKey) {
     result.root = Sure(result.namedKey->note, Source::kName);
     result.rootMode = result.namedKey->minor ? KeyMode::kMinor : KeyMode::kMajor;
   }
 
-  const bool needBeats = request.beats && !result.beats.value;
-  const bool needTempo = request.tempo && !result.tempo.value;
+  const bool wantPulse = request.beats || request.tempo;
   const bool needRoot = request.root && !result.root.value;
-  if (!needBeats && !needTempo && !needRoot) return result;
+  if (!wantPulse && !needRoot) return result;
 
   const MonoAudio audio = sound.ReadMono(kMaxPulseSeconds, kOnsetRate);
   const bool whole = audio.Seconds() + 0.01 >= seconds;
   Guess loop;
   bool heardPulse = false;
-  if (seconds >= kMinPulseSeconds) {
-    const Novelty novelty = NoveltyOf(audio, whole);
-    if (seconds <= kMaxLoopSeconds) loop = BeatsFromNovelty(novelty, seconds);
-    heardPulse = loop.value.has_value();
+  std::optional<Novelty> novelty;
+  if (seconds >= kMinPulseSeconds) novelty = NoveltyOf(audio, whole);
+  const bool silentEnd = whole && EndsInSilence(audio);
+
+  if (namedCount > 0) {
+    // The name gives the grid; the sound says whether it counts in half
+    // or double time. A sound that cannot tell leaves the name's count.
+    int beats = namedCount;
+    // A count short of a bar whose double is a whole bar may be named in
+    // half time: only the sound can tell.
+    const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
+    double confidence = partBar ? kSureConfidence * 0.9 : 1.0;
+    std::optional<int> runnerUp = partBar ? std::optional<int>(beats * 2) : std::nullopt;
+    if (novelty && seconds <= kMaxLoopSeconds) {
+      std::vector<int> levels = {beats, beats * 2};
+      if (beats % 2 == 0) levels.push_back(beats / 2);
+      const Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
+      if (level.value && *level.value != beats) {
+        if (level.confidence >= kSureConfidence) {
+          runnerUp = beats;
+          beats = *level.value;
+          confidence = level.confidence;
+        } else {
+          runnerUp = level.value;
+          confidence = (1.0 - level.confidence) * kSureConfidence;
+        }
+      } else if (level.value) {
+        // The name agreeing counts for something, not for everything: packs
+        // name some loops in half or double time.
+        runnerUp = level.runnerUp;
+        confidence = std::min(1.0, level.confidence * kNameAgreement);
+      }
+    }
+    if (request.beats) result.beats = {beats, Source::kName, confidence, runnerUp};
+    if (request.tempo) {
+      const double bpm = namedBpm * beats / namedCount;
+      result.tempo = {
+          bpm, Source::kName, confidence,
+          runnerUp ? std::optional<double>(namedBpm * *runnerUp / namedCount) : std::nullopt};
+    }
+  }
+
+  const bool needBeats = request.beats && !result.beats.value;
+  const bool needTempo = request.tempo && !result.tempo.value;
+  if (novelty && (needBeats || needTempo || needRoot)) {
+    if (seconds <= kMaxLoopSeconds) loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
+    heardPulse = loop.value.has_value() || (namedCount > 0);
     TempoGuess heard;
-    if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(novelty);
+    if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(*novelty);
     if (needBeats) {
       if (loop.value) {
         result.beats = {loop.value, Source::kSound, loop.confidence, loop.runnerUp};
@@ -111,9 +182,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     }
     if (needTempo) {
       const double loopBpm = loop.value ? *loop.value * 60.0 / seconds : 0.0;
-      if (loop.value && whole && loop.confidence >= kSureConfidence &&
+      if (loop.value && whole && !loop.stretched &&
           (!heard.bpm || SameLevel(*heard.bpm, loopBpm, kTempoAgreement))) {
-        // A loop's tempo is exact from its length.
+        // A loop's tempo is exact from its length, and as sure as its beats.
         result.tempo = {
             loopBpm, Source::kSound, loop.confidence,
             loop.runnerUp ? std::optional<double>(*loop.runnerUp * 60.0 / seconds) : std::nullopt};
@@ -130,9 +201,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     harmony.samples.resize(
         std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
     const KeyGuess key = KeyOf(harmony);
-    const bool tonal = key.tonality >= kMinTonality;
+    const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare;
     const bool noteRules =
-        pitch && pitch->noteShare >= kNoteShare &&
+        pitch && pitch->noteShare >= kNoteShare && (tonal || !heardPulse) &&
         pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
     // A single note (a one-shot, a held note, a bass on one note) is its own
     // root; harmony that moves gives its key's tonic.

@@ -17,6 +17,8 @@ constexpr uint_t kHop = 2048;
 constexpr double kLowestHz = 50.0;
 constexpr double kHighestHz = 2000.0;
 constexpr double kBassTopHz = 260.0;
+constexpr double kUpperBottomHz = 150.0;
+constexpr double kPeakOverNeighbours = 2.5;
 constexpr double kBassWeight = 0.6;  // of the bass register's profile in the mix
 constexpr double kTonicBassBonus = 0.15;
 
@@ -79,20 +81,25 @@ KeyGuess KeyOf(const MonoAudio& audio) {
   const auto hi = std::min<std::size_t>(spectrum->length - 2,
                                         static_cast<std::size_t>(std::ceil(kHighestHz / binHz)));
   Profile chroma{}, bass{};
-  double peakEnergy = 0.0, allEnergy = 0.0;
+  double peakEnergy = 0.0, allEnergy = 0.0, upperPeak = 0.0, upperAll = 0.0, everything = 0.0;
   for (std::size_t at = 0; at + kWindow <= audio.samples.size(); at += kHop) {
     for (uint_t i = 0; i < kWindow; ++i) frame->data[i] = audio.samples[at + i] * window->data[i];
     aubio.fftDoComplex(fft.get(), frame.get(), complex.get());
     aubio.fftGetNorm(complex.get(), spectrum.get());
     const float* m = spectrum->norm;
+    for (std::size_t k = 1; k < spectrum->length; ++k) everything += double(m[k]) * m[k];
     for (std::size_t k = lo; k <= hi; ++k) {
       const double e = double(m[k]) * m[k];
+      const bool upper = static_cast<double>(k) * binHz >= kUpperBottomHz;
       allEnergy += e;
+      if (upper) upperAll += e;
       if (!(m[k] > m[k - 1] && m[k] >= m[k + 1])) continue;
       // A peak well above its neighbourhood is a partial of a note.
       const double around = (m[k - 2] + m[k + 2]) * 0.5;
-      if (m[k] < 4.0 * around) continue;
-      peakEnergy += e + double(m[k - 1]) * m[k - 1] + double(m[k + 1]) * m[k + 1];
+      if (m[k] < kPeakOverNeighbours * around) continue;
+      const double peak = e + double(m[k - 1]) * m[k - 1] + double(m[k + 1]) * m[k + 1];
+      peakEnergy += peak;
+      if (upper) upperPeak += peak;
       // Parabolic interpolation of the peak's frequency.
       const double a = m[k - 1], b = m[k], c = m[k + 1];
       const double denom = a - 2 * b + c;
@@ -107,6 +114,8 @@ KeyGuess KeyOf(const MonoAudio& audio) {
   }
   if (!(allEnergy > 0.0)) return guess;
   guess.tonality = std::min(1.0, peakEnergy / allEnergy);
+  guess.noteBandShare = everything > 0.0 ? allEnergy / everything : 0.0;
+  guess.upperTonality = upperAll > 0.0 ? std::min(1.0, upperPeak / upperAll) : 0.0;
   const double chromaSum = std::accumulate(chroma.begin(), chroma.end(), 0.0);
   if (!(chromaSum > 0.0)) return guess;
   const double bassSum = std::accumulate(bass.begin(), bass.end(), 0.0);

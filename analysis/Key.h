@@ -16,6 +16,11 @@ struct KeyGuess {
   // 0..1: how much of the sound lies in clear spectral peaks (notes) rather
   // than spread like noise (drums, cymbals, speech).
   double tonality = 0.0;
+  // The same above the bass register: a tuned kick's tail does not count.
+  double upperTonality = 0.0;
+  // Of all the sound's energy, the share where notes live (50-2000 Hz):
+  // cymbals and hats lie mostly above.
+  double noteBandShare = 0.0;
 };
 
 // Nothing for silence or sound too short to judge.

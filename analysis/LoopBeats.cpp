@@ -13,13 +13,13 @@ namespace {
 // most of them near 90-140.
 constexpr double kMinBpm = 55.0;
 constexpr double kMaxBpm = 215.0;
-constexpr double kPriorCentreBpm = 122.0;
+constexpr double kPriorCentreBpm = 110.0;
 constexpr double kPriorOctaves = 0.6;  // spread of the tempo prior, in octaves
 constexpr double kSoftLowBpm = 72.0;   // below and above these the prior falls fast
 constexpr double kSoftHighBpm = 182.0;
 // How much a denser grid is favoured for landing on more onsets: a grid of
 // twice the beats scores 2^(1 - kDensity) times its mean per beat.
-constexpr double kDensity = 0.7;
+constexpr double kDensity = 0.8;
 // Weight of the kick-and-snare pattern of a beat level.
 constexpr double kBackbeatWeight = 0.45;
 // A grid must land on onsets this many times stronger than a random spot.
@@ -28,7 +28,12 @@ constexpr double kGoodAlignment = 4.5;
 // Of the onsets, this share must fall on the grid's sixteenths (or triplet
 // eighths): a loop's do, speech's and noise's do not.
 constexpr double kMinCoverage = 0.6;
+constexpr double kMinSilentEndCoverage = 0.9;
+// An onset this close to a sixteenth is on it (swung hats drift off a little).
+constexpr double kCoverageReachSeconds = 0.02;
 constexpr double kPeakShare = 0.15;
+// A count this many times likelier than its double and half is sure.
+constexpr double kSureOctaveRatio = 2.4;
 constexpr std::size_t kRescored = 6;
 constexpr double kTripletShare = 0.65;  // onsets counted: at least this share of the largest
 // A second onset at least this share of the largest, or it is one event.
@@ -239,7 +244,8 @@ std::optional<double> FittingTempo(double seconds, double bpm) {
   return std::nullopt;
 }
 
-Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds) {
+Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::vector<int>& only,
+                       bool endsInSilence) {
   Guess guess;
   const std::size_t n = novelty.Size();
   if (n < 8 || !(loopSeconds > 0.0)) return guess;
@@ -258,27 +264,32 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds) {
     double period;
     double phase;
     double coverage = 0.0;
+    bool stretched = false;
   };
   std::vector<Scored> scored;
   const int first = std::max(2, static_cast<int>(std::ceil(loopSeconds * kMinBpm / 60.0)));
   const int last = static_cast<int>(std::floor(loopSeconds * kMaxBpm / 60.0));
   for (int beats = first; beats <= last; ++beats) {
-    const double countPrior = CountPrior(beats);
+    const bool listed = std::find(only.begin(), only.end(), beats) != only.end();
+    if (!only.empty() && !listed) continue;
+    const double countPrior = listed ? 1.0 : CountPrior(beats);
     if (countPrior <= 0.0) continue;
     GridFit fit;
     double period = loopFrames / beats;
+    bool stretched = false;
     for (double trim : kTrims) {
       const GridFit f = FitGrid(curves, loopFrames / beats * (1.0 + trim));
       // A trimmed grid must be clearly better to count.
       if (f.alignment > fit.alignment * (trim == 0.0 ? 1.0 : 1.15)) {
         fit = f;
         period = loopFrames / beats * (1.0 + trim);
+        stretched = trim != 0.0;
       }
     }
     const double bpm = beats * 60.0 / loopSeconds;
     double score = fit.alignment * std::pow(beats, 1.0 - kDensity) * TempoPrior(bpm) * countPrior;
     if (beats % 2 == 0 && beats >= 4) score *= std::exp(kBackbeatWeight * fit.backbeat);
-    scored.push_back({beats, score, fit.alignment, period, fit.phase});
+    scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
   }
   if (scored.empty()) return guess;
   auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
@@ -286,7 +297,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds) {
   // The strongest few also by how many of the onsets fall on their
   // sixteenths: a grid three sixteenths apart lands on loud hits too, but
   // leaves the rest of the groove off its grid.
-  const double reach = std::max(1.0, kReachSeconds * novelty.frameRate) + 0.5;
+  const double reach = kCoverageReachSeconds * novelty.frameRate;
   const std::vector<Onset> onsets = OnsetsOf(novelty.combined);
   std::vector<double> coverages;
   for (std::size_t i = 0; i < std::min<std::size_t>(kRescored, scored.size()); ++i) {
@@ -301,10 +312,25 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds) {
   const Scored& best = scored.front();
   const double coverage = best.coverage;
   if (best.alignment < kMinAlignment || coverage < kMinCoverage) return guess;
+  if (endsInSilence && coverage < kMinSilentEndCoverage) return guess;
   guess.value = best.beats;
+  guess.stretched = best.stretched;
   const double next = scored.size() > 1 ? scored[1].score : 0.0;
   if (scored.size() > 1) guess.runnerUp = scored[1].beats;
   guess.confidence = Confidence(best.score, next, best.alignment);
+  // Twice or half the count is the usual doubt: how far the best stands
+  // above its octave neighbours decides how sure it is.
+  double octave = 0.0;
+  for (const Scored& s : scored) {
+    if (s.beats == best.beats * 2 || s.beats * 2 == best.beats) {
+      if (s.score > octave) octave = s.score, guess.runnerUp = s.beats;
+    }
+  }
+  if (octave > 0.0) {
+    const double ratio = best.score / octave;
+    guess.confidence = std::min(
+        guess.confidence, std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0));
+  }
   return guess;
 }
 
@@ -341,7 +367,7 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
   }
   auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
   std::sort(coarse.begin(), coarse.end(), byScore);
-  const double reach = std::max(1.0, kReachSeconds * fps) + 0.5;
+  const double reach = kCoverageReachSeconds * fps;
   const std::vector<Onset> onsets = OnsetsOf(std::vector<float>(
       novelty.combined.begin(), novelty.combined.begin() + static_cast<std::ptrdiff_t>(frames)));
   // The strongest few, each once (not its neighbours a half BPM off), by

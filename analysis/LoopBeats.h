@@ -3,6 +3,7 @@
 // tempo of a track from its sound.
 
 #include <optional>
+#include <vector>
 
 #include "analysis/Novelty.h"
 
@@ -26,6 +27,9 @@ struct Guess {
   std::optional<int> value;
   double confidence = 0.0;  // 0..1
   std::optional<int> runnerUp;
+  // The grid fits only a little stretched: the file is not cut exactly to
+  // its beats (a track with a lead-in, a loop trimmed a little).
+  bool stretched = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which
@@ -35,7 +39,12 @@ struct Guess {
 // likely its tempo is, and by how its beats look (kicks on the down beats,
 // snares on the back beats). Nothing for silence, noise, held sounds, one
 // decaying event, or a loop too short to hold two beats.
-[[nodiscard]] Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds);
+//
+// `only`, when not empty, limits the counts weighed (a name's count and its
+// half and double). A sound that ends in silence (`endsInSilence`: speech, a
+// one-shot) must line up with the grid closely to count as a loop.
+[[nodiscard]] Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds,
+                                     const std::vector<int>& only = {}, bool endsInSilence = false);
 
 // The tempo of a track (not a loop) heard in `novelty`, in BPM from 60 to
 // 200; nothing when no steady pulse is heard.

@@ -110,6 +110,7 @@ Novelty NoveltyOf(const MonoAudio& audio, bool wrapAround) {
 
   const std::size_t frames = (signal.size() - kWindow) / kHop + 1;
   std::vector<float> history((kTonalLag + 1) * bins, 0.0f);  // compressed spectra, a ring
+  std::vector<float> raw(bins, 0.0f);                        // the previous frame's magnitudes
   result.low.reserve(frames);
   result.high.reserve(frames);
   result.tonal.reserve(frames);
@@ -119,18 +120,20 @@ Novelty NoveltyOf(const MonoAudio& audio, bool wrapAround) {
     aubio.fftDoComplex(fft.get(), frame.get(), complex.get());
     aubio.fftGetNorm(complex.get(), spectrum.get());
     float* now = &history[(f % (kTonalLag + 1)) * bins];
-    const float* previous = &history[((f + kTonalLag) % (kTonalLag + 1)) * bins];
     const float* lagged = &history[((f + 1) % (kTonalLag + 1)) * bins];
     for (std::size_t k = 0; k < bins; ++k) now[k] = std::log1p(kCompression * spectrum->norm[k]);
     float low = 0.0f, high = 0.0f, tonal = 0.0f;
     if (f > 0) {
-      for (std::size_t k = 1; k < lowTop; ++k) low += std::max(0.0f, now[k] - previous[k]);
-      for (std::size_t k = lowTop; k < highTop; ++k) high += std::max(0.0f, now[k] - previous[k]);
+      // Drums on plain magnitudes: an accent stands above a ghost note.
+      for (std::size_t k = 1; k < lowTop; ++k) low += std::max(0.0f, spectrum->norm[k] - raw[k]);
+      for (std::size_t k = lowTop; k < highTop; ++k)
+        high += std::max(0.0f, spectrum->norm[k] - raw[k]);
     }
     if (f >= kTonalLag) {
       for (std::size_t k = tonalBottom; k < tonalTop; ++k)
         tonal += std::max(0.0f, now[k] - lagged[k]);
     }
+    std::copy(spectrum->norm, spectrum->norm + bins, raw.begin());
     if (f < kTonalLag) continue;
     result.low.push_back(low);
     result.high.push_back(high);
