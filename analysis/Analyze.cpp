@@ -30,6 +30,8 @@ constexpr double kSilenceWindowSeconds = 0.05;
 constexpr double kSilentEndShare = 1e-4;  // -40 dB
 // How much more a count heard is trusted when the name says the same.
 constexpr double kNameAgreement = 1.0;
+// The sound overrules a fitting name's count only when this sure.
+constexpr double kOverrideName = 0.7;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.03;
@@ -139,7 +141,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       if (beats % 2 == 0) levels.push_back(beats / 2);
       const Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
       if (level.value && *level.value != beats) {
-        if (level.confidence >= kSureConfidence) {
+        if (level.confidence >= kOverrideName) {
           runnerUp = beats;
           beats = *level.value;
           confidence = level.confidence;

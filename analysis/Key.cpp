@@ -19,6 +19,9 @@ constexpr double kHighestHz = 2000.0;
 constexpr double kBassTopHz = 260.0;
 constexpr double kUpperBottomHz = 150.0;
 constexpr double kPeakOverNeighbours = 2.5;
+// Confidence per unit of correlation margin over the next tonic.
+constexpr double kKeyMargin = 4.0;
+constexpr double kNearKeyMargin = 2.0;
 constexpr double kBassWeight = 0.6;  // of the bass register's profile in the mix
 constexpr double kTonicBassBonus = 0.15;
 
@@ -146,7 +149,12 @@ KeyGuess KeyOf(const MonoAudio& audio) {
   guess.tonic = order[0];
   guess.minor = minorBest[static_cast<std::size_t>(order[0])];
   guess.runnerUp = order[1];
-  guess.confidence = std::clamp((best - next) * 4.0, 0.0, 1.0) * std::clamp(best / 0.6, 0.0, 1.0);
+  // A key and its neighbours a fourth, a fifth or a relative apart share
+  // most of their notes: telling them apart needs a wider margin.
+  const int apart = ((order[1] - order[0]) % 12 + 12) % 12;
+  const bool near = apart == 5 || apart == 7 || apart == 3 || apart == 9;
+  guess.confidence = std::clamp((best - next) * (near ? kNearKeyMargin : kKeyMargin), 0.0, 1.0) *
+                     std::clamp(best / 0.6, 0.0, 1.0);
   return guess;
 }
 
