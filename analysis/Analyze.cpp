@@ -35,10 +35,18 @@ constexpr double kOverrideName = 0.7;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.03;
+// How sure a tempo is when the loop's beats and the pulse heard disagree.
+constexpr double kDisagreeing = kSureConfidence * 0.9;
 // Below this share of its sound (above the bass register) in clear notes, a
 // file is drums, noise or speech: it gets a root only from one clear, held
 // pitch, and a loop not even from that (a tuned kick's tail is no root).
 constexpr double kMinTonality = 0.26;
+// Notes and their harmonics share one tuning; a cymbal's or a snare's
+// modes fall anywhere between semitones.
+constexpr double kMinTuning = 0.45;
+constexpr double kClearTuning = 0.2;  // this far above the least, fully clear
+constexpr double kBassOnlyUpper = 0.5;
+constexpr double kBassOnlyShare = 0.75;
 // Cymbals, hats and most noise lie above the register of notes.
 constexpr double kMinNoteBandShare = 0.5;
 // One note heard in most frames is the root, with its octave.
@@ -190,6 +198,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         result.tempo = {
             loopBpm, Source::kSound, loop.confidence,
             loop.runnerUp ? std::optional<double>(*loop.runnerUp * 60.0 / seconds) : std::nullopt};
+      } else if (heard.bpm && loop.value && whole && !loop.stretched) {
+        // The loop's beats and the pulse heard disagree: one of them is wrong,
+        // so neither is sure. The surer one is the guess.
+        const bool loopFirst = loop.confidence >= heard.confidence;
+        result.tempo = {loopFirst ? loopBpm : *heard.bpm, Source::kSound,
+                        std::min(std::max(loop.confidence, heard.confidence), kDisagreeing),
+                        loopFirst ? *heard.bpm : loopBpm};
       } else if (heard.bpm) {
         result.tempo = {heard.bpm, Source::kSound, heard.confidence, heard.runnerUp};
       }
@@ -203,7 +218,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     harmony.samples.resize(
         std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
     const KeyGuess key = KeyOf(harmony);
-    const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare;
+    // Pitched sound only in the bass register under a noisy top is a tuned
+    // kick's tail or a drum's body, not a bass line.
+    const bool bassOnly =
+        key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
+    const bool tonal = key.upperTonality >= kMinTonality &&
+                       key.noteBandShare >= kMinNoteBandShare && key.tuning >= kMinTuning &&
+                       !bassOnly;
     const bool noteRules =
         pitch && pitch->noteShare >= kNoteShare && (tonal || !heardPulse) &&
         pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
@@ -216,7 +237,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       result.root = {pitch->pitchClass, Source::kSound, confidence, pitch->runnerUp};
       result.rootMidi = static_cast<int>(std::lround(pitch->midi));
     } else if (tonal && key.tonic) {
-      result.root = {key.tonic, Source::kSound, key.confidence, key.runnerUp};
+      // Peaks that share one tuning less than notes do (chorus, metal) make
+      // the key less sure.
+      const double harmonic = std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0);
+      result.root = {key.tonic, Source::kSound, key.confidence * harmonic, key.runnerUp};
       result.rootMode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
     }
   }

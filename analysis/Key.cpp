@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <numeric>
 
 #include "analysis/Aubio.h"
@@ -21,7 +22,7 @@ constexpr double kUpperBottomHz = 150.0;
 constexpr double kPeakOverNeighbours = 2.5;
 // Confidence per unit of correlation margin over the next tonic.
 constexpr double kKeyMargin = 4.0;
-constexpr double kNearKeyMargin = 2.0;
+constexpr double kNearKeyMargin = 1.9;
 constexpr double kBassWeight = 0.6;  // of the bass register's profile in the mix
 constexpr double kTonicBassBonus = 0.15;
 
@@ -84,6 +85,7 @@ KeyGuess KeyOf(const MonoAudio& audio) {
   const auto hi = std::min<std::size_t>(spectrum->length - 2,
                                         static_cast<std::size_t>(std::ceil(kHighestHz / binHz)));
   Profile chroma{}, bass{};
+  double tuneCos = 0.0, tuneSin = 0.0, tuneWeight = 0.0;
   double peakEnergy = 0.0, allEnergy = 0.0, upperPeak = 0.0, upperAll = 0.0, everything = 0.0;
   for (std::size_t at = 0; at + kWindow <= audio.samples.size(); at += kHop) {
     for (uint_t i = 0; i < kWindow; ++i) frame->data[i] = audio.samples[at + i] * window->data[i];
@@ -111,6 +113,9 @@ KeyGuess KeyOf(const MonoAudio& audio) {
       const double midi = 69.0 + 12.0 * std::log2(hz / 440.0);
       const auto pc = static_cast<std::size_t>(((std::lround(midi) % 12) + 12) % 12);
       const double weight = std::sqrt(e);
+      const double turn = 2.0 * std::numbers::pi * (midi - std::round(midi));
+      tuneCos += weight * std::cos(turn), tuneSin += weight * std::sin(turn);
+      tuneWeight += weight;
       chroma[pc] += weight;
       if (hz < kBassTopHz) bass[pc] += weight;
     }
@@ -118,6 +123,7 @@ KeyGuess KeyOf(const MonoAudio& audio) {
   if (!(allEnergy > 0.0)) return guess;
   guess.tonality = std::min(1.0, peakEnergy / allEnergy);
   guess.noteBandShare = everything > 0.0 ? allEnergy / everything : 0.0;
+  guess.tuning = tuneWeight > 0.0 ? std::hypot(tuneCos, tuneSin) / tuneWeight : 0.0;
   guess.upperTonality = upperAll > 0.0 ? std::min(1.0, upperPeak / upperAll) : 0.0;
   const double chromaSum = std::accumulate(chroma.begin(), chroma.end(), 0.0);
   if (!(chromaSum > 0.0)) return guess;

@@ -21,6 +21,10 @@ struct KeyGuess {
   // Of all the sound's energy, the share where notes live (50-2000 Hz):
   // cymbals and hats lie mostly above.
   double noteBandShare = 0.0;
+  // 0..1: how closely the peaks' offsets from the nearest semitone agree.
+  // Notes and their harmonics share one tuning; the modes of cymbals,
+  // bells of metal and noise fall anywhere between semitones.
+  double tuning = 0.0;
 };
 
 // Nothing for silence or sound too short to judge.

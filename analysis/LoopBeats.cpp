@@ -41,6 +41,9 @@ constexpr double kSecondEventShare = 0.25;
 constexpr double kReachSeconds = 0.012;  // an onset may be this far off the grid
 // A loop trimmed a little long or short still holds its beats.
 constexpr double kTrims[] = {0.0, -0.01, 0.01, -0.02, 0.02};
+// A tempo whose three-halves or two-thirds scores this share of it is not sure.
+constexpr double kThreeTwoShare = 0.5;
+constexpr double kThreeTwoConfidence = 0.45;
 constexpr double kTrackSeconds = 12.0;  // how much of a track its tempo is heard from
 
 double TempoPrior(double bpm) {
@@ -422,6 +425,22 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
       guess.runnerUp = s.bpm;
       guess.confidence = Confidence(best.score, s.score, best.alignment);
       break;
+    }
+  }
+  // A pulse whose three-halves or two-thirds also explains the onsets nearly
+  // as well may be a syncopation over the beat, or the beat under one.
+  for (double ratio : {1.5, 1.0 / 1.5}) {
+    const double other = best.bpm * ratio;
+    if (other < 60.0 || other > 200.0) continue;
+    double otherScore = 0.0;
+    for (double bpm = other * 0.99; bpm <= other * 1.01; bpm += 0.1)
+      otherScore = std::max(otherScore, score(bpm, nullptr));
+    const double period = 60.0 * fps / other;
+    const double c = Coverage(onsets, period, FitGrid(curves, period).phase, reach);
+    otherScore *= c * c;
+    if (otherScore >= kThreeTwoShare * best.score) {
+      guess.confidence = std::min(guess.confidence, kThreeTwoConfidence);
+      guess.runnerUp = std::round(other * 10.0) / 10.0;
     }
   }
   guess.bpm = std::round(best.bpm * 10.0) / 10.0;

@@ -34,6 +34,8 @@ TEST(NothingFound, FromSoundsThatHoldNoSuchValue) {
        synthetic::WhiteNoise(4.0, 22050, 7),
        {.beats = true, .root = true, .tempo = true}},
       {"a drum loop has no root", synthetic::DrumLoop(120, 2, 0, 22050, 3), {.root = true}},
+      {"a cymbal's modes make no note", synthetic::MetalHit(2.0, 22050, 5), {.root = true}},
+      {"nor another cymbal's", synthetic::MetalHit(2.0, 44100, 11), {.root = true}},
       {"a held note has no beat",
        synthetic::HeldNote(57, 3.0, 1, 22050),
        {.beats = true, .tempo = true}},
