@@ -44,7 +44,11 @@ constexpr double kTrims[] = {0.0, -0.01, 0.01, -0.02, 0.02};
 // A tempo whose three-halves or two-thirds scores this share of it is not sure.
 constexpr double kThreeTwoShare = 0.5;
 constexpr double kThreeTwoConfidence = 0.45;
-constexpr double kTrackSeconds = 12.0;  // how much of a track its tempo is heard from
+constexpr double kTrackSeconds = 12.0;
+// Below this strength between the beats (over the baseline), nothing sounds there.
+constexpr double kMinOffBeats = 1.0;
+constexpr double kClearBackbeat = 0.3;
+constexpr double kOnlyOnBeats = 0.45;  // how much of a track its tempo is heard from
 
 double TempoPrior(double bpm) {
   const double octaves = std::log2(bpm / kPriorCentreBpm);
@@ -214,6 +218,26 @@ bool MoreThanOneEvent(const std::vector<float>& curve, double frameRate) {
   return *largest > 0.0f && second >= kSecondEventShare * *largest;
 }
 
+// How strongly the onsets fall between the beats of a grid (halfway, or
+// swung to two thirds), over the baseline.
+double OffBeats(const Curves& c, double period, double phase) {
+  const auto size = static_cast<long>(c.all.size());
+  double strongest = 0.0;
+  for (double share : {0.5, 2.0 / 3.0}) {
+    double sum = 0.0;
+    int count = 0;
+    for (double at = phase + period * share; at < static_cast<double>(size) - 0.5; at += period) {
+      long i = std::lround(at);
+      if (c.wrap) i = (i % size + size) % size;
+      if (i < 0 || i >= size) continue;
+      sum += c.all[static_cast<std::size_t>(i)];
+      ++count;
+    }
+    if (count > 0 && c.baseline > 0.0) strongest = std::max(strongest, sum / count / c.baseline);
+  }
+  return strongest;
+}
+
 double Confidence(double best, double next, double alignment) {
   if (!(best > 0.0)) return 0.0;
   const double margin = 1.0 - next / best;
@@ -333,6 +357,16 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     const double ratio = best.score / octave;
     guess.confidence = std::min(
         guess.confidence, std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0));
+  }
+  // Sound only on the beats, nothing between them and no kick-and-snare
+  // pattern: the same hits are half notes at twice the tempo as well, and
+  // only the tempo's likelihood chooses.
+  bool hasDouble = false;
+  for (const Scored& s : scored) hasDouble = hasDouble || s.beats == best.beats * 2;
+  if (hasDouble && OffBeats(curves, best.period, best.phase) < kMinOffBeats &&
+      std::abs(FitGrid(curves, best.period).backbeat) < kClearBackbeat) {
+    guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
+    guess.runnerUp = best.beats * 2;
   }
   return guess;
 }

@@ -68,6 +68,28 @@ TEST(NothingFound, ANamedTempoThatDoesNotFitLeavesTheBeatsToTheSound) {
   EXPECT_EQ(found.beats.source, Source::kSound);
 }
 
+// The same chord struck on every beat and nothing between: as well half
+// notes at twice the tempo. A guess, never a sure count.
+TEST(NothingFound, EvenStrikesOnlyOnTheBeatsLeaveTheirLevelOpen) {
+  testing_support::TempDir dir;
+  for (double bpm : {87.0, 100.0}) {
+    const int rate = 22050;
+    const auto beat = static_cast<std::size_t>(60.0 / bpm * rate);
+    synthetic::Audio loop = synthetic::Silence(static_cast<double>(8 * beat) / rate, rate);
+    const synthetic::Audio chord = synthetic::HeldNote(60, 60.0 / bpm * 0.9, 1, rate);
+    for (std::size_t b = 0; b < 8; ++b) {
+      for (std::size_t i = 0; i < chord.samples.size(); ++i)
+        loop.samples[b * beat + i] += chord.samples[i];
+    }
+    const std::string path = dir / "strikes_n001.wav";
+    synthetic::WriteWave(path, loop);
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    ASSERT_TRUE(found.beats.value) << bpm;
+    EXPECT_TRUE(found.beats.Unsure()) << bpm << ": " << *found.beats.value << " beats, sure";
+    EXPECT_TRUE(found.tempo.Unsure()) << bpm;
+  }
+}
+
 TEST(NothingFound, ALoopTrimmedALittleShortOrLongStillHasItsBeats) {
   testing_support::TempDir dir;
   for (double trim : {-0.02, 0.015}) {

@@ -18,4 +18,4 @@ rm -rf "$work"
 "$src/tools/make-corpus" --few "$work"
 # A little below what the analysis reaches on these files today.
 "$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 50 --min-roots 75 --min-tempo 50 \
-  --max-written-wrong 2 "$work"
+  --max-written-wrong 0 "$work"
