@@ -28,8 +28,9 @@ constexpr double kMaxLoopSeconds = 130.0;
 // energy) dies away rather than loops.
 constexpr double kSilenceWindowSeconds = 0.05;
 constexpr double kSilentEndShare = 1e-4;  // -40 dB
-// How much more a count heard is trusted when the name says the same.
-constexpr double kNameAgreement = 1.0;
+// How much more a count heard is trusted when the name says the same: two
+// sources agreeing, though packs name some loops in half or double time.
+constexpr double kNameAgreement = 1.2;
 // The sound overrules a fitting name's count only when this sure.
 constexpr double kOverrideName = 0.7;
 // A loop's own tempo stands for its heard one when they agree this closely
