@@ -202,9 +202,16 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       } else if (heard.bpm && loop.value && whole && !loop.stretched) {
         // The loop's beats and the pulse heard disagree: one of them is wrong,
         // so neither is sure. The surer one is the guess.
+        // Except that a pulse heard at 3/2 or 2/3 of a sure count's tempo is
+        // a syncopation over it, or the beat under one: the count stands.
+        const bool crossRhythm = SameLevel(*heard.bpm, loopBpm * 1.5, kTempoAgreement) ||
+                                 SameLevel(*heard.bpm * 1.5, loopBpm, kTempoAgreement);
         const bool loopFirst = loop.confidence >= heard.confidence;
-        result.tempo = {loopFirst ? loopBpm : *heard.bpm, Source::kSound,
-                        std::min(std::max(loop.confidence, heard.confidence), kDisagreeing),
+        const double confidence =
+            loopFirst && crossRhythm && loop.confidence >= kSureConfidence
+                ? loop.confidence
+                : std::min(std::max(loop.confidence, heard.confidence), kDisagreeing);
+        result.tempo = {loopFirst ? loopBpm : *heard.bpm, Source::kSound, confidence,
                         loopFirst ? *heard.bpm : loopBpm};
       } else if (heard.bpm) {
         result.tempo = {heard.bpm, Source::kSound, heard.confidence, heard.runnerUp};
