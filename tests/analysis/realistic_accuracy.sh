@@ -17,5 +17,5 @@ done
 rm -rf "$work"
 "$src/tools/make-corpus" --few "$work"
 # A little below what the analysis reaches on these files today.
-"$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 50 --min-roots 75 --min-tempo 50 \
+"$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 55 --min-roots 75 --min-tempo 55 \
   --max-written-wrong 0 "$work"
