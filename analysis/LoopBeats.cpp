@@ -48,7 +48,7 @@ constexpr double kTrackSeconds = 12.0;
 // Below this strength between the beats (over the baseline), nothing sounds there.
 constexpr double kMinOffBeats = 1.0;
 constexpr double kClearBackbeat = 0.3;
-constexpr double kOnlyOnBeats = 0.45;  // how much of a track its tempo is heard from
+constexpr double kOnlyOnBeats = 0.4;  // how much of a track its tempo is heard from
 
 double TempoPrior(double bpm) {
   const double octaves = std::log2(bpm / kPriorCentreBpm);
