@@ -1,21 +1,89 @@
 #include "analysis/Analyze.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Key.h"
 #include "analysis/LoopBeats.h"
-#include "analysis/OnsetStrength.h"
+#include "analysis/Novelty.h"
 #include "analysis/Pitch.h"
 
 namespace analysis {
 
 namespace {
 
-// Onsets are followed at about 11 kHz; pitch at about 22 kHz.
+// Onsets and harmony are followed at about 11 kHz; pitch at about 22 kHz.
 constexpr double kOnsetRate = 11025.0;
 constexpr double kPitchRate = 22050.0;
-// Enough of a loop or track to hear its pulse, and of a note to hear its pitch.
+// Enough of a loop or track to hear its pulse and its key, and of a note to
+// hear its pitch.
 constexpr double kMaxPulseSeconds = 32.0;
+constexpr double kMaxKeySeconds = 16.0;
 constexpr double kMaxPitchSeconds = 3.0;
 // Shorter than this, no pulse is listened for: it cannot hold two beats.
 constexpr double kMinPulseSeconds = 0.6;
+// Longer than this, a file is heard as a track: its beats come from its tempo.
+constexpr double kMaxLoopSeconds = 130.0;
+// A sound whose last stretch is this much quieter than its loudest (in
+// energy) dies away rather than loops.
+constexpr double kSilenceWindowSeconds = 0.05;
+constexpr double kSilentEndShare = 1e-4;  // -40 dB
+// How much more a count heard is trusted when the name says the same: two
+// sources agreeing, though packs name some loops in half or double time.
+constexpr double kNameAgreement = 1.2;
+// The sound overrules a fitting name's count only when this sure.
+constexpr double kOverrideName = 0.6;
+// A loop's own tempo stands for its heard one when they agree this closely
+// (at the same level, or one twice the other).
+constexpr double kTempoAgreement = 0.03;
+// How sure a tempo is when the loop's beats and the pulse heard disagree.
+constexpr double kDisagreeing = kSureConfidence * 0.9;
+// Below this share of its sound (above the bass register) in clear notes, a
+// file is drums, noise or speech: it gets a root only from one clear, held
+// pitch, and a loop not even from that (a tuned kick's tail is no root).
+constexpr double kMinTonality = 0.26;
+// Notes and their harmonics share one tuning; a cymbal's or a snare's
+// modes fall anywhere between semitones.
+constexpr double kMinTuning = 0.45;
+constexpr double kClearTuning = 0.2;  // this far above the least, fully clear
+constexpr double kBassOnlyUpper = 0.5;
+constexpr double kBassOnlyShare = 0.75;
+// Cymbals, hats and most noise lie above the register of notes.
+constexpr double kMinNoteBandShare = 0.5;
+// One note heard in most frames is the root, with its octave.
+constexpr double kNotePitchedShare = 0.5;
+constexpr double kNoteShare = 0.6;
+// In drums and noise, a note must sound nearly throughout (an 808's sub).
+constexpr double kPercussiveNotePitchedShare = 0.8;
+
+Found<int> Sure(int value, Source source) {
+  return {value, source, 1.0, {}};
+}
+
+// Whether `a` is `b`, or twice or half of it, within `tolerance`.
+bool SameLevel(double a, double b, double tolerance) {
+  for (double level : {1.0, 2.0, 0.5}) {
+    if (std::abs(a / (b * level) - 1.0) <= tolerance) return true;
+  }
+  return false;
+}
+
+// Whether the sound dies away before its end (speech, a one-shot) rather
+// than running on into its start as a loop's does.
+bool EndsInSilence(const MonoAudio& audio) {
+  const auto window = static_cast<std::size_t>(kSilenceWindowSeconds * audio.rate);
+  const std::size_t n = audio.samples.size();
+  if (window == 0 || n < 4 * window) return false;
+  auto energy = [&](std::size_t from) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + window; ++i)
+      sum += double(audio.samples[i]) * audio.samples[i];
+    return sum;
+  };
+  double loudest = 0.0;
+  for (std::size_t at = 0; at + window <= n; at += window) loudest = std::max(loudest, energy(at));
+  return energy(n - window) <= loudest * kSilentEndShare;
+}
 
 }  // namespace
 
@@ -41,36 +109,148 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   result.length = sound.Length();
   const double seconds = result.length.Seconds();
 
-  if (request.beats && result.namedTempo) {
-    if (auto beats = BeatsForTempo(seconds, *result.namedTempo)) {
-      result.beats = {beats, Source::kName, 1.0, {}};
-    }
+  // A named tempo counts when it (or its double or half) fits the length.
+  const std::optional<double> namedFit =
+      result.namedTempo ? FittingTempo(seconds, *result.namedTempo) : std::nullopt;
+  // Plain values rather than optionals: the compiler cannot follow them.
+  int namedCount = 0;
+  double namedBpm = 0.0;
+  if (namedFit) {
+    if (const auto beats = BeatsForTempo(seconds, *namedFit))
+      namedCount = *beats, namedBpm = *namedFit;
   }
-  if (request.tempo && result.namedTempo)
-    result.tempo = {result.namedTempo, Source::kName, 1.0, {}};
   if (request.root && result.namedKey) {
-    result.root = {result.namedKey->note, Source::kName, 1.0, {}};
+    result.root = Sure(result.namedKey->note, Source::kName);
     result.rootMode = result.namedKey->minor ? KeyMode::kMinor : KeyMode::kMajor;
   }
 
-  const bool listenPulse =
-      ((request.beats && !result.beats.value) || (request.tempo && !result.tempo.value)) &&
-      seconds >= kMinPulseSeconds;
-  if (listenPulse) {
-    const MonoAudio audio = sound.ReadMono(kMaxPulseSeconds, kOnsetRate);
-    const bool whole = audio.Seconds() + 0.01 >= seconds;
-    const OnsetCurve curve = OnsetStrength(audio, whole);
-    if (request.beats && !result.beats.value) {
-      if (auto beats = BeatsFromOnsets(curve, seconds))
-        result.beats = {beats, Source::kSound, 1.0, {}};
+  const bool wantPulse = request.beats || request.tempo;
+  const bool needRoot = request.root && !result.root.value;
+  if (!wantPulse && !needRoot) return result;
+
+  const MonoAudio audio = sound.ReadMono(kMaxPulseSeconds, kOnsetRate);
+  const bool whole = audio.Seconds() + 0.01 >= seconds;
+  Guess loop;
+  bool heardPulse = false;
+  std::optional<Novelty> novelty;
+  if (seconds >= kMinPulseSeconds) novelty = NoveltyOf(audio, whole);
+  const bool silentEnd = whole && EndsInSilence(audio);
+
+  if (namedCount > 0) {
+    // The name gives the grid; the sound says whether it counts in half
+    // or double time. A sound that cannot tell leaves the name's count.
+    int beats = namedCount;
+    // A count short of a bar whose double is a whole bar may be named in
+    // half time: only the sound can tell.
+    const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
+    double confidence = partBar ? kSureConfidence * 0.9 : 1.0;
+    std::optional<int> runnerUp = partBar ? std::optional<int>(beats * 2) : std::nullopt;
+    if (novelty && seconds <= kMaxLoopSeconds) {
+      std::vector<int> levels = {beats, beats * 2};
+      if (beats % 2 == 0) levels.push_back(beats / 2);
+      const Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
+      if (level.value && *level.value != beats) {
+        if (level.confidence >= kOverrideName) {
+          runnerUp = beats;
+          beats = *level.value;
+          confidence = level.confidence;
+        } else {
+          runnerUp = level.value;
+          confidence = (1.0 - level.confidence) * kSureConfidence;
+        }
+      } else if (level.value) {
+        // The name agreeing counts for something, not for everything: packs
+        // name some loops in half or double time.
+        runnerUp = level.runnerUp;
+        confidence = std::min(1.0, level.confidence * kNameAgreement);
+      }
     }
-    if (request.tempo && !result.tempo.value) {
-      if (auto bpm = TempoFromOnsets(curve)) result.tempo = {bpm, Source::kSound, 1.0, {}};
+    if (request.beats) result.beats = {beats, Source::kName, confidence, runnerUp};
+    if (request.tempo) {
+      const double bpm = namedBpm * beats / namedCount;
+      result.tempo = {
+          bpm, Source::kName, confidence,
+          runnerUp ? std::optional<double>(namedBpm * *runnerUp / namedCount) : std::nullopt};
     }
   }
-  if (request.root && !result.root.value) {
-    const MonoAudio audio = sound.ReadMono(kMaxPitchSeconds, kPitchRate);
-    if (auto pitch = PitchOf(audio)) result.root = {pitch->pitchClass, Source::kSound, 1.0, {}};
+
+  const bool needBeats = request.beats && !result.beats.value;
+  const bool needTempo = request.tempo && !result.tempo.value;
+  if (novelty && (needBeats || needTempo || needRoot)) {
+    if (seconds <= kMaxLoopSeconds) loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
+    heardPulse = loop.value.has_value() || (namedCount > 0);
+    TempoGuess heard;
+    if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(*novelty);
+    if (needBeats) {
+      if (loop.value) {
+        result.beats = {loop.value, Source::kSound, loop.confidence, loop.runnerUp};
+      } else if (heard.bpm && seconds > kMaxLoopSeconds) {
+        // A track's beats from its tempo, never as sure as a loop's.
+        const auto beats = static_cast<int>(std::lround(seconds * *heard.bpm / 60.0));
+        result.beats = {beats, Source::kSound, heard.confidence * 0.5, {}};
+        heardPulse = true;
+      }
+    }
+    if (needTempo) {
+      const double loopBpm = loop.value ? *loop.value * 60.0 / seconds : 0.0;
+      if (loop.value && whole && !loop.stretched &&
+          (!heard.bpm || SameLevel(*heard.bpm, loopBpm, kTempoAgreement))) {
+        // A loop's tempo is exact from its length, and as sure as its beats.
+        result.tempo = {
+            loopBpm, Source::kSound, loop.confidence,
+            loop.runnerUp ? std::optional<double>(*loop.runnerUp * 60.0 / seconds) : std::nullopt};
+      } else if (heard.bpm && loop.value && whole && !loop.stretched) {
+        // The loop's beats and the pulse heard disagree: one of them is wrong,
+        // so neither is sure. The surer one is the guess.
+        // Except that a pulse heard at 3/2 or 2/3 of a sure count's tempo is
+        // a syncopation over it, or the beat under one: the count stands.
+        const bool crossRhythm = SameLevel(*heard.bpm, loopBpm * 1.5, kTempoAgreement) ||
+                                 SameLevel(*heard.bpm * 1.5, loopBpm, kTempoAgreement);
+        const bool loopFirst = loop.confidence >= heard.confidence;
+        const double confidence =
+            loopFirst && crossRhythm && loop.confidence >= kSureConfidence
+                ? loop.confidence
+                : std::min(std::max(loop.confidence, heard.confidence), kDisagreeing);
+        result.tempo = {loopFirst ? loopBpm : *heard.bpm, Source::kSound, confidence,
+                        loopFirst ? *heard.bpm : loopBpm};
+      } else if (heard.bpm) {
+        result.tempo = {heard.bpm, Source::kSound, heard.confidence, heard.runnerUp};
+      }
+    }
+  }
+
+  if (needRoot) {
+    const MonoAudio start = sound.ReadMono(kMaxPitchSeconds, kPitchRate);
+    const std::optional<HeardPitch> pitch = PitchOf(start);
+    MonoAudio harmony = audio;
+    harmony.samples.resize(
+        std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
+    const KeyGuess key = KeyOf(harmony);
+    // Pitched sound only in the bass register under a noisy top is a tuned
+    // kick's tail or a drum's body, not a bass line.
+    const bool bassOnly =
+        key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
+    const bool tonal = key.upperTonality >= kMinTonality &&
+                       key.noteBandShare >= kMinNoteBandShare && key.tuning >= kMinTuning &&
+                       !bassOnly;
+    const bool noteRules =
+        pitch && pitch->noteShare >= kNoteShare && (tonal || !heardPulse) &&
+        pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
+    // A single note (a one-shot, a held note, a bass on one note) is its own
+    // root; harmony that moves gives its key's tonic.
+    if (noteRules &&
+        (!heardPulse || !key.tonic || pitch->noteShare >= 0.8 || *key.tonic == pitch->pitchClass)) {
+      const double confidence = std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0);
+      result.root = {pitch->pitchClass, Source::kSound, confidence, pitch->runnerUp};
+      result.rootMidi = static_cast<int>(std::lround(pitch->midi));
+    } else if (tonal && key.tonic) {
+      // Peaks that share one tuning less than notes do (chorus, metal) make
+      // the key less sure.
+      const double harmonic = std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0);
+      result.root = {key.tonic, Source::kSound, key.confidence * harmonic, key.runnerUp};
+      result.rootMode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
+    }
   }
   return result;
 }

@@ -9,85 +9,241 @@ namespace analysis {
 
 namespace {
 
-constexpr double kMinBpm = 50.0;
-constexpr double kMaxBpm = 200.0;
-// A hit is an onset at least this share of the loop's loud hits.
-constexpr double kHitShare = 0.35;
-// The loud hits are the onsets within this share of the loudest.
-constexpr float kLoudShare = 0.5f;
-// The loud hits must stand this far above what a random spot holds, or
-// what we hear is noise or a held sound.
-constexpr double kMinContrast = 4.0;
-// The beat is the fastest pulse that lands on a hit this often.
-constexpr double kMinHitRate = 0.7;
-constexpr double kReachSeconds = 0.012;  // a hit may be this far off the pulse
-constexpr double kMeanSeconds = 0.09;    // half-width of the local mean taken off the curve
-constexpr double kTrackSeconds = 12.0;   // how much of a track its tempo is heard from
+// Tempos a pulse may have at all; loops live mostly from 70 to 180 BPM and
+// most of them near 90-140.
+constexpr double kMinBpm = 55.0;
+constexpr double kMaxBpm = 215.0;
+constexpr double kPriorCentreBpm = 110.0;
+constexpr double kPriorOctaves = 0.6;  // spread of the tempo prior, in octaves
+constexpr double kSoftLowBpm = 72.0;   // below and above these the prior falls fast
+constexpr double kSoftHighBpm = 182.0;
+// How much a denser grid is favoured for landing on more onsets: a grid of
+// twice the beats scores 2^(1 - kDensity) times its mean per beat.
+constexpr double kDensity = 0.8;
+// Weight of the kick-and-snare pattern of a beat level.
+constexpr double kBackbeatWeight = 0.45;
+// A grid must land on onsets this many times stronger than a random spot.
+constexpr double kMinAlignment = 1.8;
+constexpr double kGoodAlignment = 4.5;
+// Of the onsets, this share must fall on the grid's sixteenths (or triplet
+// eighths): a loop's do, speech's and noise's do not.
+constexpr double kMinCoverage = 0.6;
+constexpr double kMinSilentEndCoverage = 0.9;
+// An onset this close to a sixteenth is on it (swung hats drift off a little).
+constexpr double kCoverageReachSeconds = 0.02;
+constexpr double kPeakShare = 0.15;
+// A count this many times likelier than its double and half is sure.
+constexpr double kSureOctaveRatio = 2.4;
+constexpr std::size_t kRescored = 6;
+constexpr double kTripletShare = 0.65;  // onsets counted: at least this share of the largest
+// A second onset at least this share of the largest, or it is one event.
+constexpr double kSecondEventShare = 0.25;
+constexpr double kReachSeconds = 0.012;  // an onset may be this far off the grid
+// A loop trimmed a little long or short still holds its beats.
+constexpr double kTrims[] = {0.0, -0.01, 0.01, -0.02, 0.02};
+// A tempo whose three-halves or two-thirds scores this share of it is not sure.
+constexpr double kThreeTwoShare = 0.5;
+constexpr double kThreeTwoConfidence = 0.45;
+constexpr double kTrackSeconds = 12.0;
+// Below this strength between the beats (over the baseline), nothing sounds there.
+constexpr double kMinOffBeats = 1.0;
+constexpr double kClearBackbeat = 0.3;
+constexpr double kOnlyOnBeats = 0.4;  // how much of a track its tempo is heard from
 
-// The onset curve made ready for pulse tests: what stands above its
-// neighbourhood, the largest such value within reach of each frame, and
-// what counts as a hit.
-struct Peaks {
-  std::vector<float> reach;
-  double hit = 0.0;  // smallest value that counts as a hit; 0 when nothing stands out
-};
-
-Peaks FindPeaks(const OnsetCurve& onsets) {
-  const std::vector<float>& curve = onsets.values;
-  const std::size_t n = curve.size();
-  const auto meanFrames = static_cast<std::size_t>(std::lround(kMeanSeconds * onsets.frameRate));
-  const auto reachFrames = static_cast<std::size_t>(std::lround(kReachSeconds * onsets.frameRate));
-  std::vector<double> prefix(n + 1, 0.0);
-  for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + curve[i];
-  std::vector<float> above(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t lo = i >= meanFrames ? i - meanFrames : 0;
-    const std::size_t hi = std::min(n, i + meanFrames + 1);
-    const double mean = (prefix[hi] - prefix[lo]) / static_cast<double>(hi - lo);
-    above[i] = static_cast<float>(std::max(0.0, curve[i] - mean));
-  }
-  Peaks peaks;
-  peaks.reach.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t lo = i >= reachFrames ? i - reachFrames : 0;
-    const std::size_t hi = std::min(n, i + reachFrames + 1);
-    peaks.reach[i] = *std::max_element(above.begin() + static_cast<std::ptrdiff_t>(lo),
-                                       above.begin() + static_cast<std::ptrdiff_t>(hi));
-  }
-  // The loud hits: the maxima within a factor two of the largest.
-  std::vector<float> maxima;
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    if (above[i] > 0.0f && above[i] >= above[i - 1] && above[i] > above[i + 1]) {
-      maxima.push_back(above[i]);
-    }
-  }
-  if (maxima.size() < 2) return peaks;
-  const float largest = *std::max_element(maxima.begin(), maxima.end());
-  double loudSum = 0.0;
-  int loudCount = 0;
-  for (float m : maxima) {
-    if (m >= kLoudShare * largest) loudSum += m, ++loudCount;
-  }
-  const double loudLevel = loudSum / loudCount;
-  const double baseline =
-      std::accumulate(peaks.reach.begin(), peaks.reach.end(), 0.0) / static_cast<double>(n);
-  if (loudLevel >= kMinContrast * baseline) peaks.hit = kHitShare * loudLevel;
-  return peaks;
+double TempoPrior(double bpm) {
+  const double octaves = std::log2(bpm / kPriorCentreBpm);
+  double prior = std::exp(-0.5 * octaves * octaves / (kPriorOctaves * kPriorOctaves));
+  if (bpm < kSoftLowBpm) prior *= std::pow(bpm / kSoftLowBpm, 4.0);
+  if (bpm > kSoftHighBpm) prior *= std::pow(kSoftHighBpm / bpm, 6.0);
+  return prior;
 }
 
-// The share of a pulse's beats that land on a hit, at its best phase.
-double HitRate(const Peaks& peaks, double period) {
-  const auto n = static_cast<double>(peaks.reach.size());
-  double best = 0.0;
-  for (int phase = 0; phase < static_cast<int>(std::ceil(period)); ++phase) {
-    int pulses = 0, hits = 0;
-    for (double at = phase; at < n - 0.5; at += period) {
-      ++pulses;
-      if (peaks.reach[static_cast<std::size_t>(std::lround(at))] >= peaks.hit) ++hits;
+bool PowerOfTwo(int n) {
+  return n > 0 && (n & (n - 1)) == 0;
+}
+
+// How usual a count of beats is for a loop: whole bars of four in a power of
+// two first, then the other lengths real loops have.
+double CountPrior(int beats) {
+  if (beats % 4 == 0 && PowerOfTwo(beats / 4)) return 1.0;
+  if (beats == 2) return 0.8;
+  if (beats == 12 || beats == 24) return 0.7;
+  if (beats % 4 == 0 && (beats / 4) % 2 == 1) return 0.6;
+  if (beats == 3 || beats == 6) return 0.5;
+  if (beats % 4 == 0) return 0.5;
+  return 0.0;
+}
+
+// The largest value within reach of each frame.
+std::vector<float> Reach(const std::vector<float>& curve, int reach, bool wrap) {
+  const auto n = static_cast<int>(curve.size());
+  std::vector<float> out(curve.size(), 0.0f);
+  for (int i = 0; i < n; ++i) {
+    float best = 0.0f;
+    for (int d = -reach; d <= reach; ++d) {
+      int j = i + d;
+      if (wrap) {
+        j = (j % n + n) % n;
+      } else if (j < 0 || j >= n) {
+        continue;
+      }
+      best = std::max(best, curve[static_cast<std::size_t>(j)]);
     }
-    if (pulses >= 2) best = std::max(best, static_cast<double>(hits) / pulses);
+    out[static_cast<std::size_t>(i)] = best;
   }
+  return out;
+}
+
+struct Curves {
+  std::vector<float> all, low, high;
+  double baseline = 0.0;  // mean of `all`
+  bool wrap = false;
+};
+
+Curves Prepare(const Novelty& novelty, std::size_t frames, bool wrap) {
+  const int reach = std::max(1, static_cast<int>(std::lround(kReachSeconds * novelty.frameRate)));
+  auto cut = [&](const std::vector<float>& v) {
+    return std::vector<float>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(frames));
+  };
+  Curves c;
+  c.wrap = wrap;
+  c.all = Reach(cut(novelty.combined), reach, wrap);
+  c.low = Reach(cut(novelty.low), reach, wrap);
+  c.high = Reach(cut(novelty.high), reach, wrap);
+  c.baseline = std::accumulate(c.all.begin(), c.all.end(), 0.0) / static_cast<double>(c.all.size());
+  return c;
+}
+
+struct GridFit {
+  double phase = 0.0;
+  double alignment = 0.0;  // mean onset strength on the grid over the baseline
+  double backbeat = 0.0;   // -2..2: kicks on the down beats, snares on the back beats
+};
+
+// The grid of `period` frames at its best phase.
+GridFit FitGrid(const Curves& c, double period) {
+  const auto n = static_cast<double>(c.all.size());
+  const auto size = static_cast<long>(c.all.size());
+  auto index = [&](double at) -> long {
+    long i = std::lround(at);
+    if (c.wrap) return (i % size + size) % size;
+    return i;
+  };
+  GridFit best;
+  double bestSum = -1.0, bestPhase = 0.0;
+  int bestCount = 0;
+  const double half = period / 2.0;
+  for (double phase = -std::floor(half); phase < half; phase += 1.0) {
+    double sum = 0.0;
+    int count = 0;
+    for (double at = phase; at < n - 0.5; at += period) {
+      const long i = index(at);
+      if (i < 0 || i >= size) continue;
+      sum += c.all[static_cast<std::size_t>(i)];
+      ++count;
+    }
+    if (count >= 2 && sum / count > (bestCount ? bestSum / bestCount : -1.0)) {
+      bestSum = sum, bestCount = count, bestPhase = phase;
+    }
+  }
+  if (bestCount < 2 || !(c.baseline > 0.0)) return best;
+  best.phase = bestPhase;
+  best.alignment = bestSum / bestCount / c.baseline;
+  // Beats counted from the grid's first: 0 and 2 are down beats, 1 and 3 back beats.
+  double lowDown = 0, lowBack = 0, highDown = 0, highBack = 0;
+  int k = 0;
+  for (double at = bestPhase; at < n - 0.5; at += period, ++k) {
+    const long i = index(at);
+    if (i < 0 || i >= size) continue;
+    const auto u = static_cast<std::size_t>(i);
+    (k % 2 ? lowBack : lowDown) += c.low[u];
+    (k % 2 ? highBack : highDown) += c.high[u];
+  }
+  constexpr double kTiny = 1e-9;
+  best.backbeat = (highBack - highDown) / (highBack + highDown + kTiny) +
+                  0.5 * (lowDown - lowBack) / (lowDown + lowBack + kTiny);
   return best;
+}
+
+// The onsets: local maxima of the curve of at least a share of the largest,
+// as (frame, strength).
+struct Onset {
+  double at;
+  double strength;
+};
+std::vector<Onset> OnsetsOf(const std::vector<float>& curve) {
+  std::vector<Onset> onsets;
+  if (curve.size() < 3) return onsets;
+  const float largest = *std::max_element(curve.begin(), curve.end());
+  if (!(largest > 0.0f)) return onsets;
+  for (std::size_t i = 1; i + 1 < curve.size(); ++i) {
+    if (curve[i] >= kPeakShare * largest && curve[i] > curve[i - 1] && curve[i] >= curve[i + 1])
+      onsets.push_back({static_cast<double>(i), curve[i]});
+  }
+  return onsets;
+}
+
+// The share of the onsets' strength that lies on the grid's sixteenths or
+// triplet eighths.
+double Coverage(const std::vector<Onset>& onsets, double period, double phase, double reach) {
+  double on = 0.0, all = 0.0;
+  for (const Onset& o : onsets) {
+    all += o.strength;
+    for (int division : {4, 3}) {
+      const double step = period / division;
+      const double offset = std::fmod(std::fmod(o.at - phase, step) + step, step);
+      if (std::min(offset, step - offset) <= reach) {
+        on += o.strength;
+        break;
+      }
+    }
+  }
+  return all > 0.0 ? on / all : 0.0;
+}
+
+// One more than one: a single decaying event (a one-shot, a held note) has
+// a single onset that stands out.
+bool MoreThanOneEvent(const std::vector<float>& curve, double frameRate) {
+  const auto n = curve.size();
+  if (n < 3) return false;
+  const auto largest = std::max_element(curve.begin(), curve.end());
+  const auto gap = static_cast<std::ptrdiff_t>(std::lround(0.08 * frameRate));
+  const std::ptrdiff_t at = largest - curve.begin();
+  float second = 0.0f;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto d = std::abs(static_cast<std::ptrdiff_t>(i) - at);
+    if (d <= gap || static_cast<std::ptrdiff_t>(n) - d <= gap) continue;
+    second = std::max(second, curve[i]);
+  }
+  return *largest > 0.0f && second >= kSecondEventShare * *largest;
+}
+
+// How strongly the onsets fall between the beats of a grid (halfway, or
+// swung to two thirds), over the baseline.
+double OffBeats(const Curves& c, double period, double phase) {
+  const auto size = static_cast<long>(c.all.size());
+  double strongest = 0.0;
+  for (double share : {0.5, 2.0 / 3.0}) {
+    double sum = 0.0;
+    int count = 0;
+    for (double at = phase + period * share; at < static_cast<double>(size) - 0.5; at += period) {
+      long i = std::lround(at);
+      if (c.wrap) i = (i % size + size) % size;
+      if (i < 0 || i >= size) continue;
+      sum += c.all[static_cast<std::size_t>(i)];
+      ++count;
+    }
+    if (count > 0 && c.baseline > 0.0) strongest = std::max(strongest, sum / count / c.baseline);
+  }
+  return strongest;
+}
+
+double Confidence(double best, double next, double alignment) {
+  if (!(best > 0.0)) return 0.0;
+  const double margin = 1.0 - next / best;
+  const double strength =
+      std::clamp((alignment - kMinAlignment) / (kGoodAlignment - kMinAlignment), 0.0, 1.0);
+  return std::clamp(margin * (0.5 + 0.5 * strength) * 2.0, 0.0, 1.0);
 }
 
 }  // namespace
@@ -108,53 +264,221 @@ std::optional<int> BeatsForTempo(double seconds, double bpm) {
   return nearestBars ? nearestBars : nearest;
 }
 
-std::optional<int> BeatsFromOnsets(const OnsetCurve& curve, double loopSeconds) {
-  if (curve.values.size() < 8 || !(loopSeconds > 0.0)) return std::nullopt;
-  const Peaks peaks = FindPeaks(curve);
-  if (peaks.hit <= 0.0) return std::nullopt;
-  const double loopFrames = loopSeconds * curve.frameRate;
-  const int first = std::max(2, static_cast<int>(std::ceil(loopSeconds * kMinBpm / 60.0)));
-  const int last = static_cast<int>(std::floor(loopSeconds * kMaxBpm / 60.0));
-  std::optional<int> fastest, fastestBars;
-  for (int beats = first; beats <= last; ++beats) {
-    // A loop trimmed a little long or short still holds its beats: the
-    // pulse may be up to the fit tolerance off the exact division.
-    double rate = 0.0;
-    for (double off : {0.0, -0.01, 0.01, -0.02, 0.02, -kBeatFitTolerance, kBeatFitTolerance}) {
-      rate = std::max(rate, HitRate(peaks, loopFrames / beats * (1.0 + off)));
-      if (rate >= kMinHitRate) break;
-    }
-    if (rate < kMinHitRate) continue;
-    fastest = beats;
-    if (beats % 4 == 0) fastestBars = beats;
+std::optional<double> FittingTempo(double seconds, double bpm) {
+  for (double level : {1.0, 2.0, 0.5}) {
+    if (BeatsForTempo(seconds, bpm * level)) return bpm * level;
   }
-  return fastestBars ? fastestBars : fastest;
+  return std::nullopt;
 }
 
-std::optional<double> TempoFromOnsets(const OnsetCurve& curve) {
-  // A track's start is enough, and keeps a fine grid cheap.
-  OnsetCurve start = curve;
-  start.values.resize(
-      std::min(curve.values.size(), static_cast<std::size_t>(kTrackSeconds * curve.frameRate)));
-  if (start.values.size() < 8) return std::nullopt;
-  const Peaks peaks = FindPeaks(start);
-  if (peaks.hit <= 0.0) return std::nullopt;
-  auto rate = [&](double bpm) { return HitRate(peaks, 60.0 * curve.frameRate / bpm); };
-  // The fastest tempo, in tenths, that keeps landing on hits.
-  std::optional<int> fastest;
-  for (int tenths = 600; tenths <= 2000; ++tenths) {
-    if (rate(tenths / 10.0) >= kMinHitRate) fastest = tenths;
+Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::vector<int>& only,
+                       bool endsInSilence) {
+  Guess guess;
+  const std::size_t n = novelty.Size();
+  if (n < 8 || !(loopSeconds > 0.0)) return guess;
+  const double loopFrames = loopSeconds * novelty.frameRate;
+  const bool whole = static_cast<double>(n) + 2.0 >= loopFrames;
+  const std::size_t frames =
+      whole ? std::min(n, static_cast<std::size_t>(std::lround(loopFrames))) : n;
+  if (!MoreThanOneEvent(novelty.combined, novelty.frameRate)) return guess;
+  const Curves curves = Prepare(novelty, frames, whole);
+  if (!(curves.baseline > 0.0)) return guess;
+
+  struct Scored {
+    int beats;
+    double score;
+    double alignment;
+    double period;
+    double phase;
+    double coverage = 0.0;
+    bool stretched = false;
+  };
+  std::vector<Scored> scored;
+  const int first = std::max(2, static_cast<int>(std::ceil(loopSeconds * kMinBpm / 60.0)));
+  const int last = static_cast<int>(std::floor(loopSeconds * kMaxBpm / 60.0));
+  for (int beats = first; beats <= last; ++beats) {
+    const bool listed = std::find(only.begin(), only.end(), beats) != only.end();
+    if (!only.empty() && !listed) continue;
+    const double countPrior = listed ? 1.0 : CountPrior(beats);
+    if (countPrior <= 0.0) continue;
+    GridFit fit;
+    double period = loopFrames / beats;
+    bool stretched = false;
+    for (double trim : kTrims) {
+      const GridFit f = FitGrid(curves, loopFrames / beats * (1.0 + trim));
+      // A trimmed grid must be clearly better to count.
+      if (f.alignment > fit.alignment * (trim == 0.0 ? 1.0 : 1.15)) {
+        fit = f;
+        period = loopFrames / beats * (1.0 + trim);
+        stretched = trim != 0.0;
+      }
+    }
+    const double bpm = beats * 60.0 / loopSeconds;
+    double score = fit.alignment * std::pow(beats, 1.0 - kDensity) * TempoPrior(bpm) * countPrior;
+    if (beats % 2 == 0 && beats >= 4) score *= std::exp(kBackbeatWeight * fit.backbeat);
+    scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
   }
-  if (!fastest) return std::nullopt;
-  // The middle of the best stretch within two BPM below it (faster ones fail).
-  double top = 0.0, sum = 0.0;
-  int count = 0;
-  for (int tenths = *fastest - 20; tenths <= *fastest; ++tenths) {
-    const double r = rate(tenths / 10.0);
-    if (r > top) top = r, sum = 0.0, count = 0;
-    if (r == top) sum += tenths / 10.0, ++count;
+  if (scored.empty()) return guess;
+  auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
+  std::sort(scored.begin(), scored.end(), byScore);
+  // The strongest few also by how many of the onsets fall on their
+  // sixteenths: a grid three sixteenths apart lands on loud hits too, but
+  // leaves the rest of the groove off its grid.
+  const double reach = kCoverageReachSeconds * novelty.frameRate;
+  const std::vector<Onset> onsets = OnsetsOf(novelty.combined);
+  std::vector<double> coverages;
+  for (std::size_t i = 0; i < std::min<std::size_t>(kRescored, scored.size()); ++i) {
+    const double c = Coverage(onsets, scored[i].period, scored[i].phase, reach);
+    scored[i].score *= c * c;
+    scored[i].coverage = c;
   }
-  return std::round(sum / count * 10.0) / 10.0;
+  std::sort(
+      scored.begin(),
+      scored.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(kRescored, scored.size())),
+      byScore);
+  const Scored& best = scored.front();
+  const double coverage = best.coverage;
+  if (best.alignment < kMinAlignment || coverage < kMinCoverage) return guess;
+  if (endsInSilence && coverage < kMinSilentEndCoverage) return guess;
+  guess.value = best.beats;
+  guess.stretched = best.stretched;
+  const double next = scored.size() > 1 ? scored[1].score : 0.0;
+  if (scored.size() > 1) guess.runnerUp = scored[1].beats;
+  guess.confidence = Confidence(best.score, next, best.alignment);
+  // Twice or half the count is the usual doubt: how far the best stands
+  // above its octave neighbours decides how sure it is.
+  double octave = 0.0;
+  for (const Scored& s : scored) {
+    if (s.beats == best.beats * 2 || s.beats * 2 == best.beats) {
+      if (s.score > octave) octave = s.score, guess.runnerUp = s.beats;
+    }
+  }
+  if (octave > 0.0) {
+    const double ratio = best.score / octave;
+    guess.confidence = std::min(
+        guess.confidence, std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0));
+  }
+  // Sound only on the beats, nothing between them and no kick-and-snare
+  // pattern: the same hits are half notes at twice the tempo as well, and
+  // only the tempo's likelihood chooses.
+  bool hasDouble = false;
+  for (const Scored& s : scored) hasDouble = hasDouble || s.beats == best.beats * 2;
+  if (hasDouble && OffBeats(curves, best.period, best.phase) < kMinOffBeats &&
+      std::abs(FitGrid(curves, best.period).backbeat) < kClearBackbeat) {
+    guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
+    guess.runnerUp = best.beats * 2;
+  }
+  return guess;
+}
+
+TempoGuess TempoFromNovelty(const Novelty& novelty) {
+  TempoGuess guess;
+  const std::size_t frames =
+      std::min(novelty.Size(), static_cast<std::size_t>(kTrackSeconds * novelty.frameRate));
+  if (frames < 8) return guess;
+  if (!MoreThanOneEvent(novelty.combined, novelty.frameRate)) return guess;
+  const Curves curves = Prepare(novelty, frames, false);
+  if (!(curves.baseline > 0.0)) return guess;
+  const double fps = novelty.frameRate;
+  auto score = [&](double bpm, double* alignment) {
+    const GridFit fit = FitGrid(curves, 60.0 * fps / bpm);
+    if (alignment) *alignment = fit.alignment;
+    // A track's beats group in twos: a pulse whose half is heard too is
+    // likelier than one that stands alone (a pulse of three sixteenths).
+    const GridFit half = FitGrid(curves, 120.0 * fps / bpm);
+    const double support = fit.alignment > 0.0
+                               ? std::clamp(std::pow(half.alignment / fit.alignment, 0.5), 0.7, 1.1)
+                               : 1.0;
+    return fit.alignment * std::pow(bpm / 60.0, 1.0 - kDensity) * TempoPrior(bpm) *
+           std::exp(kBackbeatWeight * fit.backbeat) * support;
+  };
+  // Coarse, then fine around the best few.
+  struct Scored {
+    double bpm, score, alignment;
+  };
+  std::vector<Scored> coarse;
+  for (double bpm = 60.0; bpm <= 200.0; bpm += 0.5) {
+    double alignment = 0.0;
+    const double s = score(bpm, &alignment);
+    coarse.push_back({bpm, s, alignment});
+  }
+  auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
+  std::sort(coarse.begin(), coarse.end(), byScore);
+  const double reach = kCoverageReachSeconds * fps;
+  const std::vector<Onset> onsets = OnsetsOf(std::vector<float>(
+      novelty.combined.begin(), novelty.combined.begin() + static_cast<std::ptrdiff_t>(frames)));
+  // The strongest few, each once (not its neighbours a half BPM off), by
+  // how many onsets fall on their sixteenths too.
+  std::vector<Scored> distinct;
+  for (const Scored& c : coarse) {
+    if (distinct.size() >= kRescored) break;
+    if (std::any_of(distinct.begin(), distinct.end(),
+                    [&](const Scored& d) { return std::abs(d.bpm - c.bpm) < 0.02 * d.bpm; }))
+      continue;
+    distinct.push_back(c);
+  }
+  for (Scored& d : distinct) {
+    const double period = 60.0 * fps / d.bpm;
+    const double c = Coverage(onsets, period, FitGrid(curves, period).phase, reach);
+    d.score *= c * c;
+  }
+  std::sort(distinct.begin(), distinct.end(), byScore);
+  // A pulse of three eighths, two thirds of the tempo, is a syncopation
+  // over the beat, not the beat: of the two, the faster is taken when it
+  // scores nearly as well.
+  for (std::size_t i = 1; i < distinct.size(); ++i) {
+    if (std::abs(distinct[i].bpm / distinct[0].bpm - 1.5) < 0.02 &&
+        distinct[i].score >= kTripletShare * distinct[0].score) {
+      std::swap(distinct[0], distinct[i]);
+      break;
+    }
+  }
+  coarse = distinct;
+  Scored best = coarse.front();
+  double bestFine = -1.0;
+  std::vector<double> plateau;
+  for (double bpm = best.bpm - 0.6; bpm <= best.bpm + 0.6; bpm += 0.05) {
+    double alignment = 0.0;
+    const double s = score(bpm, &alignment);
+    if (s > bestFine * 1.0001) {
+      bestFine = s, plateau.assign(1, bpm);
+      best.alignment = alignment;
+    } else if (s >= bestFine * 0.9999) {
+      plateau.push_back(bpm);
+    }
+  }
+  best.bpm = std::accumulate(plateau.begin(), plateau.end(), 0.0) / plateau.size();
+  if (best.alignment < kMinAlignment) return guess;
+  {
+    const double period = 60.0 * fps / best.bpm;
+    if (Coverage(onsets, period, FitGrid(curves, period).phase, reach) < kMinCoverage) return guess;
+  }
+  // The runner-up: the best that is not the same tempo.
+  for (const Scored& s : coarse) {
+    if (std::abs(s.bpm - best.bpm) > 0.03 * best.bpm) {
+      guess.runnerUp = s.bpm;
+      guess.confidence = Confidence(best.score, s.score, best.alignment);
+      break;
+    }
+  }
+  // A pulse whose three-halves or two-thirds also explains the onsets nearly
+  // as well may be a syncopation over the beat, or the beat under one.
+  for (double ratio : {1.5, 1.0 / 1.5}) {
+    const double other = best.bpm * ratio;
+    if (other < 60.0 || other > 200.0) continue;
+    double otherScore = 0.0;
+    for (double bpm = other * 0.99; bpm <= other * 1.01; bpm += 0.1)
+      otherScore = std::max(otherScore, score(bpm, nullptr));
+    const double period = 60.0 * fps / other;
+    const double c = Coverage(onsets, period, FitGrid(curves, period).phase, reach);
+    otherScore *= c * c;
+    if (otherScore >= kThreeTwoShare * best.score) {
+      guess.confidence = std::min(guess.confidence, kThreeTwoConfidence);
+      guess.runnerUp = std::round(other * 10.0) / 10.0;
+    }
+  }
+  guess.bpm = std::round(best.bpm * 10.0) / 10.0;
+  return guess;
 }
 
 }  // namespace analysis

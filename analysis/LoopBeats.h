@@ -1,28 +1,58 @@
 #pragma once
-// The whole number of beats in a loop, from a tempo or from its onsets.
+// The whole number of beats in a loop, from a tempo or from its sound; the
+// tempo of a track from its sound.
 
 #include <optional>
+#include <vector>
 
-#include "analysis/OnsetStrength.h"
+#include "analysis/Novelty.h"
 
 namespace analysis {
 
 // A tempo counts for a loop when it gives a whole number of beats within
-// this share of the length.
-inline constexpr double kBeatFitTolerance = 0.03;
+// this share of the length (sample packs name the exact tempo).
+inline constexpr double kBeatFitTolerance = 0.01;
 
 // Beats of a loop of `seconds` at `bpm`: the whole numbers within the
 // tolerance, whole bars of four first, then the nearest; nothing when none fits.
 [[nodiscard]] std::optional<int> BeatsForTempo(double seconds, double bpm);
 
-// Beats heard in a loop of `loopSeconds` whose onsets are `curve` (which may
-// cover only its start): the fastest steady pulse that divides the loop into
-// whole beats and lands on its strong onsets, whole bars first. Nothing for
-// silence, noise, held tones or a loop too short to hold two beats.
-[[nodiscard]] std::optional<int> BeatsFromOnsets(const OnsetCurve& curve, double loopSeconds);
+// The tempo a name gives a loop of `seconds`: `bpm` when it fits a whole
+// number of beats, else its double or half when that fits (a name may count
+// in half or double time); nothing when none fits.
+[[nodiscard]] std::optional<double> FittingTempo(double seconds, double bpm);
 
-// The tempo of a track (not a loop) heard in `curve`, in BPM from 60 to 200;
-// nothing when no steady pulse is heard.
-[[nodiscard]] std::optional<double> TempoFromOnsets(const OnsetCurve& curve);
+// A guess with how far it stands above the next best.
+struct Guess {
+  std::optional<int> value;
+  double confidence = 0.0;  // 0..1
+  std::optional<int> runnerUp;
+  // The grid fits only a little stretched: the file is not cut exactly to
+  // its beats (a track with a lead-in, a loop trimmed a little).
+  bool stretched = false;
+};
+
+// Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which
+// may cover only its start). Each plausible count (four beats times a power
+// of two first, and 2, 3, 6, 12, 24 and odd numbers of bars) is scored by
+// how well its grid lines up with the onsets at its best phase, by how
+// likely its tempo is, and by how its beats look (kicks on the down beats,
+// snares on the back beats). Nothing for silence, noise, held sounds, one
+// decaying event, or a loop too short to hold two beats.
+//
+// `only`, when not empty, limits the counts weighed (a name's count and its
+// half and double). A sound that ends in silence (`endsInSilence`: speech, a
+// one-shot) must line up with the grid closely to count as a loop.
+[[nodiscard]] Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds,
+                                     const std::vector<int>& only = {}, bool endsInSilence = false);
+
+// The tempo of a track (not a loop) heard in `novelty`, in BPM from 60 to
+// 200; nothing when no steady pulse is heard.
+struct TempoGuess {
+  std::optional<double> bpm;
+  double confidence = 0.0;
+  std::optional<double> runnerUp;
+};
+[[nodiscard]] TempoGuess TempoFromNovelty(const Novelty& novelty);
 
 }  // namespace analysis

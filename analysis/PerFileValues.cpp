@@ -1,6 +1,7 @@
 #include "analysis/PerFileValues.h"
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 
 #include "engine/Notes.h"
@@ -22,6 +23,23 @@ std::optional<int32_t> TrackTempoThousandths(double bpm) {
   return static_cast<int32_t>(std::nearbyint(bpm * 1000.0));
 }
 
+std::string Shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+std::string Shown(int value) {
+  return std::to_string(value);
+}
+
+// "unsure of its beats (16 heard, 32 also fits)"
+template <class T, class Name>
+std::string UnsureText(const char* what, const Found<T>& found, Name name) {
+  std::string text = std::string("unsure of its ") + what + " (" + name(*found.value) + " heard";
+  if (found.runnerUp) text += ", " + name(*found.runnerUp) + " also fits";
+  return text + ")";
+}
+
 }  // namespace
 
 Request RequestFor(const AutoChoice& choice) {
@@ -36,13 +54,30 @@ FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found) {
   const Request asked = RequestFor(choice);
   FileValues result;
   engine::PanelValues panel = choice.panel;
+  auto unsure = [&](auto text) {
+    result.missing = text;
+    result.unsure = true;
+    return result;
+  };
+  const auto noteName = [](int pc) { return std::string(engine::NoteName(pc)); };
+  const auto number = [](auto v) { return Shown(v); };
   if (asked.beats) {
     if (!found.beats.value) {
       result.missing = "no beats found";
       return result;
     }
-    panel.beats = *found.beats.value;
+    const int beats = *found.beats.value;
+    if (beats < engine::kBeatsMin || beats > engine::kBeatsMax) {
+      result.missing = std::to_string(beats) + " beats, more than a loop may hold (" +
+                       std::to_string(engine::kBeatsMax) + ")";
+      return result;
+    }
+    if (found.beats.Unsure() && !choice.acceptUnsure)
+      return unsure(UnsureText("beats", found.beats, number));
+    panel.beats = beats;
   }
+  if (asked.root && found.root.Unsure() && !choice.acceptUnsure)
+    return unsure(UnsureText("root note", found.root, noteName));
   if (asked.tempo) {
     const auto thousandths =
         found.tempo.value ? TrackTempoThousandths(*found.tempo.value) : std::nullopt;
@@ -50,6 +85,8 @@ FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found) {
       result.missing = "no tempo found";
       return result;
     }
+    if (found.tempo.Unsure() && !choice.acceptUnsure)
+      return unsure(UnsureText("tempo", found.tempo, number));
     panel.tempoTicked = 1;
     panel.tempoThousandths = *thousandths;
   }
@@ -69,9 +106,11 @@ OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice) {
     if (values.panel) {
       own.panel = values.panel;
     } else {
-      own.untagged = engine::Outcome{engine::Result::LeftUntagged,
-                                     values.missing + " in its name or its sound; left untagged",
-                                     {}};
+      own.untagged = engine::Outcome{
+          engine::Result::LeftUntagged,
+          values.unsure ? values.missing + "; left untagged (--accept-unsure writes the guess)"
+                        : values.missing + " in its name or its sound; left untagged",
+          {}};
     }
   } catch (const std::exception& e) {
     own.untagged = engine::Outcome{engine::Result::Failed, e.what(), {}};

@@ -17,6 +17,8 @@ struct AutoChoice {
   bool beats = false;  // a loop's beats
   bool root = false;   // the root of a loop, or of a disk-based track with a tempo
   bool tempo = false;  // a disk-based track's tempo
+  // Unsure values are written too (else such a file is left untagged).
+  bool acceptUnsure = false;
 };
 
 // What to look for in each file for `choice`.
@@ -24,12 +26,15 @@ struct AutoChoice {
 
 struct FileValues {
   std::optional<engine::PanelValues> panel;  // nothing: leave the file untagged
-  std::string missing;                       // then: what was not found
+  std::string missing;                       // then: what was not found, or not sure
+  bool unsure = false;                       // a guess was found, but not a sure one
 };
 
 // The values for one file. Beats or a tempo that were asked for and not
 // found leave the file untagged (no default is put in silently); a root not
-// found means no root note.
+// found means no root note. An unsure value asked for leaves the file
+// untagged unless the choice accepts unsure values; so do beats outside the
+// range a loop may have.
 [[nodiscard]] FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found);
 
 // One file's own values for `choice`, with what was found in it.

@@ -72,6 +72,12 @@ std::optional<HeardPitch> PitchOf(const MonoAudio& audio) {
   const auto winner = std::max_element(votes.begin(), votes.end());
   if (*winner < kMinNoteShare * pitched.size()) return std::nullopt;
   const int pitchClass = static_cast<int>(winner - votes.begin());
+  std::optional<int> runnerUp;
+  std::size_t second = 0;
+  for (int pc = 0; pc < 12; ++pc) {
+    if (pc != pitchClass && votes[static_cast<std::size_t>(pc)] > second)
+      second = votes[static_cast<std::size_t>(pc)], runnerUp = pc;
+  }
   std::vector<double> onNote;
   for (double midi : pitched) {
     if (std::lround(midi) % 12 == pitchClass) onNote.push_back(midi);
@@ -79,7 +85,12 @@ std::optional<HeardPitch> PitchOf(const MonoAudio& audio) {
   std::nth_element(onNote.begin(), onNote.begin() + static_cast<std::ptrdiff_t>(onNote.size() / 2),
                    onNote.end());
   const double midi = onNote[onNote.size() / 2];
-  return HeardPitch{pitchClass, 440.0 * std::pow(2.0, (midi - 69.0) / 12.0)};
+  return HeardPitch{pitchClass,
+                    440.0 * std::pow(2.0, (midi - 69.0) / 12.0),
+                    midi,
+                    static_cast<double>(pitched.size()) / static_cast<double>(sounding),
+                    static_cast<double>(*winner) / static_cast<double>(pitched.size()),
+                    runnerUp};
 }
 
 }  // namespace analysis

@@ -8,8 +8,12 @@
 namespace analysis {
 
 struct HeardPitch {
-  int pitchClass = 0;  // 0..11 from C
-  double hertz = 0.0;  // median fundamental of the frames on that note
+  int pitchClass = 0;           // 0..11 from C
+  double hertz = 0.0;           // median fundamental of the frames on that note
+  double midi = 0.0;            // the same as a MIDI number, fractional
+  double pitchedShare = 0.0;    // of the sounding frames, those with a clear pitch
+  double noteShare = 0.0;       // of the pitched frames, those on this note
+  std::optional<int> runnerUp;  // the next most heard note
 };
 
 // Nothing for silence, noise, drums, a sound too short to judge, or a sound

@@ -1,33 +1,75 @@
 #include "analysis/SoundFile.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 
 namespace analysis {
 
 struct SoundFile::Handle {
+  int fd = -1;
   SNDFILE* file = nullptr;
+  ~Handle() {
+    if (file) sf_close(file);
+    if (fd >= 0) ::close(fd);
+  }
 };
 
+namespace {
+
+// A failed open leaves its reason only in libsndfile's one process-wide
+// error: opens are taken one at a time so that each reads its own.
+std::mutex& OpenLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::string SystemError(int error) {
+  char text[256];
+  return ::strerror_r(error, text, sizeof text);
+}
+
+}  // namespace
+
 SoundFile::SoundFile(const std::string& path) : handle_(std::make_unique<Handle>()) {
+  // Opened without blocking, so that a FIFO or a device named like a sound
+  // file cannot hold the run; only regular files are read.
+  handle_->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (handle_->fd < 0) {
+    throw AnalysisError("cannot read the audio: cannot be opened: " + SystemError(errno));
+  }
+  struct stat status {};
+  if (::fstat(handle_->fd, &status) != 0) {
+    throw AnalysisError("cannot read the audio: " + SystemError(errno));
+  }
+  if (!S_ISREG(status.st_mode)) throw AnalysisError("cannot read the audio: not a regular file");
+  const int flags = ::fcntl(handle_->fd, F_GETFL);
+  if (flags < 0 || ::fcntl(handle_->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    throw AnalysisError("cannot read the audio: " + SystemError(errno));
+  }
   SF_INFO info{};
-  handle_->file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!handle_->file) {
-    throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(nullptr));
+  {
+    const std::lock_guard<std::mutex> lock(OpenLock());
+    handle_->file = sf_open_fd(handle_->fd, SFM_READ, &info, SF_FALSE);
+    if (!handle_->file) {
+      throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(nullptr));
+    }
   }
   length_ = {info.frames, info.samplerate, info.channels};
   if (info.channels <= 0 || info.samplerate <= 0) {
-    sf_close(handle_->file);
     throw AnalysisError("cannot read the audio: no channels or no sample rate");
   }
 }
 
-SoundFile::~SoundFile() {
-  if (handle_ && handle_->file) sf_close(handle_->file);
-}
+SoundFile::~SoundFile() = default;
 
 MonoAudio SoundFile::ReadMono(double maxSeconds, double minRate) {
   const int channels = length_.channels;

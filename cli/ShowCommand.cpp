@@ -218,7 +218,8 @@ std::string MidiNoteText(int midi) {
 }
 
 std::string DescribeFacts(const std::string& path, const engine::WaveFacts& f) {
-  std::string text = platform::Printable(path) + ": " + AcidText(f) + "\n  format: " + FormatText(f);
+  std::string text =
+      platform::Printable(path) + ": " + AcidText(f) + "\n  format: " + FormatText(f);
   text += "\n  smpl: ";
   if (!f.smpl) {
     text += "none";

@@ -12,11 +12,13 @@
 #include "cli/AnalyzeCommand.h"
 #include "cli/AutoValues.h"
 #include "cli/GatherPaths.h"
+#include "cli/ProgressLine.h"
 #include "cli/RunReport.h"
-#include "cli/StopSignals.h"
 #include "cli/ShowCommand.h"
+#include "cli/StopSignals.h"
 #include "cli/TagOptions.h"
 #include "cli/TerminalPrompter.h"
+#include "cli/ValuesCommand.h"
 #include "engine/AcidMode.h"
 #include "engine/Notes.h"
 #include "engine/TagBatch.h"
@@ -32,7 +34,7 @@ namespace {
 // options ask for them); a Cancel answer or a stop signal ends the run, with
 // every file taken so far committed.
 bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
-              engine::Prompter& prompter, RunReport& report) {
+              engine::Prompter& prompter, RunReport& report, ProgressLine& progress) {
   const int32_t state = options.yes ? engine::kStateYesToAll : engine::kStateAsk;
   engine::TagBatch batch(
       prompter,
@@ -44,10 +46,11 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
   const engine::StripRequest strip{options.smpl};
   std::optional<AutoValues> own;
   if (options.autoBeats || options.autoRoot || options.autoTempo) {
-    own.emplace(
-        analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot, options.autoTempo},
-        files);
+    own.emplace(analysis::AutoChoice{options.panel, options.autoBeats, options.autoRoot,
+                                     options.autoTempo, options.acceptUnsure},
+                files);
   }
+  progress.Start(files.size());
   for (const auto& file : files) {
     if (batch.Cancelled() || StopSignal() != 0) break;
     engine::PanelValues panel = options.panel;
@@ -55,6 +58,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       OwnValues values = own->Next();
       if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
         batch.AddOutcome(file, std::move(*untagged));
+        progress.Step();
         continue;
       }
       panel = std::get<engine::PanelValues>(values);
@@ -81,8 +85,10 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       settings = facts->acid->settings;
     }
     batch.Add(file, settings, &smpl);
+    progress.Step();
   }
   batch.Finish();
+  progress.Finish();
   return batch.Cancelled();
 }
 
@@ -103,18 +109,26 @@ int Printed(std::ostream& out, RunReport& report) {
 
 }  // namespace
 
-int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-                  bool interactive) {
-  auto parsed = ParseTagOptions(argc, argv, out, err);
+int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& realOut,
+                  std::ostream& realErr, bool interactive, bool progressShown) {
+  auto parsed = ParseTagOptions(argc, argv, realOut, realErr);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const TagOptions& options = std::get<TagOptions>(parsed);
 
+  ProgressLine progress(realOut, realErr, progressShown);
+  std::ostream& out = progress.Out();
+  std::ostream& err = progress.Err();
   RunReport report(err, interactive);
+  if (!options.valuesFile.empty()) {
+    TerminalPrompter prompter(in, err, interactive);
+    return RunValues(options.valuesFile, options.yes, options.acceptUnsure, prompter, report, err,
+                     progress);
+  }
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
-    const ShowFormat format = options.format == "csv"    ? ShowFormat::kCsv
-                              : options.format == "json" ? ShowFormat::kJson
-                                                         : ShowFormat::kText;
+    const ShowFormat format = options.format == Format::kCsv    ? ShowFormat::kCsv
+                              : options.format == Format::kJson ? ShowFormat::kJson
+                                                                : ShowFormat::kText;
     RunShow(files, format, out, report);
     return Printed(out, report);
   }
@@ -123,7 +137,7 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
     return found ? kExitFailed : report.ExitStatus();
   }
   if (options.analyze) {
-    RunAnalyze(files, out, report);
+    RunAnalyze(files, out, report, options.format, options.acceptUnsure, &progress);
     return Printed(out, report);
   }
   if (files.empty()) {
@@ -132,7 +146,7 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& out, st
   }
   TerminalPrompter prompter(in, err, interactive);
   CatchStopSignals();
-  const bool cancelled = TagFiles(files, options, prompter, report);
+  const bool cancelled = TagFiles(files, options, prompter, report, progress);
   const int stop = StopSignal();
   report.Summary(cancelled || stop != 0, options.strip ? "removed" : "tagged");
   if (stop != 0) {

@@ -24,11 +24,17 @@ constexpr const char* kFooter =
     "When it says \"Operation completed.\", every tag written is on disk.\n\n"
     "With auto, each file's own value is read from its name (\"Bass Am 128bpm.wav\")\n"
     "or else heard in its sound. A file whose beats (or tempo) are found in neither\n"
-    "is left untagged; a root note found in neither is not written. --analyze shows\n"
-    "what would be written and where each value came from.\n\n"
+    "is left untagged; a root note found in neither is not written. A value heard\n"
+    "without certainty leaves the file untagged too, named with its guess, unless\n"
+    "--accept-unsure is given. --analyze shows what would be written, where each\n"
+    "value came from and how sure it is.\n\n"
     "A flag takes no value: \"--yes=no.wav\" is a usage error, not an answer.\n"
     "Names that start with \"-\" are taken as paths after \"--\" or written as\n"
     "./NAME:  quorvane-tag --loop 8 -- *.wav   or   quorvane-tag --loop 8 ./*.wav\n\n"
+    "--values FILE.csv takes the files and their values from a CSV file with a\n"
+    "header row (path, beats, root, tempo; other columns are ignored): beats make\n"
+    "a loop, a tempo without beats a disk-based track, neither a one-shot. A row\n"
+    "still marked unsure is left untagged, unless --accept-unsure is given.\n\n"
     "Exit status: 0 when every file was tagged or skipped by your own answer;\n"
     "1 when any file failed or was left untagged, also when a question found no\n"
     "terminal to answer it; 2 on a usage error (nothing is done).\n"
@@ -132,26 +138,43 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   auto* smpl = app.add_flag("--smpl")->description(
       "Also write (with --strip: also remove) the sampler chunk: root note and a loop over "
       "the whole sound, which samplers read");
-  auto* format = app.add_option("--format", options.format, "Output of --show: text, csv or json")
-                     ->type_name("FORMAT")
-                     ->check(CLI::IsMember({"text", "csv", "json"}))
-                     ->needs(show);
+  std::string format;
+  auto* formatOpt = app.add_option("--format", format,
+                                   "With --show or --analyze: text (the default), csv or json")
+                        ->type_name("FORMAT")
+                        ->check([](const std::string& s) {
+                          return FormatNamed(s) ? std::string() : "not text, csv or json: " + s;
+                        });
   auto* audit = app.add_flag("--audit")->description(
       "List the files whose tags disagree with them (one line each); change nothing");
   auto* strip = app.add_flag("--strip")->description(
       "Remove the acid chunk (with --smpl, the sampler chunk too)");
-  app.add_option("PATH", options.paths, "WAVE files (or folders) to tag")->required();
+  auto* acceptUnsure =
+      app.add_flag("--accept-unsure")
+          ->description(
+              "With auto values: write a value heard without certainty too (else such a file "
+              "is left untagged and named)");
+  auto* values =
+      app.add_option("--values", options.valuesFile,
+                     "Tag each file listed in FILE.csv (columns as --analyze --format csv "
+                     "prints) with its own row's beats, root and tempo")
+          ->type_name("FILE.csv");
+  auto* paths = app.add_option("PATH", options.paths, "WAVE files (or folders) to tag");
+  for (CLI::Option* opt :
+       {oneShot, loop, rootOpt, disk, tempoOpt, show, analyze, formatOpt, audit, strip, paths})
+    values->excludes(opt);
   oneShot->excludes(loop);
   oneShot->excludes(disk);
   loop->excludes(disk);
-  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes}) show->excludes(opt);
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, acceptUnsure})
+    show->excludes(opt);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show})
     analyze->excludes(opt);
   show->excludes(smpl);
   analyze->excludes(smpl);
   for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, yes, show, analyze, smpl})
     audit->excludes(opt);
-  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, show, analyze, audit, format})
+  for (CLI::Option* opt : {oneShot, loop, rootOpt, disk, tempoOpt, show, analyze, audit, formatOpt})
     strip->excludes(opt);
 
   try {
@@ -162,6 +185,10 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
                                   *given + ")");
     }
     app.parse(argc, argv);
+    if (!paths->count() && !values->count()) throw CLI::RequiredError("PATH");
+    if (formatOpt->count() && !show->count() && !analyze->count()) {
+      throw CLI::ValidationError("--format", "needs --show or --analyze");
+    }
     if (rootOpt->count() && !loop->count() && !tempoOpt->count()) {
       throw CLI::ValidationError("--root", "needs --loop BEATS, or --disk-based with --tempo BPM");
     }
@@ -180,6 +207,8 @@ std::variant<TagOptions, int> ParseTagOptions(int argc, char** argv, std::ostrea
   options.audit = audit->count() > 0;
   options.strip = strip->count() > 0;
   options.smpl = smpl->count() > 0;
+  if (formatOpt->count()) options.format = *FormatNamed(format);
+  options.acceptUnsure = acceptUnsure->count() > 0;
   options.autoBeats = loop->count() && beats == kAuto;
   options.keepBeats = loop->count() && beats == kKeep;
   if (options.keepBeats && rootOpt->count()) {

@@ -8,24 +8,28 @@
 #include <variant>
 #include <vector>
 
+#include "cli/RecordFormat.h"
 #include "engine/PanelValues.h"
 
 namespace cli {
 
 struct TagOptions {
-  engine::PanelValues panel;    // what the record of every file starts from
-  bool yes = false;             // Yes to All to both questions
-  bool show = false;            // print each file's chunk; change nothing
-  bool analyze = false;         // print each file's own values; change nothing
-  bool audit = false;           // list the tags that disagree with their file
-  bool strip = false;           // take the acid chunk (and with smpl the smpl chunk) out
-  bool smpl = false;            // write (or strip) the sampler chunk beside the acid chunk
-  std::string format = "text";  // of --show: text, csv or json
+  engine::PanelValues panel;      // what the record of every file starts from
+  bool yes = false;               // Yes to All to both questions
+  bool show = false;              // print each file's chunk; change nothing
+  bool analyze = false;           // print each file's own values; change nothing
+  bool audit = false;             // list the tags that disagree with their file
+  bool strip = false;             // take the acid chunk (and with smpl the smpl chunk) out
+  bool smpl = false;              // write (or strip) the sampler chunk beside the acid chunk
+  Format format = Format::kText;  // of --show's and --analyze's records
+  bool acceptUnsure = false;      // write unsure own values too
   // "auto": each file brings its own value, found in its name or its sound.
   bool autoBeats = false;  // --loop auto
   bool keepBeats = false;  // --loop keep: each loop's own beats, its tempo from its length
   bool autoRoot = false;   // --root auto
   bool autoTempo = false;  // --tempo auto
+  // --values FILE.csv: each file listed there, tagged with its own row.
+  std::string valuesFile;
   std::vector<std::string> paths;
 };
 

@@ -8,6 +8,6 @@
 
 int main(int argc, char** argv) {
   if (!platform::OpenStandardStreams()) return cli::kExitFailed;
-  return cli::RunTagCommand(argc, argv, std::cin, std::cout, std::cerr,
-                            ::isatty(STDIN_FILENO) != 0);
+  return cli::RunTagCommand(argc, argv, std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) != 0,
+                            ::isatty(STDERR_FILENO) != 0);
 }

@@ -24,12 +24,37 @@ TEST_P(BeatsForTempoTable, FitsWholeBeats) {
 INSTANTIATE_TEST_SUITE_P(
     Lengths, BeatsForTempoTable,
     testing::Values(FitCase{8.0, 120.0, 16},            // exact
-                    FitCase{7.9, 120.0, 16},            // trimmed a little
+                    FitCase{7.95, 120.0, 16},           // trimmed a little
+                    FitCase{7.9, 120.0, std::nullopt},  // 1.25 % short: packs name exact tempos
                     FitCase{3.5, 120.0, 7},             // no whole bar near: the nearest
-                    FitCase{15.4, 128.0, 32},           // 32.85 beats: 33 is nearer, 32 a whole bar
+                    FitCase{15.4, 128.0, 33},           // 32.85 beats: only 33 within 1 %
+                    FitCase{16.1, 120.0, 32},           // 32.2 beats: 32 a whole bar, 33 too far
                     FitCase{2.0, 100.0, std::nullopt},  // 3.33 beats: nothing within 3 %
                     FitCase{1.0, 140.0, std::nullopt},  // 2.33 beats
                     FitCase{0.5, 120.0, 1}, FitCase{0.0, 120.0, std::nullopt},
                     FitCase{4.0, 0.0, std::nullopt}));
+
+struct LevelCase {
+  double seconds;
+  double namedBpm;
+  std::optional<double> fits;
+};
+
+class FittingTempoTable : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(FittingTempoTable, ANameCountingInHalfOrDoubleTimeIsReadAtTheLevelThatFits) {
+  const LevelCase& c = GetParam();
+  EXPECT_EQ(analysis::FittingTempo(c.seconds, c.namedBpm), c.fits)
+      << c.seconds << " s named " << c.namedBpm << " BPM";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FittingTempoTable,
+    testing::Values(LevelCase{8.0, 120.0, 120.0},               // fits as named
+                    LevelCase{60.0 / 170.0 * 17, 85.0, 170.0},  // 8.5 beats at 85: 17 at 170
+                    LevelCase{60.0 / 120.0 * 7, 240.0, 240.0},  // 14 beats fits as named
+                    LevelCase{60.0 / 60.0 * 7, 120.0, 120.0},   // 14 beats
+                    LevelCase{3.5, 60.0, 120.0},                // 3.5 beats at 60: 7 at 120
+                    LevelCase{2.0, 100.0, std::nullopt}));      // 3.33, 6.67, 1.67: none
 
 }  // namespace

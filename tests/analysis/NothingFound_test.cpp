@@ -34,6 +34,8 @@ TEST(NothingFound, FromSoundsThatHoldNoSuchValue) {
        synthetic::WhiteNoise(4.0, 22050, 7),
        {.beats = true, .root = true, .tempo = true}},
       {"a drum loop has no root", synthetic::DrumLoop(120, 2, 0, 22050, 3), {.root = true}},
+      {"a cymbal's modes make no note", synthetic::MetalHit(2.0, 22050, 5), {.root = true}},
+      {"nor another cymbal's", synthetic::MetalHit(2.0, 44100, 11), {.root = true}},
       {"a held note has no beat",
        synthetic::HeldNote(57, 3.0, 1, 22050),
        {.beats = true, .tempo = true}},
@@ -64,6 +66,28 @@ TEST(NothingFound, ANamedTempoThatDoesNotFitLeavesTheBeatsToTheSound) {
   EXPECT_EQ(found.namedTempo, 100.0);
   EXPECT_EQ(found.beats.value, 8);
   EXPECT_EQ(found.beats.source, Source::kSound);
+}
+
+// The same chord struck on every beat and nothing between: as well half
+// notes at twice the tempo. A guess, never a sure count.
+TEST(NothingFound, EvenStrikesOnlyOnTheBeatsLeaveTheirLevelOpen) {
+  testing_support::TempDir dir;
+  for (double bpm : {87.0, 100.0}) {
+    const int rate = 22050;
+    const auto beat = static_cast<std::size_t>(60.0 / bpm * rate);
+    synthetic::Audio loop = synthetic::Silence(static_cast<double>(8 * beat) / rate, rate);
+    const synthetic::Audio chord = synthetic::HeldNote(60, 60.0 / bpm * 0.9, 1, rate);
+    for (std::size_t b = 0; b < 8; ++b) {
+      for (std::size_t i = 0; i < chord.samples.size(); ++i)
+        loop.samples[b * beat + i] += chord.samples[i];
+    }
+    const std::string path = dir / "strikes_n001.wav";
+    synthetic::WriteWave(path, loop);
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    ASSERT_TRUE(found.beats.value) << bpm;
+    EXPECT_TRUE(found.beats.Unsure()) << bpm << ": " << *found.beats.value << " beats, sure";
+    EXPECT_TRUE(found.tempo.Unsure()) << bpm;
+  }
 }
 
 TEST(NothingFound, ALoopTrimmedALittleShortOrLongStillHasItsBeats) {

@@ -37,10 +37,24 @@ AutoChoice Disk(bool tempo, bool root) {
 
 FileAnalysis Found(std::optional<int> beats, std::optional<int> root, std::optional<double> tempo) {
   FileAnalysis f;
-  f.beats = {beats, beats ? Source::kSound : Source::kNothing};
-  f.root = {root, root ? Source::kName : Source::kNothing};
-  f.tempo = {tempo, tempo ? Source::kSound : Source::kNothing};
+  f.beats = {beats, beats ? Source::kSound : Source::kNothing, beats ? 1.0 : 0.0, {}};
+  f.root = {root, root ? Source::kName : Source::kNothing, root ? 1.0 : 0.0, {}};
+  f.tempo = {tempo, tempo ? Source::kSound : Source::kNothing, tempo ? 1.0 : 0.0, {}};
   return f;
+}
+
+// The same, each value found heard without certainty, with a runner-up.
+FileAnalysis Unsure(FileAnalysis f) {
+  for (auto* found : {&f.beats, &f.root}) {
+    if (found->value) found->confidence = 0.1, found->runnerUp = *found->value * 2 % 12 + 1;
+  }
+  if (f.tempo.value) f.tempo.confidence = 0.1, f.tempo.runnerUp = *f.tempo.value * 2;
+  return f;
+}
+
+AutoChoice Accepting(AutoChoice c) {
+  c.acceptUnsure = true;
+  return c;
 }
 
 TEST(PerFileValues, AsksOnlyForWhatTheChoiceTakesFromTheFile) {
@@ -78,6 +92,54 @@ TEST(PerFileValues, FillsThePanelWithEachFilesOwnValues) {
        "no beats found"},
       {"disk, tempo and root", Disk(true, true), Found({}, 11, 127.5), {}, 0, 12, 127500, ""},
       {"disk, slow tempo doubled", Disk(true, false), Found({}, {}, 45.25), {}, 0, 0, 90500, ""},
+      {"loop, unsure beats: untagged",
+       Loop(true, false),
+       Unsure(Found(16, {}, {})),
+       {},
+       {},
+       {},
+       {},
+       "unsure of its beats (16 heard, 9 also fits)"},
+      {"loop, unsure beats accepted",
+       Accepting(Loop(true, false)),
+       Unsure(Found(16, {}, {})),
+       16,
+       0,
+       0,
+       {},
+       ""},
+      {"loop, unsure root: untagged",
+       Loop(false, true),
+       Unsure(Found({}, 9, {})),
+       {},
+       {},
+       {},
+       {},
+       "unsure of its root note (A heard, G also fits)"},
+      {"disk, unsure tempo: untagged",
+       Disk(true, false),
+       Unsure(Found({}, {}, 127.5)),
+       {},
+       {},
+       {},
+       {},
+       "unsure of its tempo (127.5 heard, 255.0 also fits)"},
+      {"disk, unsure tempo accepted",
+       Accepting(Disk(true, false)),
+       Unsure(Found({}, {}, 127.5)),
+       {},
+       0,
+       0,
+       127500,
+       ""},
+      {"loop, more beats than a loop may hold",
+       Accepting(Loop(true, false)),
+       Found(15360, {}, {}),
+       {},
+       {},
+       {},
+       {},
+       "15360 beats, more than a loop may hold (10000)"},
       {"disk, no tempo: untagged",
        Disk(true, false),
        Found({}, {}, {}),
@@ -148,10 +210,11 @@ TEST(AnalyzeCommand, PrintsEachFilesValuesAndChangesNothing) {
   EXPECT_EQ(cli::RunTagCommand(3, argv, in, out, err, false), cli::kExitFailed);
 
   const std::string text = out.str();
-  EXPECT_NE(text.find(named + "\n  beats: 4 (name)\n  root note: A (name)\n  track tempo: 120.000 "
-                              "(name)\n  loop chunk: mode 22, root note A (MIDI 69), beats 4, "
-                              "tempo 120.000\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(named + "\n  beats: 4 (name)\n  root note: A minor (name)\n  track tempo: 120.000 "
+                        "(name)\n  loop chunk: mode 22, root note A (MIDI 69), beats 4, "
+                        "tempo 120.000\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find(heard + "\n  beats: 8 (sound)\n  root note: none (nothing found)\n"),
             std::string::npos)

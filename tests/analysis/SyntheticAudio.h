@@ -145,6 +145,29 @@ inline Audio HeldNote(int midi, double seconds, int timbre, int rate) {
   return a;
 }
 
+// A struck metal plate or cymbal: many partials at no common tuning, each
+// decaying on its own, with a burst of noise at the strike.
+inline Audio MetalHit(double seconds, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> hertz(std::log(220.0), std::log(6000.0));
+  std::uniform_real_distribution<double> decay(1.5, 5.0);
+  std::normal_distribution<float> noise(0.0f, 1.0f);
+  Audio a;
+  a.rate = rate;
+  a.samples.assign(static_cast<std::size_t>(seconds * rate), 0.0f);
+  for (int p = 0; p < 150; ++p) {
+    const double f = std::exp(hertz(rng));
+    const double d = decay(rng);
+    for (std::size_t i = 0; i < a.samples.size(); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      a.samples[i] += static_cast<float>(0.015 * std::sin(2.0 * kPi * f * t) * std::exp(-t * d));
+    }
+  }
+  for (std::size_t i = 0; i < a.samples.size(); ++i)
+    a.samples[i] += 0.2f * noise(rng) * static_cast<float>(std::exp(-30.0 * i / rate));
+  return a;
+}
+
 inline Audio WhiteNoise(double seconds, int rate, uint32_t seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> u(-0.5f, 0.5f);
