@@ -27,13 +27,14 @@ platform::RunTimeError FactsError(const std::string& description) {
 
 WaveFacts ReadWaveFacts(const std::string& path) {
   platform::FileIo& io = platform::SystemFileIo();
-  const int fd = io.Open(path.c_str(), O_RDONLY);
+  // Without blocking: a FIFO named like a WAVE file must not hang the listing.
+  const int fd = io.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw FactsError(Describe(Reason::CannotOpen, WithErrno(errno)));
   std::unique_ptr<int, std::function<void(int*)>> closer(new int(fd), [&io](int* p) {
     (void)io.Close(*p);
     delete p;
   });
-  struct stat st {};
+  platform::FileStatus st{};
   if (io.Fstat(fd, &st) != 0) throw FactsError(Describe(Reason::CannotRead, WithErrno(errno)));
   if (!S_ISREG(st.st_mode)) throw FactsError(Describe(Reason::NotRegularFile));
   try {

@@ -127,7 +127,7 @@ TEST(AnalyzeRecords, JsonLinesAndCsvCarryEachValueWithItsSourceAndConfidence) {
       << csv.out;
 
   EXPECT_EQ(Tag({"--analyze", "--format", "yaml", named}).status, 2);
-  EXPECT_EQ(Tag({"--format", "csv", "--show", named}).status, 2);
+  EXPECT_EQ(Tag({"--format", "csv", named}).status, 2);  // a format for nothing to print
 }
 
 TEST(AnalyzeRecords, AnUnsureValueLeavesTheFileUntaggedUnlessAccepted) {

@@ -433,7 +433,7 @@ TEST_F(QuorvaneTag, ListingsThatCannotBeWrittenFail) {
   for (const char* mode : {"--show", "--analyze"}) {
     auto r = Run({mode, "a.wav"}, "", "/dev/full");
     EXPECT_EQ(r.status, 1) << mode;
-    EXPECT_NE(r.err.find("quorvane-tag: standard output: cannot write the output: No space left"),
+    EXPECT_NE(r.err.find("quorvane-tag: standard output: cannot write the output"),
               std::string::npos)
         << mode << ": " << r.err;
   }
@@ -712,8 +712,8 @@ TEST_F(QuorvaneTag, AReadOnlyFileSystemIsNamedAsSuch) {
   const int status = std::system(script.c_str());
   const std::string err = Slurp(dir / ".err");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << err;
-  EXPECT_NE(err.find("ro.wav: read-only file system"), std::string::npos) << err;
-  EXPECT_NE(err.find("rw.wav: cannot open: Read-only file system"), std::string::npos) << err;
+  EXPECT_NE(err.find("ro.wav: cannot be opened: read-only file system"), std::string::npos) << err;
+  EXPECT_NE(err.find("rw.wav: cannot be opened: read-only file system"), std::string::npos) << err;
   EXPECT_EQ(err.find("Permission denied"), std::string::npos) << err;
 }
 

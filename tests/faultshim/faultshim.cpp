@@ -409,8 +409,34 @@ int openat(int dirfd, const char* path, int flags, ...) {
   return fd;
 }
 
+// A fortified build (_FORTIFY_SOURCE) calls these in place of open and
+// openat when it can check the flags at compile time.
+int __open_2(const char* path, int flags) {
+  Resolve();
+  int fd = realOpen(path, flags, 0);
+  Track(fd);
+  return fd;
+}
+int __openat_2(int dirfd, const char* path, int flags) {
+  Resolve();
+  int fd = realOpenat(dirfd, path, flags, 0);
+  Track(fd);
+  return fd;
+}
+int __open64_2(const char* path, int flags) __attribute__((alias("__open_2")));
+int __openat64_2(int dirfd, const char* path, int flags) __attribute__((alias("__openat_2")));
+
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   return DoPread(fd, buffer, count, offset);
+}
+// And these in place of pread and read where it knows the buffer's size.
+ssize_t __pread_chk(int fd, void* buffer, size_t count, off_t offset, size_t) {
+  return DoPread(fd, buffer, count, offset);
+}
+ssize_t __pread64_chk(int fd, void* buffer, size_t count, off_t offset, size_t)
+    __attribute__((alias("__pread_chk")));
+ssize_t __read_chk(int fd, void* buffer, size_t count, size_t) {
+  return read(fd, buffer, count);
 }
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   return DoPwrite(fd, buffer, count, offset);

@@ -181,7 +181,7 @@ class BatchTest : public QObject, private ShownWindow {
     QCOMPARE(engine::ReadAcidChunk(path)->settings.Tempo(), 120.0f);
     QCOMPARE(c_.lvwFilesItems->index(0, ui::FileListModel::kOutcome).data().toString(),
              QStringLiteral("tagged: tempo could not be worked out; 120 written"));
-    QCOMPARE(Texts(), std::vector<std::string>{"Operation completed."});
+    QCOMPARE(Texts(), Completed(1));
   }
 
   // A linked folder dropped with its target lists the file once (its first
