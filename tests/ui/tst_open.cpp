@@ -27,8 +27,7 @@ class OpenTest : public QObject, private ShownWindow {
     const QAbstractItemModel* model = w_->findChild<QTreeView*>("lvwFiles")->model();
     QList<QByteArray> keys;
     for (int row = 0; row < model->rowCount(); ++row) {
-      keys.append(
-          model->data(model->index(row, 0), ui::FileListModel::kKeyRole).toByteArray());
+      keys.append(model->data(model->index(row, 0), ui::FileListModel::kKeyRole).toByteArray());
     }
     return keys;
   }
