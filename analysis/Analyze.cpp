@@ -127,6 +127,16 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool wantPulse = request.beats || request.tempo;
   const bool needRoot = request.root && !result.root.value;
   if (!wantPulse && !needRoot) return result;
+  if (!SoundFile::CanListen()) {
+    // Only the name can answer; a beat count or tempo it leaves open cannot be heard.
+    if (request.beats && namedCount > 0) result.beats = Sure(namedCount, Source::kName);
+    if (request.tempo && result.namedTempo)
+      result.tempo = {result.namedTempo, Source::kName, 1.0, {}};
+    if ((request.beats && !result.beats.value) || (request.tempo && !result.tempo.value)) {
+      throw AnalysisError("sound analysis is not in this build");
+    }
+    return result;
+  }
 
   const MonoAudio audio = sound.ReadMono(kMaxPulseSeconds, kOnsetRate);
   const bool whole = audio.Seconds() + 0.01 >= seconds;

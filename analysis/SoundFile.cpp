@@ -110,4 +110,8 @@ MonoAudio SoundFile::ReadMono(double maxSeconds, double minRate) {
   return out;
 }
 
+bool SoundFile::CanListen() {
+  return true;
+}
+
 }  // namespace analysis

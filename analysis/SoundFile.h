@@ -41,6 +41,8 @@ class SoundFile {
   SoundFile& operator=(const SoundFile&) = delete;
 
   [[nodiscard]] const AudioLength& Length() const { return length_; }
+  // False in a build without sound analysis, where only the length is read.
+  [[nodiscard]] static bool CanListen();
 
   // Reads at most `maxSeconds` from the start, downmixed and decimated by
   // the largest whole factor that keeps the rate at or above `minRate`

@@ -233,8 +233,11 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
   }
   std::vector<uint8_t> append;
   if (!acid) {
-    append.assign(kAcidHeader, kAcidHeader + 8);
-    append.insert(append.end(), body.begin(), body.end());
+    // Sized once and copied into: GCC 12 takes an assign then insert for an
+    // overflow of the 8-byte header.
+    append.resize(8 + body.size());
+    std::copy_n(kAcidHeader, 8, append.begin());
+    std::copy(body.begin(), body.end(), append.begin() + 8);
   }
   bool smplFound = false;
   if (context.smpl && context.smpl->write) {

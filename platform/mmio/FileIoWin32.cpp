@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileAttributes.h"
 #include "platform/Win32Paths.h"
 #include "platform/mmio/FileIo.h"
 
@@ -28,10 +29,10 @@ class SystemIo final : public FileIo {
   int Open(const char* path, int flags) override {
     const bool write = (flags & (O_WRONLY | O_RDWR)) != 0;
     // Others may read, write, rename and delete meanwhile, as on Linux.
-    HANDLE h =
-        ::CreateFileW(win32::SystemPath(path).c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0),
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(win32::SystemPath(path).c_str(),
+                             GENERIC_READ | FILE_WRITE_ATTRIBUTES | (write ? GENERIC_WRITE : 0),
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Failed();
     FileStatus st{};
     (void)win32::StatusOf(h, st);
@@ -136,6 +137,9 @@ class SystemIo final : public FileIo {
     return ::CloseHandle(h) ? 0 : Failed();
   }
 
+ public:
+  HANDLE HandleOf(int fd) { return Handle(fd); }
+
  private:
   static int Failed() {
     errno = win32::ErrnoFrom(::GetLastError());
@@ -199,11 +203,51 @@ class SystemIo final : public FileIo {
   std::vector<std::size_t> unused_;  // numbers of closed files, for reuse
 };
 
+SystemIo& TheSystemIo() {
+  static SystemIo io;
+  return io;
+}
+
+// The read-only attribute of an open file, set or cleared through its handle.
+int SetReadOnly(int fd, bool readOnly) {
+  HANDLE h = TheSystemIo().HandleOf(fd);
+  if (h == INVALID_HANDLE_VALUE) return EBADF;
+  FILE_BASIC_INFO info{};
+  if (!::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info)) {
+    return win32::ErrnoFrom(::GetLastError());
+  }
+  DWORD bits = readOnly ? (info.FileAttributes | FILE_ATTRIBUTE_READONLY)
+                        : (info.FileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
+  if (bits == info.FileAttributes) return 0;
+  info.FileAttributes = bits;
+  return ::SetFileInformationByHandle(h, FileBasicInfo, &info, sizeof info)
+             ? 0
+             : win32::ErrnoFrom(::GetLastError());
+}
+
 }  // namespace
 
 FileIo& SystemFileIo() {
-  static SystemIo io;
-  return io;
+  return TheSystemIo();
+}
+
+// Windows has no advisory locks: its byte-range locks would stop every other
+// reader of the file. Runs at once are not kept apart here.
+int FileIo::TryLock(int, bool) {
+  return 0;
+}
+
+bool IsReadOnlyMode(unsigned int mode) {
+  return (mode & S_IWUSR) == 0;
+}
+
+int ClearReadOnly(int fd, unsigned int) {
+  return SetReadOnly(fd, false);
+}
+
+int RestoreMode(int fd, unsigned int mode) {
+  return SetReadOnly(fd, IsReadOnlyMode(mode));
 }
 
 }  // namespace platform

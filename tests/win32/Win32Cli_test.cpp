@@ -56,7 +56,8 @@ TEST_F(Win32Cli, ReadOnlyFileIsSkippedWithoutAConsoleAndTaggedWithYes) {
   const std::string ro = Wav("ro.wav");
   AddAttributes(ro, FILE_ATTRIBUTE_READONLY);
   const auto r = Tag({ro});
-  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  // Nobody answered: the run says so in its status.
+  EXPECT_EQ(r.exitCode, 1u) << r.err;
   EXPECT_NE(r.err.find("skipped: no terminal to answer"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(ro), fixtures::Plain1044());
   EXPECT_NE(Attributes(ro) & FILE_ATTRIBUTE_READONLY, 0u);
