@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Each file's own beats, root note and tempo: from its name, else its sound.
 

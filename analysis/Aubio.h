@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few aubio calls the analysis makes, reached through the library loaded
 // on first use. Linking aubio would load its codec dependencies (some 140

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file's audio played a number of times over, with a soft click on every
 // beat of a grid: to hear whether a count of beats (or a tempo) fits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key of melodic material: a chroma profile (the bass register weighted)
 // matched against major and minor key profiles.

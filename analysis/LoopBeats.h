@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole number of beats in a loop, from a tempo or from its sound; the
 // tempo of a track from its sound.

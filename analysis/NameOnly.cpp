@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of a build without libsndfile and aubio: each file's length
 // comes from its own format and data chunks, so that a named tempo can still
 // give a loop's beats, and nothing is ever listened to.

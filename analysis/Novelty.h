@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where new sound starts, frame by frame (novelty curves), from one pass of
 // aubio's FFT: low-band and high-band spectral flux for drums, and a slower

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture-sized summary of a file's audio: for each of a number of equal
 // slices of it, the lowest and the highest sample (channels averaged).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // From what was found in one file to the panel values its chunk is written
 // with: the caller's fixed choices, with each file's own values where asked.

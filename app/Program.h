@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Quorvane program does between creating its application object
 // and running its event loop: its names and icon, the Qt hosts, and the

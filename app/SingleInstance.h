@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One window per user: a second start hands its paths to the window that
 // runs already, through a local socket in the user's runtime folder that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quorvane: the desktop program. The process creates the splash window and
 // nothing else; the splash opens the main window, whose closing ends the run.
 //   Quorvane [FILE|FOLDER...]   the files and folders are listed as if dropped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the application icon in the usual sizes into a folder. (The splash
 // window draws its picture itself.)
 //   quorvane-art OUTPUT_FOLDER

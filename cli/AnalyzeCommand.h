@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quorvane-tag --analyze: each file's own beats, root and tempo, where each
 // came from, how sure, and the loop chunk that would be written. Changes

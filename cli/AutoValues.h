@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values each file of a run brings itself (--loop auto, --root auto,
 // --tempo auto): its files are analysed a few ahead of the tagging, on other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the PATH arguments of quorvane-tag into the files to tag.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quorvane-tag --help as a person would write it: the synopsis by hand, each
 // option with its value's name and what it does, nothing of the parser's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One self-updating line on standard error while quorvane-tag works through
 // many files: files done of the total, files per second and the time left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One record per file for scripts: JSON Lines and CSV (RFC 4180), with the
 // path kept as the bytes it is. Shared by the commands that print records.

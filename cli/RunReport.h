@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What quorvane-tag tells about a run: one line on standard error for every
 // file that was not tagged ("quorvane-tag: PATH: reason"), a one-line summary

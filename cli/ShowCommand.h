@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --show and --audit: what each file says about itself, and which of its
 // tags disagree with it. Neither changes anything.

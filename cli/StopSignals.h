@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ctrl-C, SIGTERM and SIGHUP during a tagging run: the first one asks the run
 // to stop taking files, so that it can commit what is pending and say what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C, Ctrl-Break and closing the console window on Windows: the first
 // asks the run to stop taking files; a second ends the program at once.
 #include <windows.h>

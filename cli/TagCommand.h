@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quorvane-tag: the command line parsed into a batch, and the batch run.
 

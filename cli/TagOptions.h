@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quorvane-tag's command line, parsed. Numbers are decimal only.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tagger would make of a file, found the way it finds it and with
 // nothing written: --analyze must not promise a chunk the tagger refuses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quorvane-tag --values FILE.csv: tags each file listed in the values file
 // with its own row (see cli/ValuesFile.h), with the questions and outcomes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values file of `quorvane-tag --values FILE.csv`: one row per file, with
 // the columns `--analyze --format csv` prints (any others are ignored).

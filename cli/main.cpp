@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag: tags WAVE files with an acid chunk from the command line.
 #include <unistd.h>
 

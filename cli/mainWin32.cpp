@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag on Windows: the arguments arrive as UTF-16 and become UTF-8
 // bytes, as every path is inside the program; the console shows UTF-8.
 #include <io.h>

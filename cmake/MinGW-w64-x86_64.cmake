@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building quorvane-tag.exe for 64-bit Windows with Debian's MinGW-w64
 # (g++-mingw-w64-x86-64-posix: the POSIX thread model, for std::thread):
 #   cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Release and package builds carry the hardening Debian builds its own
 # packages with: fortified libc calls, stack protector, full RELRO with
 # immediate binding, position-independent executables. The flags come from

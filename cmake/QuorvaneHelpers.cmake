@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One GoogleTest executable per unit:
 #   quorvane_add_gtest(NAME engine_tests SOURCES a.cpp b.cpp LIBS quorvane_engine)
 function(quorvane_add_gtest)

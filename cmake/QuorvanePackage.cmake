@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in a build folder makes
 # quorvane_VERSION_ARCH.deb, installing to /usr whatever prefix the build was
 # configured with.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the Windows cross build takes from the Debian host: the header-only
 # CLI11 (without the rest of /usr/include, which is the host's C library),
 # and GoogleTest built from its sources for the target.

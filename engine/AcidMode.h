@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The acid chunk's Mode field: its bits, and the values the panel writes.
 

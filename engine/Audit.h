@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tags that disagree with the file they are in: what a library check
 // reports, worked out from the file's facts alone.

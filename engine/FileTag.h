@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One file's tagging, cut into the steps that a crash-safe batch orders:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The twelve note names and where a root note lands in the chunk's MidiBase.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The acid property panel's values and their mapping onto a chunk record,
 // shared by the window's batch and the command-line tagger.

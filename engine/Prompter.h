@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the engine's questions go: the window shows its confirmation dialog,
 // the command line asks on a terminal, tests answer from a list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a file was not tagged, or was tagged with a warning: a code with its
 // details, and the one table that turns them into plain words. The window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sampler chunk ("smpl"), which samplers read for a sample's root note
 // and loop points. Body, little-endian:

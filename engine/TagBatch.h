@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tags many files crash-safely while paying for syncs per group, not per
 // file. For every file the acid chunk is durable before the form size that

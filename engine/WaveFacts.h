@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything a WAVE file says about itself that quorvane shows and checks:
 // its format, the acid and sampler chunks, and the instrument, INFO list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A WAVE file opened for reading, with its chunk index: what the list, the
 // preview's check, the analysis and --show read a file's facts from.

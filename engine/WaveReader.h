@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one reader of WAVE files: a chunk index of the WAVE form and the
 // decoder of its format chunk. Everything that needs a fact about a WAVE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The body of the RIFF "acid" chunk: 24 little-endian bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ordered collection of shared objects with 1-based positions and no keys:
 // the common body of Files and Folders.

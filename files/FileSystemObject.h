@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hands out folders and splits paths. Holds nothing. Errors of the platform
 // reach the caller unchanged, except in FileExists.

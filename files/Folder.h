@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder by path. Its listings are made afresh on every read; nothing is
 // cached. A folder with an empty path lists nothing.

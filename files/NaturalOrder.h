@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Natural name order, as people sort sample names: runs of digits compare by
 // their value (loop2 before loop10), letters without regard to ASCII case.

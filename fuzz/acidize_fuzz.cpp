@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tags arbitrary bytes written to a temp file and checks the result against
 // a plain model of the rules: the file is unchanged, or changed exactly as an
 // append or an overwrite would change it.

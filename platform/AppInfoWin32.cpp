@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application folder on Windows: where the running .exe lies, as UTF-8.
 #include "platform/AppInfo.h"
 #include "platform/Win32Paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File attribute bits on Linux (Windows: its own attributes, and a name
 // starting with "." is hidden as well):

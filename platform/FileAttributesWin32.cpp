@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File attributes on Windows: read-only, hidden and system are the file's
 // own attribute bits; a name starting with "." is hidden as well, so that
 // folders copied from Linux or macOS behave the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the programs ask of a path or an open file: its kind, length and
 // identity. On Linux this is stat(2)'s own record. On Windows the identity is

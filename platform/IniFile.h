@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one reader of the program's small settings files (FSCLIENT.INI,
 // apptrack.ini): "[section]" headers, "key=value" lines, comments after ";"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One replaceable implementation of a platform seam: the program installs
 // the real one, tests install fakes, and a harmless fallback serves before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text made safe to print on a terminal: a file name may hold escape
 // sequences, carriage returns or newlines that would redraw the screen or

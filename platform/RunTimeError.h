@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Run-time errors as exceptions: a number, a source and a description,
 // the way the rest of the program reports and traps them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program's settings files are looked for and where its logs go,
 // after the XDG Base Directory rules:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings and logs on Windows: the user's roaming application data, then
 // the application folder; logs in the local application data.
 #include <cerrno>

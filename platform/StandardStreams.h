@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Descriptors 0, 1 and 2 must be open before any file is: a file opened on a
 // closed descriptor 2 would receive every message written to standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-interface host: message boxes, the modal confirmation question and
 // "let pending events run once". The desktop program passes a Qt host to

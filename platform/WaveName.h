@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one rule for which names are taken for WAVE files: the name ends in
 // ".wav" in any letter case (ASCII only, as names are bytes). The walk, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows side of paths: the programs keep paths as UTF-8 bytes, and
 // turn them into UTF-16 only for the system call. Windows only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The error-trapping kit. A traced procedure registers on entry (fsPUSH) and
 // exit (fsPOP); a run-time error inside it is recorded (fsERROR) and the rest

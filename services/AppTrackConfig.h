@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the usage ping goes: the first apptrack.ini of the settings folders
 // (platform/SettingsPlaces.h), and the ping URL built from the executable's

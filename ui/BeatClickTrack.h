@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview of a file with its beats: the file played twice with a soft
 // click on every beat, rendered on a worker thread into a temporary WAVE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the files' headers on a worker thread, so that the list's columns
 // fill while the window stays responsive. Results come back on the thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the list shows about a file beside its name: the acid tag it holds,
 // its length and its format, read from the headers only (never the audio).

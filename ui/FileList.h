@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file list: a model of keyed entries (found through a hash index, so refusing a
 // duplicate costs the same for the 100,000th entry as for the first) and the

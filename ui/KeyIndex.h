@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds a row by its key without a second copy of the keys: a table of row
 // numbers (open addressing), the keys themselves stay in the rows. For

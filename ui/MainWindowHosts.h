@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main window reaches outside itself, handed in by whoever creates
 // it: the program passes the Qt implementations, tests recording ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Each file's own values as the window writes them and shows them before a
 // batch: the panel values found for the file, or why it is left untagged.

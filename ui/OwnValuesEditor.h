@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Editing what will be written to one file, in its "To write" cell: the
 // beats (a loop) or the tempo (a disk-based track), and the root note.

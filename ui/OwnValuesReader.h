@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Analyses the listed files for their own values on worker threads, so that
 // the window stays responsive; results come back one by one on the thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The listed paths' bytes, packed one after another in large blocks: one
 // allocation per megabyte instead of one per path, which for a drop of

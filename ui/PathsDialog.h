@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file dialog of "Add Files..." and "Add Folder...", giving back the
 // chosen paths as bytes. Qt's dialog lists no name that is not valid UTF-8

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop program's user-interface host: Qt message boxes, the
 // confirmation dialog and one round of pending events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which content a listed file had when something was worked out from it: a
 // file replaced by a rename, or rewritten in place, no longer matches.

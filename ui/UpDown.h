@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An up-down control: two arrow buttons ("up" and "down") that step a 32-bit
 // value by one between a minimum and a maximum (no wrap-around), optionally

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The local paths of a drop, as bytes. A file manager sends them as a
 // text/uri-list of percent-encoded file URIs; decoding them ourselves keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The waveform of one listed file with the beat grid it would be written
 // with (bar lines stronger), to see at a glance whether the count fits the

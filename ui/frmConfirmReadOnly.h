@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The confirmation dialog (module "CRO"): a message and the answers Yes,
 // Yes to All, No and Cancel. One dialog is created for each question.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a whole: controls and layout, start-up, preview, help
 // and close. The panel, the list and the batch live in frmMain_*.cpp.
 #include "ui/frmMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window (module "main"): the file list, the acid property panel and
 // the command buttons; the batch with its progress window.

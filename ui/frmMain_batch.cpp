@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch tagging command of the main window and its enabling rules.
 #include <sys/stat.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list of the main window: drops, folder walks, the placeholder and
 // the pop-up menu.
 #include <QFile>

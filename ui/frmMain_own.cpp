@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each file's own values in the main window: found in the background for
 // the files listed, shown in the list before a batch.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The acid property panel of the main window.
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reviewing each file's own values in the main window: unsure values marked,
 // values set by hand in the list, beats halved or doubled from the keyboard.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up window: the splash picture with the version and the company
 // name for three seconds, then the main window. Create it with new; it

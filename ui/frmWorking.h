@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress window of a batch: ProgressBar1, the count of files and a
 // Stop button; the user cannot close it otherwise. Hidden, not destroyed,

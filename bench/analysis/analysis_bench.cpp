@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Analysis cost: one 4-bar drum loop (44.1 kHz stereo, 16-bit) with nothing
 // in its name, so that the sound decides; the same with the name answering;
 // and 1,000 loops of mixed tempos and lengths. Goal: a 4-bar loop in at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A crash-safe batch of quorvane-tag against two bare programs making the same
 // file calls on the same 5,000 small files: one without any sync, one with an
 // fdatasync per file between the chunk and the size. Alternating rounds, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drops 100,000 WAVE files onto the main window's list, offscreen, and
 // reports the time and the memory it takes:
 //   1. 100,000 file paths in one drop (the placeholder goes, RefreshForm runs)

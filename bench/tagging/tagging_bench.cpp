@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tagging cost: the engine against a minimal program making the same system
 // calls, on a few thousand small files; and a 1 GiB file against a 1 KiB one.
 // Prints the ratios at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds 100,000 files in 1,000 folders in a temporary folder, then times the
 // walk for "*.wav" against `find DIR -iname '*.wav'` on the same tree, in
 // alternating rounds after one warm-up each, and measures the walk's peak heap

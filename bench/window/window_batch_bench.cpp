@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch of small WAVE files through the main window, from "&Acidize" to
 // the closing message, against quorvane-tag tagging the same files; each run
 // on fresh untagged copies. Offscreen unless a display is set (run it under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The directory listing with a pattern and an attribute mask, and file
 // deletion. Attribute bits as in FileAttributes.h.

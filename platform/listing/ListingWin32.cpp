@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory listing on Windows: FindFirstFileExW over the folder, names
 // matched by our own pattern matcher on their UTF-8 form (the system's own
 // matching also tries the short 8.3 names). Hidden = the hidden attribute or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Name patterns, in two syntaxes:
 // - Like: "*" any run of characters (also none), "?" one character, "#" one

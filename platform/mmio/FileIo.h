@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system calls behind a file's contents. The tagger reaches the disk only
 // through this interface, so that tests can put a faulty one in its place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file system calls on Windows: handles from CreateFileW behind small
 // numbers, reads and writes at a position (OVERLAPPED offsets, never the
 // handle's own file pointer), FlushFileBuffers where Linux syncs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mmio/MmioFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RIFF file I/O over a POSIX file descriptor, with the observable bytes of the
 // buffered RIFF file API: descend into / ascend out of chunks, create

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three connection checks as separately replaceable operations. Each one
 // reports what the system said; the pass rules live with the caller.

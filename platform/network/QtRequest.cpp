@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RunTimeError.h"
 #include "platform/network/Connection.h"
 #include "platform/network/QtSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HTTP request components created by name and driven through "open" and
 // "send", the way the program's usage ping expects them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shell seam on Qt: opens a document with the desktop's opener
 // (xdg-open), which picks the user's preferred viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound seam on Qt Multimedia: QSoundEffect plays the file in the
 // background once a synchronous check has found a playable WAVE file and an

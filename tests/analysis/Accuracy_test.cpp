@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Beats and roots found on a corpus the test makes: drum loops from 80 to
 // 175 BPM of one, two and four bars, held notes over three octaves, and
 // short files whose names carry tempo and key. Prints the figures and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A named tempo gives a loop's beats only when it fits its length.
 #include <gtest/gtest.h>
 

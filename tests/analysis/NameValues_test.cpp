@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tempo and key read from real-looking sample-pack names, and the names
 // that must give nothing.
 #include <gtest/gtest.h>

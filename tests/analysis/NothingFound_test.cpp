@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Silence, noise, drums for a root, held notes for beats and files too
 // short: nothing is found, never a guess.
 #include <gtest/gtest.h>

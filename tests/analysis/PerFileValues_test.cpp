@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From what a file holds to the values its chunk gets, and what --analyze
 // prints for a small mixed folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --analyze's records for scripts (JSON Lines, CSV) and --accept-unsure, on
 // real files; special and sparse files never hold the analysis.
 #include <fcntl.h>

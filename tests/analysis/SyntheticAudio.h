@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Audio the analysis tests make themselves: drum loops, held notes, noise,
 // written as WAVE files with libsndfile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window analyses in the background: files analysed on several threads
 // at once get the same answers as one by one.
 #include <gtest/gtest.h>

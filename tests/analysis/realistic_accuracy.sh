@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Accuracy on realistic material: a handful of files of every sort made by
 # tools/make-corpus (sampled instruments, recorded drum kits, speech), measured
 # by bench/analysis/corpus-table against what was rendered.

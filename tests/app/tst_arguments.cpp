@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up from its command line, through the code main()
 // runs: argv, the splash, the main window and the rows it lists.
 

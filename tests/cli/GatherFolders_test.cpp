@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder arguments of quorvane-tag: walked exactly as a drop on the list.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the built quorvane-tag in a temp folder: on pipes and files, or on a
 // pseudo-terminal that types the given input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag with auto values: each file of a mixed folder gets its own
 // beats, root note and tempo; a file whose beats or tempo are found nowhere
 // is left untagged and named.

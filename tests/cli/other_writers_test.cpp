@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loops as sox, ffmpeg and libsndfile write them, made at test time: the
 // tempo written must follow from the frames libsndfile counts, the audio must
 // stay as it was, and libsndfile and ffmpeg must still read every tagged file.

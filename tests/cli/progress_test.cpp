@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line of long runs: drawn on a terminal only, and never mixed
 // into what the run says otherwise.
 #include <gtest/gtest.h>

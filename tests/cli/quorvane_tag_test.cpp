@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag end to end: the built program run on files on disk.
 #include <fcntl.h>
 #include <pty.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag --values FILE.csv: every listed file tagged with its own row.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a disk may hold after a power cut, built from the shim's ordered log of
 // writes, truncates and syncs (QV_SHIM_LOG).

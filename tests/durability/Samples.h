@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files the durability tests tag, each with the file a clean tagging of
 // it must give.

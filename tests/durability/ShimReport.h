@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the shim wrote to QV_SHIM_OUT: calls per kind, and each fault it injected.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the built quorvane-tag as a child process, optionally under the fault
 // shim, with its output caught in files.

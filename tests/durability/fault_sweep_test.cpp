@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag with one injected fault at every call of every kind it makes on
 // the files it tags: no file left untagged may pass for tagged, and one clean
 // run afterwards must leave every file as a clean tagging does.

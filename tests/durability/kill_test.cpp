@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag killed with SIGKILL at random moments of a batch; one run
 // afterwards must finish every file.
 #include <signal.h>

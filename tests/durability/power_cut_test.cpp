@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch of quorvane-tag with every write, truncate and sync recorded; from
 // the record, every state the disk may hold after a power cut at any moment.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library check: which tags disagree with their file.
 #include "engine/Audit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Common ground of the engine suites: a temp folder, a recording prompter and
 // the message the window would show for each tagged file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampler chunk: its bytes, and what is written beside each acid body.
 #include "engine/SmplChunk.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampler chunk written beside the acid chunk: its bytes on disk, what
 // libsndfile's instrument API reads back, updates in place, and the
 // unfinished tags an interruption leaves.

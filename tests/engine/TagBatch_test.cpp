@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crash-safe batch: order of questions and reports, one commit per group,
 // the same file twice, and what a crash before a group commits leaves.
 #include "engine/TagBatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a WAVE file says about itself: chunk parsers on hand-made bytes, and
 // the whole reading on files from libsndfile.
 #include "engine/WaveFacts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One fault at every file system call of a run, of every kind: no file that
 // was not tagged is reported as tagged, a file said to be "as it was" is, and
 // one clean run afterwards leaves every file exactly as a clean tagging does.

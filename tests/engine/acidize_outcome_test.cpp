@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine tells its caller, and the cases where an earlier run or
 // another program left the file in an unusual state.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An LD_PRELOAD library that watches, breaks or records the file calls a
 // program makes on the files under one folder. Built with the tests only.
 //

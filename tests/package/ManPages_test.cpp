@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual pages against the programs: quorvane-tag's page names every
 // option its --help lists; both pages name the settings files, the folders
 // they are looked for in, the logs and the version the code has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names printed on a terminal cannot drive it.
 #include "platform/Printable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small HTTP server on 127.0.0.1 in a thread of its own. It records the
 // head of every request it receives and, unless told to stay silent, answers

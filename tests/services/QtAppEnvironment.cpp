@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt Network needs a QCoreApplication: one lives for the whole test run.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The usage ping: checks in order with their pass rules, the component rule,
 // the settings, and the request that reaches a real server.
 

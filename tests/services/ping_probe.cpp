@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends the usage ping once, as the desktop program does at start-up, so that
 // tests can run it under another file name. Exit 0 when it returned, 3 when
 // an error of the connection checks escaped. "--no-app" runs it without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real file system calls with one planned fault: the n-th call of a kind
 // fails (or does only part of its work), once or from then on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A prompter that records the engine's questions in a UiLog and answers from
 // its prepared list (no answer once the list runs out).

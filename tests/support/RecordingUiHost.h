@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A user-interface host that records what the program shows and asks, and
 // answers questions from a prepared list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Points the settings and log folders ($XDG_CONFIG_HOME, $XDG_CONFIG_DIRS,
 // $XDG_STATE_HOME) into a temporary folder for as long as it lives, so that

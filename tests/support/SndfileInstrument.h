@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What libsndfile's instrument API reads from a file: the sampler's view of
 // its root note and loops.

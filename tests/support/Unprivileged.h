@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tests run as root in CI, and root reads and lists whatever it likes. To see
 // how the program meets a file or folder it may not read, the body runs in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's controls, found by their object names: tests reach them
 // as the user does and drive them through events.

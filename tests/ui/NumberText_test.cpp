@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers typed into the panel's boxes and shown in them: the leading
 // number, a whole text as a number, half-even rounding and the display.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window suites share: the recording hosts, tiny WAVE files, the
 // main window's controls found by name, drops of real paths and the acid

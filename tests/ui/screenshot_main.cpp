@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the program for people who want to look at it: the splash
 // window, the main window at start-up, with a small library listed and after
 // a batch, the progress window and the confirmation dialog. Run by

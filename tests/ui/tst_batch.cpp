@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch: enabling rules, the progress window, the questions, the
 // messages, and the panel-to-chunk mapping written to disk.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list: drops of files and folders, the placeholder, the found-file
 // counter, item clicks, the pop-up menu, "&Clear" and "C&lear All".
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's rows: keys found again after rows went, were compacted or
 // were sorted; duplicates refused throughout.
 #include <QAbstractItemModelTester>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Add Files..." and "Add Folder..." with names that are not valid UTF-8:
 // the real dialogs, driven as a user would, over real files on disk.
 #include <QAbstractItemView>

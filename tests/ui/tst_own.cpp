@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each file's own values: asked for in the panel, found in the background,
 // shown in the list before the batch and written file by file.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The acid property panel: start-up state, enabling rules, the two commits
 // and the up-down arrows.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reviewing each file's own values in the list before they are written:
 // unsure values marked and sorted first, values set by hand, beats halved
 // and doubled, and values that follow the file when it changes on disk.

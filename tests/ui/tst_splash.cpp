@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash window: its labels, its look, and the one tick that shows the
 // main window and unloads the splash.
 

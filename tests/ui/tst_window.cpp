@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a whole: start-up order, preview, help and close; the
 // confirmation dialog and the message boxes of the Qt host.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag.exe from outside: arguments that are not ASCII, the
 // read-only attribute without a console, a path past 260 characters, the
 // name-only analysis of this build, and random kills (TerminateProcess)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine on Windows: names that are not ASCII, the read-only attribute,
 // paths past 260 characters, and the batch's barrier over FlushFileBuffers.
 #include <fcntl.h>

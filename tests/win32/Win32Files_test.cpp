@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder walk on Windows: FindFirstFileExW listings with names that are
 // not ASCII, the hidden and system attributes, a leading dot, deep folders
 // past 260 characters, and both kinds of separator.

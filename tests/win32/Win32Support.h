@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows-side helpers of the Windows suites: files and folders made through
 // the system's UTF-16 calls with long-path names, attributes, and running

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt-backed sound player and shell: what counts as playable, and that a
 // missing or foreign file never reaches Qt Multimedia or a viewer.
 
