@@ -59,7 +59,12 @@ SoundFile::SoundFile(const std::string& path) : handle_(std::make_unique<Handle>
   SF_INFO info{};
   {
     const std::lock_guard<std::mutex> lock(OpenLock());
-    handle_->file = sf_open_fd(handle_->fd, SFM_READ, &info, SF_FALSE);
+    // libsndfile closes the descriptor when its open fails, whatever it is
+    // told: it owns it from here on (sf_close closes it too), so that it is
+    // never closed twice, which could close another thread's new file.
+    const int lent = handle_->fd;
+    handle_->fd = -1;
+    handle_->file = sf_open_fd(lent, SFM_READ, &info, SF_TRUE);
     if (!handle_->file) {
       throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(nullptr));
     }
