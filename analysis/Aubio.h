@@ -7,6 +7,8 @@
 
 #include <aubio/aubio.h>
 
+#include <memory>
+
 namespace analysis {
 
 struct AubioApi {
@@ -33,5 +35,15 @@ struct AubioApi {
 // The loaded library's calls. Throws std::runtime_error when it cannot be
 // loaded; a later call tries again.
 [[nodiscard]] const AubioApi& Aubio();
+
+// Frees what the library made, through the library.
+struct AubioDeleter {
+  void operator()(aubio_fft_t* p) const { Aubio().delFft(p); }
+  void operator()(aubio_pitch_t* p) const { Aubio().delPitch(p); }
+  void operator()(fvec_t* p) const { Aubio().delFvec(p); }
+  void operator()(cvec_t* p) const { Aubio().delCvec(p); }
+};
+template <class T>
+using AubioOwned = std::unique_ptr<T, AubioDeleter>;
 
 }  // namespace analysis

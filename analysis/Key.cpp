@@ -60,25 +60,17 @@ double Correlation(const Profile& x, const Profile& profile, int tonic) {
   return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
 }
 
-struct AubioDeleter {
-  void operator()(aubio_fft_t* p) const { Aubio().delFft(p); }
-  void operator()(fvec_t* p) const { Aubio().delFvec(p); }
-  void operator()(cvec_t* p) const { Aubio().delCvec(p); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, AubioDeleter>;
-
 }  // namespace
 
 KeyGuess KeyOf(const MonoAudio& audio) {
   KeyGuess guess;
   if (audio.samples.size() < kWindow) return guess;
   const AubioApi& aubio = Aubio();
-  Owned<aubio_fft_t> fft(aubio.newFft(kWindow));
-  Owned<fvec_t> window(aubio.newWindow(const_cast<char_t*>("hanningz"), kWindow));
-  Owned<fvec_t> frame(aubio.newFvec(kWindow));
-  Owned<fvec_t> complex(aubio.newFvec(kWindow));
-  Owned<cvec_t> spectrum(aubio.newCvec(kWindow));
+  AubioOwned<aubio_fft_t> fft(aubio.newFft(kWindow));
+  AubioOwned<fvec_t> window(aubio.newWindow(const_cast<char_t*>("hanningz"), kWindow));
+  AubioOwned<fvec_t> frame(aubio.newFvec(kWindow));
+  AubioOwned<fvec_t> complex(aubio.newFvec(kWindow));
+  AubioOwned<cvec_t> spectrum(aubio.newCvec(kWindow));
   if (!fft || !window || !frame || !complex || !spectrum) return guess;
 
   const double binHz = audio.rate / kWindow;

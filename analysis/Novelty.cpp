@@ -26,14 +26,6 @@ constexpr std::size_t kTonalLag = 8;
 constexpr float kCompression = 20.0f;
 constexpr double kMeanSeconds = 0.09;  // half-width of the local mean taken off
 
-struct AubioDeleter {
-  void operator()(aubio_fft_t* p) const { Aubio().delFft(p); }
-  void operator()(fvec_t* p) const { Aubio().delFvec(p); }
-  void operator()(cvec_t* p) const { Aubio().delCvec(p); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, AubioDeleter>;
-
 // The curve over its own mean, less its local mean, never below zero.
 std::vector<float> Peaks(const std::vector<float>& curve, double frameRate, bool wrapAround) {
   const std::size_t n = curve.size();
@@ -84,11 +76,11 @@ Novelty NoveltyOf(const MonoAudio& audio, bool wrapAround) {
   if (n < kWindow) return result;
 
   const AubioApi& aubio = Aubio();
-  Owned<aubio_fft_t> fft(aubio.newFft(kWindow));
-  Owned<fvec_t> window(aubio.newWindow(const_cast<char_t*>("hanningz"), kWindow));
-  Owned<fvec_t> frame(aubio.newFvec(kWindow));
-  Owned<fvec_t> complex(aubio.newFvec(kWindow));
-  Owned<cvec_t> spectrum(aubio.newCvec(kWindow));
+  AubioOwned<aubio_fft_t> fft(aubio.newFft(kWindow));
+  AubioOwned<fvec_t> window(aubio.newWindow(const_cast<char_t*>("hanningz"), kWindow));
+  AubioOwned<fvec_t> frame(aubio.newFvec(kWindow));
+  AubioOwned<fvec_t> complex(aubio.newFvec(kWindow));
+  AubioOwned<cvec_t> spectrum(aubio.newCvec(kWindow));
   if (!fft || !window || !frame || !complex || !spectrum) return result;
 
   // Each frame ends a hop further on; the first ones reach back into the

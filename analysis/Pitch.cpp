@@ -23,13 +23,6 @@ constexpr std::size_t kMinSoundingFrames = 6;  // about 0.15 s at 22 kHz
 constexpr double kMinPitchedShare = 0.5;       // of the sounding frames
 constexpr double kMinNoteShare = 0.6;          // of the pitched frames
 
-struct AubioDeleter {
-  void operator()(aubio_pitch_t* p) const { Aubio().delPitch(p); }
-  void operator()(fvec_t* p) const { Aubio().delFvec(p); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, AubioDeleter>;
-
 double LevelDb(const float* samples, std::size_t count) {
   double sum = 0.0;
   for (std::size_t i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
@@ -41,10 +34,10 @@ double LevelDb(const float* samples, std::size_t count) {
 std::optional<HeardPitch> PitchOf(const MonoAudio& audio) {
   if (audio.samples.size() < kBuffer) return std::nullopt;
   const AubioApi& aubio = Aubio();
-  Owned<aubio_pitch_t> tracker(
+  AubioOwned<aubio_pitch_t> tracker(
       aubio.newPitch("yinfast", kBuffer, kHop, static_cast<uint_t>(std::lround(audio.rate))));
-  Owned<fvec_t> hop(aubio.newFvec(kHop));
-  Owned<fvec_t> out(aubio.newFvec(1));
+  AubioOwned<fvec_t> hop(aubio.newFvec(kHop));
+  AubioOwned<fvec_t> out(aubio.newFvec(1));
   if (!tracker || !hop || !out) return std::nullopt;
   aubio.pitchSetUnit(tracker.get(), "Hz");
   aubio.pitchSetSilence(tracker.get(), static_cast<smpl_t>(kSilenceDb));
