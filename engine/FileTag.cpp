@@ -177,6 +177,7 @@ std::optional<Outcome> FileTag::MakeWritable(TagContext& context) {
     return Refuse(Result::Failed, Reason::CannotMakeWritable, WithErrno(err));
   }
   modeCleared_ = true;
+  oldMode_ = mode;
   if (file_->IsWritable()) return std::nullopt;
   // Opened for reading only: open again for writing, and make sure it is
   // still the same file.
@@ -463,9 +464,10 @@ void FileTag::BarrierFailed(int err) {
 }
 
 Outcome FileTag::Close() {
-  // A file that stays as it was keeps its read-only bit.
+  // A file that stays as it was keeps its read-only bit. The mode is the one
+  // from before: a handle opened again after the bit was cleared has the new.
   if (failed_ && modeCleared_) {
-    if (const int err = platform::RestoreMode(file_->Descriptor(), file_->Mode())) {
+    if (const int err = platform::RestoreMode(file_->Descriptor(), oldMode_)) {
       failure_.reason += "; it stays writable (" + SystemWords(err) + ")";
       if (failure_.message) failure_.message->text += "; it stays writable";
     }

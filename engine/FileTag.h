@@ -123,6 +123,7 @@ class FileTag {
   bool tempoUnknown_ = false;   // a loop got 120 for want of its length
   bool readOnly_ = false;       // the read-only bit was set when the file was opened
   bool modeCleared_ = false;    // ... and this run cleared it
+  unsigned int oldMode_ = 0;    // the mode it had before, to put back
   uint64_t length_ = 0;         // the file's length when it was read
   uint64_t writeAt_ = 0;        // where the written bytes start
   std::vector<uint8_t> bytes_;  // what WriteChunk writes there

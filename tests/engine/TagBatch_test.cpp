@@ -124,8 +124,12 @@ TEST_F(Batch, PendingFilesCommitBeforeAQuestionWaitsForItsAnswer) {
   Add(*batch, ro);
   EXPECT_TRUE(batch->Cancelled());
   batch->Finish();
-  EXPECT_EQ(io.calls,
-            (std::vector<std::string>{"open " + a, "open " + ro, "syncfs", "syncfs", "question"}));
+  // Root opens the read-only file for writing at once; anyone else is
+  // refused and opens it again to read.
+  std::vector<std::string> calls{"open " + a, "open " + ro};
+  if (::geteuid() != 0) calls.push_back("open " + ro);
+  calls.insert(calls.end(), {"syncfs", "syncfs", "question"});
+  EXPECT_EQ(io.calls, calls);
   ASSERT_EQ(reported.size(), 2u);
   EXPECT_EQ(reported[1].result, Result::Cancelled);
 }
