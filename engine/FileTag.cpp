@@ -78,6 +78,34 @@ bool IsOurInterruptedAppend(const std::vector<uint8_t>& tail, bool acidInForm) {
   return p >= tail.size();
 }
 
+// Or what an interrupted strip leaves once the form's size no longer counts
+// them: whole acid and sampler chunks, in either order, each at most once
+// (the acid chunk only when the form has none).
+bool IsOurInterruptedStrip(const std::vector<uint8_t>& tail, bool acidInForm) {
+  bool acid = acidInForm, smpl = false;
+  std::size_t p = 0;
+  while (p < tail.size()) {
+    if (tail.size() - p < 8) return false;
+    const uint8_t* h = tail.data() + p;
+    const uint32_t size = platform::LoadLe32(h + 4);
+    if (std::memcmp(h, "acid", 4) == 0 && !acid && size == kAcidSize) {
+      acid = true;
+    } else if (std::memcmp(h, "smpl", 4) == 0 && !smpl && size >= SmplChunk::kHeaderSize &&
+               size <= kLargestSmpl) {
+      smpl = true;
+    } else {
+      return false;
+    }
+    p += 8 + std::size_t{size} + (size & 1u);
+  }
+  return !tail.empty() && p == tail.size();
+}
+
+// Bytes after the form that nobody reads and an earlier run of ours left.
+bool IsOurLeftover(const std::vector<uint8_t>& tail, bool acidInForm) {
+  return IsOurInterruptedAppend(tail, acidInForm) || IsOurInterruptedStrip(tail, acidInForm);
+}
+
 std::vector<uint8_t> ChunkBytes(const char* id, const std::vector<uint8_t>& body) {
   std::vector<uint8_t> bytes(id, id + 4);
   bytes.resize(8);
@@ -282,8 +310,8 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
     // Exactly what an interrupted append of ours leaves is finished; any
     // other byte beyond the form is never overwritten.
     if (length_ - end > kLargestTail ||
-        !IsOurInterruptedAppend(index.Bytes(end, static_cast<std::size_t>(length_ - end)),
-                                acid != nullptr)) {
+        !IsOurLeftover(index.Bytes(end, static_cast<std::size_t>(length_ - end)),
+                       acid != nullptr)) {
       return Refuse(Result::LeftUntagged, Reason::DataAfterForm, AtChunk(0, end, length_ - end));
     }
     kind_ = Result::Finished;
@@ -341,41 +369,63 @@ void FileTag::DecideSmpl(const WaveIndex& index, const clsAcidSettings& settings
 }
 
 std::optional<Outcome> FileTag::DecideStrip(const WaveIndex& index, const StripRequest& request) {
+  strip_ = true;
   kind_ = Result::Overwritten;
   std::vector<const Chunk*> gone;
   for (const char* id : {"acid", "smpl"}) {
     if (std::string_view(id) == "smpl" && !request.smpl) continue;
-    if (const Chunk* c = index.Find(id)) gone.push_back(c);
-  }
-  if (gone.empty()) {
-    return Refuse(Result::LeftUntagged, Reason::NothingToRemove,
-                  WithText(request.smpl ? "acid or smpl chunk" : "acid chunk"));
+    for (const Chunk* c : index.FindAll(id)) gone.push_back(c);
   }
   std::sort(gone.begin(), gone.end(),
             [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; });
-  // Cut away when they are the form's last chunks, back to back, and
-  // nothing follows the form; otherwise renamed JUNK in place, which every
-  // reader steps over.
+  // What an interrupted tag or strip of ours left after the form is nobody's
+  // and goes too; any other byte there stays.
+  const uint64_t end = index.WalkEnd();
+  const auto oursFrom = [&](uint64_t from, bool acidInForm) {
+    return from < length_ && length_ - from <= kLargestTail &&
+           IsOurLeftover(index.Bytes(from, static_cast<std::size_t>(length_ - from)), acidInForm);
+  };
+  const bool leftover = end < length_ && oursFrom(end, index.Find("acid") != nullptr);
+  if (gone.empty()) {
+    if (!leftover) {
+      return Refuse(Result::LeftUntagged, Reason::NothingToRemove,
+                    WithText(request.smpl ? "acid or smpl chunk" : "acid chunk"));
+    }
+    kind_ = Result::Finished;
+    cutTo_ = end;
+    return std::nullopt;
+  }
+  // Cut away when they are the form's last chunks, back to back, and what
+  // the form no longer counts is a leftover the next run knows as ours: the
+  // size comes first, so a crash before the cut leaves exactly that.
+  // Otherwise renamed JUNK in place, which every reader steps over.
   const auto& chunks = index.Chunks();
   bool suffix = index.Complete() && chunks.size() >= gone.size() && !gone.back()->cutShort &&
-                index.WalkEnd() == length_;
+                gone.back()->End() == end && (end == length_ || leftover);
   for (std::size_t i = 0; suffix && i < gone.size(); ++i) {
     suffix = chunks[chunks.size() - gone.size() + i].offset == gone[i]->offset;
   }
-  if (suffix && length_ - gone.front()->offset <= kLargestTail) {
+  if (suffix && oursFrom(gone.front()->offset, false)) {
     stripAt_ = gone.front()->offset;
-    writeAt_ = stripAt_;
     newSize_ = static_cast<uint32_t>(stripAt_ - (index.FormOffset() + 8));
-    saved_ = index.Bytes(stripAt_, static_cast<std::size_t>(length_ - stripAt_));
+    cutTo_ = stripAt_;
     return std::nullopt;
   }
+  // Two names in one block of the disk are written at once.
+  constexpr uint64_t kBlock = 512;
   for (const Chunk* c : gone) {
-    Region region;
-    region.at = c->offset;
-    region.bytes = {'J', 'U', 'N', 'K'};
-    Save(index, region);
-    inPlace_.push_back(std::move(region));
+    if (!inPlace_.empty() && inPlace_.back().at / kBlock == (c->offset + 3) / kBlock) {
+      Region& both = inPlace_.back();
+      const uint64_t from = both.at + both.bytes.size();
+      const auto between = index.Bytes(from, static_cast<std::size_t>(c->offset + 4 - from));
+      both.bytes.insert(both.bytes.end(), between.begin(), between.end());
+    } else {
+      inPlace_.push_back({c->offset, {'J', 'U', 'N', 'K'}, {}, false});
+    }
+    std::memcpy(inPlace_.back().bytes.data() + (c->offset - inPlace_.back().at), "JUNK", 4);
   }
+  for (auto& region : inPlace_) Save(index, region);
+  if (leftover) cutTo_ = end;
   return std::nullopt;
 }
 
@@ -399,9 +449,6 @@ void FileTag::WriteChunk() {
   }
   chunkStarted_ = true;
   unsynced_ = true;
-  if (stripAt_) {
-    if (const int err = file_->ResizeTo(stripAt_)) return Fail("cannot cut the tag away", err);
-  }
   // After the form first: until the size counts them, those bytes are
   // nobody's, and an interruption leaves a tail the next run finishes.
   if (!bytes_.empty()) {
@@ -414,22 +461,43 @@ void FileTag::WriteChunk() {
   for (auto& region : inPlace_) {
     region.started = true;
     if (const int err = file_->WriteAt(region.at, region.bytes.data(), region.bytes.size())) {
-      return Fail(region.bytes.size() == kAcidSize ? "cannot write the acid body"
-                  : region.bytes.size() == 4       ? "cannot rename the chunk to JUNK"
-                                                   : "cannot write the smpl body",
+      return Fail(strip_                             ? "cannot rename the chunk to JUNK"
+                  : region.bytes.size() == kAcidSize ? "cannot write the acid body"
+                                                     : "cannot write the smpl body",
                   err);
+    }
+  }
+  // A strip that cuts: the form stops counting the chunks first.
+  if (stripAt_) {
+    uint8_t size[4];
+    platform::StoreLe32(size, newSize_);
+    sizeStarted_ = true;
+    if (const int err = file_->WriteAt(sizeAt_, size, sizeof size)) {
+      return Fail("cannot write the form's size", err);
     }
   }
 }
 
 void FileTag::SyncChunk() {
   if (failed_ || !unsynced_) return;
-  if (const int err = file_->SyncData()) return Fail("cannot make the acid chunk durable", err);
+  if (const int err = file_->SyncData()) {
+    return Fail(strip_ ? "cannot make the removal durable" : "cannot make the acid chunk durable",
+                err);
+  }
   unsynced_ = false;
 }
 
 void FileTag::WriteSize() {
   if (failed_ || !WritesSize()) return;
+  if (strip_) {
+    // Only bytes the form no longer counts are cut: nobody reads them.
+    cutStarted_ = true;
+    unsynced_ = true;
+    if (const int err = file_->ResizeTo(cutTo_)) {
+      return Fail("cannot cut away the bytes after the form", err);
+    }
+    return;
+  }
   uint8_t size[4];
   platform::StoreLe32(size, newSize_);
   sizeStarted_ = true;
@@ -452,14 +520,19 @@ void FileTag::WriteSize() {
 
 void FileTag::SyncSize() {
   if (failed_ || !unsynced_) return;
-  if (const int err = file_->SyncData()) return Fail("cannot make the form's size durable", err);
+  if (const int err = file_->SyncData()) {
+    return Fail(cutStarted_ ? "cannot make the cut durable" : "cannot make the form's size durable",
+                err);
+  }
   unsynced_ = false;
 }
 
 void FileTag::BarrierFailed(int err) {
   if (failed_) return;
-  Fail(sizeStarted_ ? "cannot make the form's size durable (file system sync)"
-                    : "cannot make the acid chunk durable (file system sync)",
+  Fail(cutStarted_    ? "cannot make the cut durable (file system sync)"
+       : sizeStarted_ ? "cannot make the form's size durable (file system sync)"
+       : strip_       ? "cannot make the removal durable (file system sync)"
+                      : "cannot make the acid chunk durable (file system sync)",
        err);
 }
 
@@ -486,6 +559,11 @@ void FileTag::Fail(const std::string& what, int err) {
 
 std::string FileTag::Undo() {
   if (!chunkStarted_) return {};
+  // The form stopped counting the tag durably before the cut began: readers
+  // see the file without it, and the next run cuts what is left.
+  if (cutStarted_) {
+    return "left without its tag; the next run cuts away what may be left after the WAVE form";
+  }
   MmioFile& f = *file_;
   // The old sampler chunk's name comes back while the new one still counts.
   if (rename_ && rename_->started) {
@@ -518,14 +596,6 @@ std::string FileTag::Undo() {
   if (completed) {
     if (const int err = f.ResizeTo(length_)) {
       return "left with its cut-short acid chunk completed (" + SystemWords(err) + ")";
-    }
-  }
-  if (stripAt_) {
-    if (const int err = f.ResizeTo(length_)) {
-      return "left with its tag cut away but the form's size unchanged (" + SystemWords(err) + ")";
-    }
-    if (const int err = f.WriteAt(stripAt_, saved_.data(), saved_.size())) {
-      return "left with its tag's bytes zeroed (" + SystemWords(err) + ")";
     }
   }
   if (!bytes_.empty()) {

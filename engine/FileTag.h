@@ -14,6 +14,12 @@
 // (chunk after the form, old size: the next run finishes it), or the tagged
 // file. After a failed step the file is put back as it was, or the outcome
 // says what was left; later steps then do nothing.
+//
+// A strip takes the same steps: WriteChunk renames chunks to JUNK, or
+// shortens the form's size so that it no longer counts its last chunks;
+// WriteSize then cuts the file after the form. A crash before the cut
+// leaves a form without the tag and our chunks after it, which the next
+// run (strip or tag) takes for its own leftover.
 
 #include <cstdint>
 #include <functional>
@@ -88,7 +94,7 @@ class FileTag {
   // A step failed (the file has been put back where it could be).
   [[nodiscard]] bool HasFailed() const { return failed_; }
   // An append or finish: there is a size to write after the chunk.
-  [[nodiscard]] bool WritesSize() const { return kind_ != Result::Overwritten || stripAt_ != 0; }
+  [[nodiscard]] bool WritesSize() const { return kind_ != Result::Overwritten || cutTo_ != 0; }
   // A barrier made what was written durable (syncfs), so the file's own
   // sync can be skipped.
   void MarkDurable() { unsynced_ = false; }
@@ -147,7 +153,9 @@ class FileTag {
   std::vector<Region> inPlace_;   // bodies rewritten inside the form
   std::optional<Region> rename_;  // an old sampler chunk's id, turned to JUNK after the size
   uint64_t cutTo_ = 0;            // a longer unfinished tail is cut back to here (0: none)
-  uint64_t stripAt_ = 0;          // a strip cuts the file here (0: none); saved_ holds the rest
+  bool strip_ = false;            // the tag is taken off
+  uint64_t stripAt_ = 0;          // the form of a strip ends here now (0: it keeps its size)
+  bool cutStarted_ = false;       // a strip's cut after the form has begun
   uint32_t oldSize_ = 0;
   uint32_t newSize_ = 0;
   bool chunkStarted_ = false;
