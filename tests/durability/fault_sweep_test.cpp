@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag with one injected fault at every call of every kind it makes on
 // the files it tags: no file left untagged may pass for tagged, and one clean
-// run afterwards must leave every file as a clean tagging does.
+// run afterwards must leave every file as a clean tagging does. The same for
+// --strip, where every file must also be found as it was or wholly stripped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "durability/Samples.h"
 #include "durability/ShimReport.h"
+#include "durability/StripSamples.h"
 #include "durability/TagProcess.h"
 #include "support/TempDir.h"
 
@@ -26,7 +28,8 @@ using testing_support::TempDir;
 struct SweepSet {
   const char* name;
   std::vector<std::string> samples;
-  bool smpl = false;  // the sampler chunk is written too
+  bool smpl = false;   // the sampler chunk is written (or stripped) too
+  bool strip = false;  // the tag is taken off instead
 };
 void PrintTo(const SweepSet& set, std::ostream* os) {
   *os << set.name;
@@ -70,15 +73,23 @@ bool Named(const std::string& err, const std::string& path) {
 class FaultSweep : public ::testing::TestWithParam<SweepSet> {
  protected:
   void SetUp() override {
-    for (const auto& name : GetParam().samples) {
-      samples_.push_back(durability::SampleNamed(name));
-      tagged_.push_back(durability::CleanlyTagged(samples_.back(), GetParam().smpl));
+    const SweepSet& set = GetParam();
+    for (const auto& name : set.samples) {
+      if (set.strip) {
+        strips_.push_back(durability::StripSampleNamed(name, set.smpl));
+        samples_.push_back({name, strips_.back().bytes, {}});
+        finished_.push_back(durability::StripFinishes(strips_.back(), set.smpl));
+      } else {
+        samples_.push_back(durability::SampleNamed(name));
+        finished_.push_back({durability::CleanlyTagged(samples_.back(), set.smpl)});
+      }
     }
   }
 
   // Puts every sample back as it was before any run; returns the arguments.
   std::vector<std::string> Place() {
-    auto args = durability::TagArgs(GetParam().smpl);
+    auto args = GetParam().strip ? durability::StripArgs(GetParam().smpl)
+                                 : durability::TagArgs(GetParam().smpl);
     paths_.clear();
     for (const auto& s : samples_) {
       paths_.push_back(work_.Write(s.name + ".wav", s.bytes));
@@ -104,9 +115,14 @@ class FaultSweep : public ::testing::TestWithParam<SweepSet> {
     };
     if (r.status >= 128) problem("the program died");
     for (std::size_t i = 0; i < samples_.size(); ++i) {
-      const bool tagged = TempDir::Read(paths_[i]) == tagged_[i];
+      const Bytes now = TempDir::Read(paths_[i]);
+      const bool tagged = Finished(i, now);
       if (!tagged && (r.status == 0 || !Named(r.err, paths_[i]))) {
         problem(samples_[i].name + " was not tagged, yet not reported");
+      }
+      if (GetParam().strip) {
+        const std::string wrong = durability::StripJudgement(now, strips_[i], GetParam().smpl);
+        if (!wrong.empty()) problem(samples_[i].name + " is " + wrong);
       }
     }
     const bool allSyncsFail = fault.find("allsync") != std::string::npos;
@@ -121,10 +137,10 @@ class FaultSweep : public ::testing::TestWithParam<SweepSet> {
     const TagResult clean = tag_.Run(args, Shim());
     for (std::size_t i = 0; i < samples_.size(); ++i) {
       const Bytes after = TempDir::Read(paths_[i]);
-      if (after != tagged_[i]) {
+      if (!Finished(i, after)) {
         problems_.push_back(fault + ": after one clean run " + samples_[i].name +
-                            " is not what a clean tagging gives (" + std::to_string(after.size()) +
-                            " bytes against " + std::to_string(tagged_[i].size()) +
+                            " is not what a clean run gives (" + std::to_string(after.size()) +
+                            " bytes against " + std::to_string(finished_[i][0].size()) +
                             "); clean run: exit " + std::to_string(clean.status) + ", " +
                             clean.err);
       }
@@ -135,7 +151,12 @@ class FaultSweep : public ::testing::TestWithParam<SweepSet> {
   TempDir scratch_;
   durability::TagProcess tag_{scratch_.Path()};
   std::vector<durability::Sample> samples_;
-  std::vector<Bytes> tagged_;
+  std::vector<durability::StripSample> strips_;
+  // What a clean run may leave of each file: tagged, or stripped.
+  std::vector<std::vector<Bytes>> finished_;
+  bool Finished(std::size_t i, const Bytes& now) const {
+    return std::find(finished_[i].begin(), finished_[i].end(), now) != finished_[i].end();
+  }
   std::vector<std::string> paths_;
   std::vector<std::string> problems_;
 };
@@ -162,7 +183,7 @@ TEST_P(FaultSweep, NothingUntaggedPassesAndACleanRunFinishesEveryFile) {
   std::map<std::string, int> kinds;
   for (const auto& p : problems_) {
     for (const char* k : {"yet not reported", "ended in exit 0", "is not reported for it",
-                          "after one clean run", "died"}) {
+                          "after one clean run", "died", "nor stripped", "audio changed"}) {
       if (p.find(k) != std::string::npos) ++kinds[k];
     }
   }
@@ -185,14 +206,21 @@ TEST_P(FaultSweep, NothingUntaggedPassesAndACleanRunFinishesEveryFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, FaultSweep,
-    ::testing::Values(SweepSet{"Untagged", {"untagged"}}, SweepSet{"Retag", {"retag"}},
-                      SweepSet{"OddPadMissing", {"odd-pad-missing"}},
-                      SweepSet{"InterruptedWhole", {"interrupted-whole"}},
-                      SweepSet{"InterruptedCut", {"interrupted-cut"}},
-                      SweepSet{"ThreeFiles", {"untagged", "retag", "interrupted-whole"}},
-                      SweepSet{"SmplUntagged", {"untagged"}, true},
-                      SweepSet{"SmplRetag", {"retag"}, true},
-                      SweepSet{"SmplInterruptedCut", {"interrupted-cut"}, true}),
+    ::testing::Values(
+        SweepSet{"Untagged", {"untagged"}}, SweepSet{"Retag", {"retag"}},
+        SweepSet{"OddPadMissing", {"odd-pad-missing"}},
+        SweepSet{"InterruptedWhole", {"interrupted-whole"}},
+        SweepSet{"InterruptedCut", {"interrupted-cut"}},
+        SweepSet{"ThreeFiles", {"untagged", "retag", "interrupted-whole"}},
+        SweepSet{"SmplUntagged", {"untagged"}, true}, SweepSet{"SmplRetag", {"retag"}, true},
+        SweepSet{"SmplInterruptedCut", {"interrupted-cut"}, true},
+        SweepSet{"StripLast", {"tagged-last"}, false, true},
+        SweepSet{"StripBothLast", {"both-last"}, true, true},
+        SweepSet{"StripAcidBeforeSmpl", {"both-last"}, false, true},
+        SweepSet{"StripInside", {"acid-inside"}, false, true},
+        SweepSet{"StripApart", {"apart"}, true, true},
+        SweepSet{"StripLeftovers", {"interrupted-strip", "interrupted-tag"}, true, true},
+        SweepSet{"StripThreeFiles", {"tagged-last", "acid-inside", "both-last"}, true, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

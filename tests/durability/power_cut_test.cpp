@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A batch of quorvane-tag with every write, truncate and sync recorded; from
 // the record, every state the disk may hold after a power cut at any moment.
+// A strip's files must be found in each state as they were or wholly stripped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +13,7 @@
 
 #include "durability/PowerCutModel.h"
 #include "durability/Samples.h"
+#include "durability/StripSamples.h"
 #include "durability/TagProcess.h"
 #include "support/TempDir.h"
 
@@ -53,14 +56,29 @@ TEST(PowerCutModel, SyncedWritesStayAndLaterOnesMayEachBeLost) {
   ASSERT_EQ(durability::Unsynced(log, log.files.at(8)).size(), 1u);
 }
 
-// One recorded batch holding every sample `GetParam()` times: a handful of
+struct Batch {
+  int copies;
+  bool strip = false;  // --strip --smpl instead of tagging
+};
+void PrintTo(const Batch& b, std::ostream* os) {
+  *os << b.copies << (b.strip ? " copies, stripped" : " copies");
+}
+
+// One recorded batch holding every sample `copies` times: a handful of
 // files, and more than a group of a batched pipeline would take.
-class PowerCut : public ::testing::TestWithParam<int> {
+class PowerCut : public ::testing::TestWithParam<Batch> {
  protected:
   void SetUp() override {
-    samples_ = durability::AllSamples();
-    auto args = durability::TagArgs();
-    for (int k = 0; k < GetParam(); ++k) {
+    if (GetParam().strip) {
+      for (auto& s : durability::StripSamples(true)) {
+        samples_.push_back({s.name, s.bytes, {}});
+        strips_.push_back(std::move(s));
+      }
+    } else {
+      samples_ = durability::AllSamples();
+    }
+    auto args = Args();
+    for (int k = 0; k < GetParam().copies; ++k) {
       for (const auto& s : samples_) {
         args.push_back(work_.Write(std::to_string(k) + "_" + s.name + ".wav", s.bytes));
       }
@@ -71,6 +89,19 @@ class PowerCut : public ::testing::TestWithParam<int> {
     log_ = durability::ParsePowerLog(scratch_ / "writes.log");
     ASSERT_TRUE(log_.unmodelled.empty()) << "calls the log cannot model: " << log_.unmodelled[0];
     ASSERT_FALSE(log_.files.empty()) << "nothing recorded: is the shim loaded?";
+  }
+
+  std::vector<std::string> Args() const {
+    return GetParam().strip ? durability::StripArgs(true) : durability::TagArgs();
+  }
+  // `now` is what one clean run must make of `sample`.
+  bool Finished(const durability::Sample& sample, const Bytes& now) const {
+    if (!GetParam().strip) return now == durability::CleanlyTagged(sample);
+    const auto finishes = durability::StripFinishes(StripOf(sample), true);
+    return std::find(finishes.begin(), finishes.end(), now) != finishes.end();
+  }
+  const durability::StripSample& StripOf(const durability::Sample& sample) const {
+    return strips_[static_cast<std::size_t>(&sample - samples_.data())];
   }
 
   const durability::Sample* SampleOf(const durability::FileLog& file) const {
@@ -84,6 +115,7 @@ class PowerCut : public ::testing::TestWithParam<int> {
 
   TempDir work_, scratch_;
   std::vector<durability::Sample> samples_;
+  std::vector<durability::StripSample> strips_;  // for a strip, beside samples_
   durability::PowerLog log_;
 };
 
@@ -110,18 +142,28 @@ TEST_P(PowerCut, EveryStateACutCanLeaveIsFinishedByOneCleanRun) {
   };
   TempDir states;
   std::vector<Case> cases;
+  std::string wrong;
+  int wrongCount = 0;
   for (const auto& [inode, file] : log_.files) {
     const auto* sample = SampleOf(file);
     if (!sample) continue;  // not a file of the batch
     bool tooMany = false;
     for (auto& state : durability::PossibleStates(log_, file, sample->bytes, tooMany)) {
+      if (GetParam().strip) {
+        const std::string judged = durability::StripJudgement(state.bytes, StripOf(*sample), true);
+        if (!judged.empty() && ++wrongCount <= 8) {
+          wrong += "\n  " + sample->name + " is " + judged + ":" + state.how;
+        }
+      }
       const std::string name = std::to_string(cases.size()) + "_" + sample->name + ".wav";
       cases.push_back({sample, states.Write(name, state.bytes), state.how});
     }
     EXPECT_FALSE(tooMany) << file.path << ": too many unsynced writes at once to enumerate";
   }
+  EXPECT_EQ(wrongCount, 0) << "states a cut can leave that are neither as before nor stripped:"
+                           << wrong;
   ASSERT_FALSE(cases.empty());
-  auto args = durability::TagArgs();
+  auto args = Args();
   for (const auto& c : cases) args.push_back(c.path);
   const auto rerun =
       durability::TagProcess(scratch_.Path()).Run(args, {states.Path(), "", "", "", true});
@@ -129,7 +171,7 @@ TEST_P(PowerCut, EveryStateACutCanLeaveIsFinishedByOneCleanRun) {
   std::string unfinished;
   int failures = 0;
   for (const auto& c : cases) {
-    if (TempDir::Read(c.path) != durability::CleanlyTagged(*c.sample)) {
+    if (!Finished(*c.sample, TempDir::Read(c.path))) {
       if (++failures <= 8) unfinished += "\n  " + c.sample->name + ":" + c.how;
     }
   }
@@ -139,8 +181,12 @@ TEST_P(PowerCut, EveryStateACutCanLeaveIsFinishedByOneCleanRun) {
                          << "):" << unfinished << "\nclean run: " << rerun.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, PowerCut, ::testing::Values(1, 206), [](const auto& param) {
-  return std::to_string(param.param * 5) + "Files";
-});
+INSTANTIATE_TEST_SUITE_P(Batches, PowerCut,
+                         ::testing::Values(Batch{1}, Batch{206}, Batch{1, true}, Batch{206, true}),
+                         [](const auto& param) {
+                           const Batch& b = param.param;
+                           return std::string(b.strip ? "Strip" : "") +
+                                  std::to_string(b.copies * (b.strip ? 6 : 5)) + "Files";
+                         });
 
 }  // namespace
