@@ -94,6 +94,11 @@ FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found) {
   if (asked.root) {
     const int index = found.root.value ? engine::RootIndexOf(*found.root.value) : engine::kNoRoot;
     (panel.choice == engine::kChoiceLoop ? panel.loopRoot : panel.diskRoot) = index;
+    // Only the note heard with its octave: a key's tonic has none.
+    if (found.root.value && found.rootMidi && *found.rootMidi >= 0 && *found.rootMidi <= 127 &&
+        *found.rootMidi % 12 == *found.root.value) {
+      result.unityNote = found.rootMidi;
+    }
   }
   result.panel = panel;
   return result;
@@ -106,6 +111,7 @@ OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice) {
     FileValues values = ValuesFor(choice, own.found);
     if (values.panel) {
       own.panel = values.panel;
+      own.unityNote = values.unityNote;
     } else {
       own.untagged = engine::Outcome{
           engine::Result::LeftUntagged,

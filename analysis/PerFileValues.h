@@ -29,6 +29,9 @@ struct FileValues {
   std::optional<engine::PanelValues> panel;  // nothing: leave the file untagged
   std::string missing;                       // then: what was not found, or not sure
   bool unsure = false;                       // a guess was found, but not a sure one
+  // The root written with its octave, as a MIDI note (G#1 is 32), where the
+  // sound told it: the sampler chunk's unity note.
+  std::optional<int> unityNote;
 };
 
 // The values for one file. Beats or a tempo that were asked for and not
@@ -43,6 +46,7 @@ struct OwnValues {
   FileAnalysis found;
   std::optional<engine::PanelValues> panel;  // nothing: leave the file untagged
   engine::Outcome untagged;                  // then: why (no message box)
+  std::optional<int> unityNote;              // as FileValues has it
 };
 
 // Analyses `path` for `choice`. Beats or a tempo found nowhere leave the file

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <future>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,8 +18,15 @@
 
 namespace cli {
 
-// A file's panel values, or why it is left untagged.
-using OwnValues = std::variant<engine::PanelValues, engine::Outcome>;
+// A file's panel values, with the note its sampler chunk gets where the
+// sound told it (see analysis::FileValues).
+struct FileOwnValues {
+  engine::PanelValues panel;
+  std::optional<int> unityNote;
+};
+
+// A file's own values, or why it is left untagged.
+using OwnValues = std::variant<FileOwnValues, engine::Outcome>;
 
 class AutoValues {
  public:

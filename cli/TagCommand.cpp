@@ -43,7 +43,6 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         report.File(path, outcome);
       },
       state, state);
-  const engine::SmplRequest smpl{options.smpl, std::nullopt};
   const engine::StripRequest strip{options.smpl};
   std::optional<AutoValues> own;
   if (options.autoBeats || options.autoRoot || options.autoTempo) {
@@ -55,6 +54,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
   for (const auto& file : files) {
     if (batch.Cancelled() || StopSignal() != 0) break;
     engine::PanelValues panel = options.panel;
+    engine::SmplRequest smpl{options.smpl, std::nullopt};
     if (own) {
       OwnValues values = own->Next();
       if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
@@ -62,7 +62,9 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         progress.Step();
         continue;
       }
-      panel = std::get<engine::PanelValues>(values);
+      const auto& found = std::get<FileOwnValues>(values);
+      panel = found.panel;
+      smpl.ownMidiNote = found.unityNote;
     }
     if (options.strip) {
       batch.Strip(file, strip);

@@ -127,6 +127,7 @@ OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice
     try {
       own.panel = values.panel;
       own.found = values.found;
+      own.unityNote = values.unityNote;
       Describe(path, own);
     } catch (const std::exception& e) {
       own = CannotRead(e.what());
@@ -147,6 +148,7 @@ OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
   const int rootNow = loop ? panel.loopRoot : panel.diskRoot;
   const int rootWas = !was ? -1 : loop ? was->loopRoot : was->diskRoot;
   own.rootEdited |= rootNow != rootWas;
+  if (own.rootEdited) own.unityNote.reset();
   own.panel = panel;
   own.untagged = {};
   try {

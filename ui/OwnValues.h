@@ -23,6 +23,9 @@ struct OwnValues {
   // The file as it was when the values were worked out from it.
   std::optional<RowIdentity> identity;
   analysis::FileAnalysis found;
+  // The sampler chunk's unity note: the root heard with its octave; none
+  // once the root is set by hand (the acid root's note is used then).
+  std::optional<int> unityNote;
   // Values the user set by hand: written as set, whatever was found.
   bool beatsEdited = false;
   bool rootEdited = false;

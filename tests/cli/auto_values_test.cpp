@@ -4,12 +4,14 @@
 // is left untagged and named.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/TagCommand.h"
 #include "engine/acidize.h"
+#include "support/SndfileInstrument.h"
 #include "support/TempDir.h"
 #include "tests/analysis/SyntheticAudio.h"
 
@@ -240,3 +242,40 @@ TEST_F(AutoValues, HelpNamesAuto) {
 }
 
 }  // namespace
+
+// With --smpl, a sampler's unity note is the note heard with its octave: a
+// sine at G#1, like an 808 sub, gets 32 where the acid root says G# (68, or
+// 56 for a track). A root from the name or given by hand has no octave: the
+// acid root's note; no root, 60. Read back with libsndfile's instrument API.
+TEST_F(AutoValues, TheSamplerUnityNoteIsTheNoteHeardWithItsOctave) {
+  struct Case {
+    const char* name;
+    double hertz;
+    std::vector<std::string> args;
+    int midiBase;  // the acid root
+    int unityNote;
+  };
+  const Case cases[] = {
+      {"sub_n010.wav", 51.91, {"--loop", "4", "--root", "auto"}, 68, 32},
+      {"sub_n011.wav", 51.91, {"--disk-based", "--tempo", "120", "--root", "auto"}, 56, 32},
+      {"pad Am.wav", 110.0, {"--loop", "4", "--root", "auto"}, 69, 69},
+      {"sub_n012.wav", 51.91, {"--loop", "4", "--root", "E"}, 64, 64},
+      {"sub_n013.wav", 51.91, {"--loop", "4"}, 0, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    const std::string render = "sox -n -r 44100 -c 1 -b 16 '" + path + "' synth 2 sine " +
+                               std::to_string(c.hertz) + " fade 0 2 0.3";
+    ASSERT_EQ(std::system(render.c_str()), 0);
+    auto args = c.args;
+    args.insert(args.end(), {"--yes", "--smpl", path});
+    const TagRun r = Tag(args);
+    ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+    EXPECT_EQ(ChunkOf(path).midiBase, c.midiBase);
+    const auto instrument = testing_support::SndfileInstrument(path);
+    ASSERT_TRUE(instrument);
+    EXPECT_EQ(instrument->basenote, c.unityNote);
+    EXPECT_EQ(instrument->loop_count, 1);
+  }
+}

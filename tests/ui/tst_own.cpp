@@ -9,10 +9,12 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 
 #include "ShownWindow.h"
 #include "analysis/SyntheticAudio.h"
 #include "engine/acidize.h"
+#include "ui/OwnValues.h"
 
 using namespace window_tests;
 using ui::FileListModel;
@@ -97,6 +99,29 @@ class OwnValuesTest : public QObject, private ShownWindow {
              ui::OutcomeText({ui::ListOutcome::Kind::Tagged, {}}));
     QCOMPARE(Cell(3, FileListModel::kOutcome, Qt::ToolTipRole),
              QStringLiteral("no beats found in its name or its sound; left untagged"));
+  }
+
+  // The note heard with its octave goes with the values, for the sampler
+  // chunk; a root set by hand has none.
+  void unityNoteOfTheNoteHeard() {
+    const std::string path = dir_->Path() + "/sub.wav";
+    const std::string render =
+        "sox -n -r 44100 -c 1 -b 16 '" + path + "' synth 2 sine 51.91 fade 0 2 0.3";
+    QCOMPARE(std::system(render.c_str()), 0);
+    analysis::AutoChoice choice;
+    choice.panel.choice = engine::kChoiceLoop;
+    choice.root = true;
+    const QByteArray key = QByteArray::fromStdString(path);
+    const ui::OwnValues own = ui::OwnValuesOf(key, choice);
+    QVERIFY(own.panel);
+    QCOMPARE(own.panel->loopRoot, 9);  // G#
+    QCOMPARE(own.unityNote, std::optional<int>(32));
+    engine::PanelValues beats = *own.panel;
+    beats.beats = 8;
+    QCOMPARE(ui::EditedValues(key, own, beats).unityNote, std::optional<int>(32));
+    engine::PanelValues root = *own.panel;
+    root.loopRoot = 5;  // E
+    QVERIFY(!ui::EditedValues(key, own, root).unityNote);
   }
 
   // Acidize pressed before the background is done: the batch analyses what
