@@ -130,9 +130,10 @@ inline std::vector<Bytes> StripFinishes(const StripSample& sample, bool smpl) {
 }
 
 // What `now` is against the sample: "" when it is as it was, wholly stripped
-// (what a reader sees is the clean strip: its bytes, with only bytes after
-// the form beyond them, which the next run cuts), or one of the unavoidable
-// states between; else what is wrong.
+// (the clean strip's bytes, followed only by the tag's chunks after the form,
+// which the next run cuts; a reader that stops at the form's end sees the
+// clean strip, one that reads on, like libsndfile, the old tag), or one of
+// the unavoidable states between; else what is wrong.
 inline std::string StripJudgement(const Bytes& now, const StripSample& sample, bool smpl) {
   if (now == sample.bytes) return {};
   for (const auto& p : sample.partly) {
