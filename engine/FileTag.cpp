@@ -559,10 +559,11 @@ void FileTag::Fail(const std::string& what, int err) {
 
 std::string FileTag::Undo() {
   if (!chunkStarted_) return {};
-  // The form stopped counting the tag durably before the cut began: readers
-  // see the file without it, and the next run cuts what is left.
+  // The form stopped counting the tag durably before the cut began: nothing
+  // is put back, the next run cuts what is left.
   if (cutStarted_) {
-    return "left without its tag; the next run cuts away what may be left after the WAVE form";
+    return "its form no longer counts the tag, but the tag's bytes may still follow the WAVE "
+           "form until the next strip cuts them";
   }
   MmioFile& f = *file_;
   // The old sampler chunk's name comes back while the new one still counts.

@@ -132,7 +132,7 @@ TEST_F(Strip, AFailedStepNeverLeavesTheFormClaimingBytesPastTheEnd) {
         // a power cut could leave.
         EXPECT_EQ(fixtures::GetLe32(after, 4), 1036u);
         EXPECT_FALSE(engine::ReadWaveFacts(path).acid);
-        EXPECT_NE(o.reason.find("the next run cuts"), std::string::npos) << o.reason;
+        EXPECT_NE(o.reason.find("the next strip cuts"), std::string::npos) << o.reason;
       }
       // One clean run finishes the strip.
       const auto clean = Run(path, true);
