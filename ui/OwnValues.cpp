@@ -84,6 +84,18 @@ bool OwnValues::Unsure() const {
   return !UnsureWhy().isEmpty();
 }
 
+std::optional<int> OwnValues::RootMidi() const {
+  if (!panel || rootEdited || !found.rootMidi) return std::nullopt;
+  const int index = panel->choice == engine::kChoiceLoop ? panel->loopRoot
+                    : panel->choice == engine::kChoiceDiskBased && panel->tempoTicked
+                        ? panel->diskRoot
+                        : engine::kNoRoot;
+  if (index == engine::kNoRoot || engine::RootIndexOf(*found.rootMidi % 12) != index) {
+    return std::nullopt;
+  }
+  return found.rootMidi;
+}
+
 QString OwnValues::UnsureWhy() const {
   if (!panel) return {};
   QStringList why;

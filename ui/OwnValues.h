@@ -33,6 +33,10 @@ struct OwnValues {
   [[nodiscard]] bool Unsure() const;
   // Which values are unsure and what else would fit; empty when none is.
   [[nodiscard]] QString UnsureWhy() const;
+  // The root to be written with its octave, when it is the one the sound
+  // gave (the sampler chunk's unity note); nothing for a root set by hand,
+  // from the name only, or none.
+  [[nodiscard]] std::optional<int> RootMidi() const;
 };
 
 // Works out one file's own values; the window's own analysis unless a test

@@ -89,6 +89,10 @@ void frmMain::CreateList() {
   mnuFilesDeleteAll->setObjectName(QStringLiteral("mnuFilesDeleteAll"));
   connect(mnuFilesDelete, &QAction::triggered, this, [this] { mnuFilesDelete_Click(); });
   connect(mnuFilesDeleteAll, &QAction::triggered, this, [this] { mnuFilesDeleteAll_Click(); });
+  mnuFiles->addSeparator();
+  mnuFilesStrip = mnuFiles->addAction(QStringLiteral("&Remove Acid Tag"));
+  mnuFilesStrip->setObjectName(QStringLiteral("mnuFilesStrip"));
+  connect(mnuFilesStrip, &QAction::triggered, this, [this] { mnuFilesStrip_Click(); });
 }
 
 void frmMain::AddFileEntry(const QByteArray& path) {
@@ -212,7 +216,8 @@ void frmMain::ListviewReset() {
       lvwFilesItems->AddColumns();
       // Each column as wide as what it usually shows; the last one takes
       // what is left, and the window opens wide enough for them all.
-      const int widths[FileListModel::kColumnCount] = {2400, 3000, 2700, 900, 2300, 3300, 2400};
+      const int widths[FileListModel::kColumnCount] = {2400, 3000, 2700, 2300,
+                                                         900,  2300, 3300, 2400};
       for (int column = 0; column < FileListModel::kColumnCount; ++column) {
         lvwFiles->setColumnWidth(column, twips::ToPixelsX(widths[column]));
       }
@@ -249,6 +254,7 @@ void frmMain::ShowFilesMenu(QPoint position) {
   const bool filled = ListOK();
   mnuFilesDelete->setEnabled(filled && lvwFiles->selectionModel()->hasSelection());
   mnuFilesDeleteAll->setEnabled(filled);
+  mnuFilesStrip->setEnabled(filled && lvwFiles->selectionModel()->hasSelection());
   mnuFiles->exec(lvwFiles->viewport()->mapToGlobal(position));
 }
 
