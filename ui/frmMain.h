@@ -91,7 +91,7 @@ class frmMain : public QWidget {
   UpDown* updTempo;
   // Each file's own values: [0] a loop's beats and root, [1] a track's tempo and root.
   std::array<QCheckBox*, 2> chkOwn{};
-  QCheckBox* chkSmpl;  // the sampler chunk beside the acid chunk
+  QCheckBox* chkSmpl;   // the sampler chunk beside the acid chunk
   QLabel* lblAnalysis;  // "Analysing 12 of 40" below the list
   FileListView* lvwFiles;
   FileListModel* lvwFilesItems;

@@ -77,8 +77,9 @@ struct BatchCounts {
   }
   [[nodiscard]] std::string Summary(bool cancelled) const {
     return std::string(cancelled ? "Operation cancelled. " : "Operation completed. ") +
-           std::to_string(tagged) + (removing ? " removed, " : " tagged, ") + std::to_string(finished) + " finished, " +
-           std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed.";
+           std::to_string(tagged) + (removing ? " removed, " : " tagged, ") +
+           std::to_string(finished) + " finished, " + std::to_string(skipped) + " skipped, " +
+           std::to_string(failed) + " failed.";
   }
   [[nodiscard]] std::string Details() const {
     if (failures.empty()) return {};
@@ -248,10 +249,9 @@ void frmMain::RunBatch(const QList<int>& rows, bool removing, const AddToBatch& 
         rowOf.push_back(row);
         add(batch, row, path);
       } else {
-        const ListOutcome same{
-            ListOutcome::Kind::Skipped,
-            QStringLiteral("The same file as %1, already handled in this batch.")
-                .arg(lvwFilesItems->Text(first.first->second))};
+        const ListOutcome same{ListOutcome::Kind::Skipped,
+                               QStringLiteral("The same file as %1, already handled in this batch.")
+                                   .arg(lvwFilesItems->Text(first.first->second))};
         counts.Count(same, lvwFilesItems->Text(row));
         lvwFilesItems->SetOutcome(row, same);
       }

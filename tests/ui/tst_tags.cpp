@@ -225,8 +225,8 @@ class TagsTest : public QObject, private ShownWindow {
     QTest::addColumn<QString>("column");
     using engine::SmplLoop;
     QTest::newRow("no sampler chunk") << TwoSeconds() << "none";
-    QTest::newRow("a root without a loop") << TwoSeconds({{"smpl", SmplBody(32, {})}})
-                                           << "G#1 (32), no loop";
+    QTest::newRow("a root without a loop")
+        << TwoSeconds({{"smpl", SmplBody(32, {})}}) << "G#1 (32), no loop";
     QTest::newRow("one loop") << TwoSeconds({{"smpl", SmplBody(60, {SmplLoop{0, 0, 0, 88199}})}})
                               << "C4 (60), loop 0-88199";
     QTest::newRow("two loops, the first backward")
@@ -311,7 +311,8 @@ class TagsTest : public QObject, private ShownWindow {
   void removingManyFilesShowsTheProgressWindow() {
     const Bytes tagged = TwoSeconds({{"acid", AcidBody(engine::kModeOneShot, 4, 120.0f, 0)}});
     std::vector<std::string> paths;
-    for (int i = 0; i < 12; ++i) paths.push_back(dir_->Write("f" + std::to_string(i) + ".wav", tagged));
+    for (int i = 0; i < 12; ++i)
+      paths.push_back(dir_->Write("f" + std::to_string(i) + ".wav", tagged));
     DropPaths(paths);
     c_.lvwFiles->selectAll();
     int maximum = 0;
@@ -326,8 +327,9 @@ class TagsTest : public QObject, private ShownWindow {
     QVERIFY(disabled);
     QVERIFY(!Working()->isVisible());
     QVERIFY(w_->isEnabled());
-    QCOMPARE(ui_->Texts(), std::vector<std::string>{
-                               "Operation completed. 12 removed, 0 finished, 0 skipped, 0 failed."});
+    QCOMPARE(ui_->Texts(),
+             std::vector<std::string>{
+                 "Operation completed. 12 removed, 0 finished, 0 skipped, 0 failed."});
     for (const auto& path : paths) QCOMPARE(TempDir::Read(path), TwoSeconds());
   }
 
@@ -338,8 +340,8 @@ class TagsTest : public QObject, private ShownWindow {
     const std::string offTempo = dir_->Write(
         "a-off.wav", TwoSeconds({{"acid", AcidBody(engine::kModeLoopWithRoot, 8, 100.0f, 60)},
                                  {"smpl", SmplBody(62, {})}}));
-    const std::string right =
-        dir_->Write("b-right.wav", TwoSeconds({{"acid", AcidBody(engine::kModeLoop, 8, 240.0f, 0)}}));
+    const std::string right = dir_->Write(
+        "b-right.wav", TwoSeconds({{"acid", AcidBody(engine::kModeLoop, 8, 240.0f, 0)}}));
     const std::string plain = dir_->Write("c-plain.wav", TwoSeconds());
     DropPaths({offTempo, right, plain});
     const QString tip = Cell(0, FileListModel::kAcid, Qt::ToolTipRole);
