@@ -130,4 +130,16 @@ double WrittenLoopTempo(const std::string& path, int beats) {
   }
 }
 
+std::optional<int> OwnRootMidi(const engine::PanelValues& panel, const FileAnalysis& found) {
+  if (!found.rootMidi) return std::nullopt;
+  const int index = panel.choice == engine::kChoiceLoop ? panel.loopRoot
+                    : panel.choice == engine::kChoiceDiskBased && panel.tempoTicked
+                        ? panel.diskRoot
+                        : engine::kNoRoot;
+  if (index == engine::kNoRoot || engine::RootIndexOf(((*found.rootMidi % 12) + 12) % 12) != index) {
+    return std::nullopt;
+  }
+  return found.rootMidi;
+}
+
 }  // namespace analysis

@@ -49,6 +49,13 @@ struct OwnValues {
 // untagged; audio that cannot be read fails it, with the error's text.
 [[nodiscard]] OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice);
 
+// The root `panel` writes, with its octave, when it is the one the sound gave
+// (`found.rootMidi`): the sampler chunk's unity note. Nothing when no root
+// is written, or the sound gave another note or no octave (a root from the
+// name alone).
+[[nodiscard]] std::optional<int> OwnRootMidi(const engine::PanelValues& panel,
+                                             const FileAnalysis& found);
+
 // The tempo a loop of `beats` gets when `path` is tagged: derived from its
 // length exactly as the tagger does (120.0 when its format does not allow it).
 [[nodiscard]] double WrittenLoopTempo(const std::string& path, int beats);

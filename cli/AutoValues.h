@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <future>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,8 +18,15 @@
 
 namespace cli {
 
+// A file's own panel values, and the root they write with its octave when
+// the sound gave it (for the sampler chunk).
+struct OwnPanel {
+  engine::PanelValues panel;
+  std::optional<int> rootMidi;
+};
+
 // A file's panel values, or why it is left untagged.
-using OwnValues = std::variant<engine::PanelValues, engine::Outcome>;
+using OwnValues = std::variant<OwnPanel, engine::Outcome>;
 
 class AutoValues {
  public:

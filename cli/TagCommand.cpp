@@ -55,6 +55,8 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
   for (const auto& file : files) {
     if (batch.Cancelled() || StopSignal() != 0) break;
     engine::PanelValues panel = options.panel;
+    // The root the sound gave keeps its octave in the sampler chunk.
+    engine::SmplRequest itsSmpl = smpl;
     if (own) {
       OwnValues values = own->Next();
       if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
@@ -62,7 +64,9 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         progress.Step();
         continue;
       }
-      panel = std::get<engine::PanelValues>(values);
+      const OwnPanel& found = std::get<OwnPanel>(values);
+      panel = found.panel;
+      itsSmpl.ownMidiNote = found.rootMidi;
     }
     if (options.strip) {
       batch.Strip(file, strip);
@@ -85,7 +89,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       }
       settings = facts->acid->settings;
     }
-    batch.Add(file, settings, &smpl);
+    batch.Add(file, settings, &itsSmpl);
     progress.Step();
   }
   batch.Finish();

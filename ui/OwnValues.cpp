@@ -85,15 +85,8 @@ bool OwnValues::Unsure() const {
 }
 
 std::optional<int> OwnValues::RootMidi() const {
-  if (!panel || rootEdited || !found.rootMidi) return std::nullopt;
-  const int index = panel->choice == engine::kChoiceLoop ? panel->loopRoot
-                    : panel->choice == engine::kChoiceDiskBased && panel->tempoTicked
-                        ? panel->diskRoot
-                        : engine::kNoRoot;
-  if (index == engine::kNoRoot || engine::RootIndexOf(*found.rootMidi % 12) != index) {
-    return std::nullopt;
-  }
-  return found.rootMidi;
+  if (!panel || rootEdited) return std::nullopt;
+  return analysis::OwnRootMidi(*panel, found);
 }
 
 QString OwnValues::UnsureWhy() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/TagCommand.h"
+#include "engine/WaveFacts.h"
 #include "engine/acidize.h"
 #include "support/TempDir.h"
 #include "tests/analysis/SyntheticAudio.h"
@@ -120,6 +121,26 @@ TEST_F(AutoValues, FixedBeatsWithOwnRootsAndNoRootWhereNoneIsFound) {
   EXPECT_EQ(t.midiBase, 64);  // E
   EXPECT_EQ(s.mode, 20);      // no root note
   EXPECT_EQ(s.beats, 4);
+}
+
+// The sampler chunk gets the root the sound gave with its octave: an 808
+// sub at G#1 is 32, not the 68 of the acid chunk's loop roots. A root set
+// by hand has no octave of its own.
+TEST_F(AutoValues, OwnRootKeepsItsOctaveInTheSamplerChunk) {
+  const std::string sub = dir / "sub_n004.wav";
+  synthetic::WriteWave(sub, synthetic::HeldNote(32, 2.0, 1, 22050));
+  const std::string fixed = dir / "fixed_n005.wav";
+  synthetic::WriteWave(fixed, synthetic::HeldNote(32, 2.0, 1, 22050));
+
+  ASSERT_EQ(Tag({"--loop", "4", "--root", "auto", "--smpl", sub}).status, cli::kExitOk);
+  ASSERT_EQ(Tag({"--loop", "4", "--root", "G#", "--smpl", fixed}).status, cli::kExitOk);
+  EXPECT_EQ(ChunkOf(sub).midiBase, 68);
+  EXPECT_EQ(ChunkOf(fixed).midiBase, 68);
+  const auto subSmpl = engine::ReadWaveFacts(sub).smpl;
+  const auto fixedSmpl = engine::ReadWaveFacts(fixed).smpl;
+  ASSERT_TRUE(subSmpl && fixedSmpl);
+  EXPECT_EQ(subSmpl->midiUnityNote, 32u);
+  EXPECT_EQ(fixedSmpl->midiUnityNote, 68u);
 }
 
 TEST_F(AutoValues, DiskBasedTracksGetTheirOwnTempoAndRoot) {
