@@ -136,7 +136,8 @@ std::optional<int> OwnRootMidi(const engine::PanelValues& panel, const FileAnaly
                     : panel.choice == engine::kChoiceDiskBased && panel.tempoTicked
                         ? panel.diskRoot
                         : engine::kNoRoot;
-  if (index == engine::kNoRoot || engine::RootIndexOf(((*found.rootMidi % 12) + 12) % 12) != index) {
+  if (index == engine::kNoRoot ||
+      engine::RootIndexOf(((*found.rootMidi % 12) + 12) % 12) != index) {
     return std::nullopt;
   }
   return found.rootMidi;
