@@ -262,12 +262,11 @@ void frmMain::mnuFilesDelete_Click() {
   platform::trap::Traced(kModule, "Sub mnuFilesDelete_Click", [&] {
     QItemSelectionModel* selection = lvwFiles->selectionModel();
     if (!selection->hasSelection()) return;
-    QList<int> rows;
+    const QList<int> rows = SelectedRows();
     bool previewed = false;
-    for (const QModelIndex& index : selection->selectedRows()) {
-      rows.append(index.row());
+    for (const int row : rows) {
       previewed = previewed || (!previewKey_.isEmpty() &&
-                                lvwFilesItems->At(index.row()).key == QByteArrayView(previewKey_));
+                                lvwFilesItems->At(row).key == QByteArrayView(previewKey_));
     }
     // A file that goes from the list stops playing.
     if (previewed) StopPreview();
@@ -289,15 +288,15 @@ void frmMain::mnuFilesDeleteAll_Click() {
 }
 
 int frmMain::SelectedCount() const {
-  return static_cast<int>(lvwFiles->selectionModel()->selectedRows().size());
+  return static_cast<int>(SelectedRows().size());
 }
 
 QModelIndex frmMain::SelectedItem() const {
   const QItemSelectionModel* selection = lvwFiles->selectionModel();
   const QModelIndex current = lvwFiles->currentIndex();
   if (current.isValid() && selection->isRowSelected(current.row(), {})) return current;
-  const QModelIndexList rows = selection->selectedRows();
-  return rows.isEmpty() ? QModelIndex() : rows.front();
+  const QList<int> rows = SelectedRows();
+  return rows.isEmpty() ? QModelIndex() : lvwFilesItems->index(rows.front(), 0);
 }
 
 }  // namespace ui
