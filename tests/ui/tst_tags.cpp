@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -53,6 +55,37 @@ Bytes SmplBody(uint32_t unity, std::vector<engine::SmplLoop> loops) {
   c.midiUnityNote = unity;
   c.loops = std::move(loops);
   return c.Encode();
+}
+
+bool Installed(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Two seconds of a 440 Hz sine at 44.1 kHz, written by libsndfile with its
+// own instrument data (an A4 root and a loop), as a sampler editor leaves it.
+bool WriteWithSndfile(const std::string& path) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return false;
+  SF_INSTRUMENT instrument{};
+  instrument.basenote = 69;
+  instrument.velocity_hi = 127;
+  instrument.key_hi = 127;
+  instrument.loop_count = 1;
+  instrument.loops[0].mode = SF_LOOP_FORWARD;
+  instrument.loops[0].start = 0;
+  instrument.loops[0].end = 44100;
+  const bool set = sf_command(file, SFC_SET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE;
+  std::vector<short> samples(88200 * 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<short>(8000 * std::sin(2 * M_PI * 440 * double(i / 2) / 44100));
+  }
+  const bool written = sf_writef_short(file, samples.data(), 88200) == 88200;
+  sf_close(file);
+  return set && written;
 }
 
 // Two seconds of 8 kHz mono audio (16,000 frames), then `tags`.
@@ -304,6 +337,66 @@ class TagsTest : public QObject, private ShownWindow {
     QCOMPARE(TempDir::Read(both), TwoSeconds());
     QVERIFY(!testing_support::SndfileInstrument(both));
     QTRY_COMPARE(Cell(5, FileListModel::kSampler), QStringLiteral("none"));
+  }
+
+  // Files as sox, ffmpeg and libsndfile write them: tagged with the sampler
+  // chunk, then the tags taken off again from the menu, the audio as
+  // libsndfile hears it untouched throughout.
+  void otherWritersFilesAreTaggedAndStripped_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("before");  // the Sampler column as dropped
+    QTest::newRow("sox") << "sox"
+                         << "none";
+    QTest::newRow("ffmpeg") << "ffmpeg"
+                            << "none";
+    QTest::newRow("libsndfile") << "libsndfile"
+                                << "A4 (69), loop 0-44099";
+  }
+  void otherWritersFilesAreTaggedAndStripped() {
+    QFETCH(QString, writer);
+    QFETCH(QString, before);
+    const std::string path = dir_->Path() + "/written.wav";
+    if (writer == QLatin1String("libsndfile")) {
+      QVERIFY(WriteWithSndfile(path));
+    } else {
+      if (!Installed(qPrintable(writer))) QSKIP("the writer is not installed");
+      const std::string command =
+          writer == QLatin1String("sox")
+              ? "sox -n -r 44100 -c 2 -b 16 '" + path + "' synth 2 sine 440"
+              : "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=2 -ac 2 "
+                "-c:a pcm_s16le '" +
+                    path + "'";
+      QCOMPARE(std::system(command.c_str()), 0);
+    }
+    const auto frames = testing_support::SndfileFrames(path);
+    QCOMPARE(frames, sf_count_t{88200});
+    DropPaths({path});
+    QCOMPARE(Cell(0, FileListModel::kSampler), before);
+
+    c_.optAcidProp[1]->setChecked(true);
+    c_.cboRoot[0]->setCurrentIndex(3);  // D
+    Smpl()->setChecked(true);
+    ui_->answers = {platform::kConfirmYes};  // a sampler chunk there already
+    c_.cmdACIDize->click();
+    QCOMPARE(ui_->Texts().back(),
+             std::string("Operation completed. 1 tagged, 0 finished, 0 skipped, 0 failed."));
+    const auto instrument = testing_support::SndfileInstrument(path);
+    QVERIFY(instrument);
+    QCOMPARE(int(instrument->basenote), 62);
+    QCOMPARE(testing_support::SndfileFrames(path), frames);
+    QTRY_COMPARE(Cell(0, FileListModel::kSampler), QStringLiteral("D4 (62), loop 0-88199"));
+    QCOMPARE(Cell(0, FileListModel::kAcid, Qt::ToolTipRole), QString());
+
+    Select({0});
+    ui_->shown.clear();
+    StripAction()->trigger();
+    QCOMPARE(ui_->Texts(), std::vector<std::string>{
+                               "Operation completed. 1 removed, 0 finished, 0 skipped, 0 failed."});
+    const engine::WaveFacts facts = engine::ReadWaveFacts(path);
+    QVERIFY(!facts.acid);
+    QVERIFY(!facts.smpl);
+    QCOMPARE(testing_support::SndfileFrames(path), frames);
+    QTRY_COMPARE(Cell(0, FileListModel::kAcid), QStringLiteral("none"));
   }
 
   // Many files: the progress window counts them, and the window takes no
