@@ -201,6 +201,21 @@ class TagsTest : public QObject, private ShownWindow {
     QCOMPARE(testing_support::SndfileFrames(path), sf_count_t{16000});
   }
 
+  // Tab reaches the box last in the panel, after the disk-based root and
+  // before the list.
+  void samplerBoxIsLastInThePanelsTabOrder() {
+    QStringList order;
+    QWidget* widget = c_.optAcidProp[0];
+    for (int step = 0; step < 40 && widget != c_.lvwFiles; ++step) {
+      widget = widget->nextInFocusChain();
+      if (widget->focusPolicy() & Qt::TabFocus) order << widget->objectName();
+    }
+    const qsizetype box = order.indexOf(QStringLiteral("chkSmpl"));
+    QVERIFY2(box > 0 && order[box - 1] == QStringLiteral("cboRoot(1)") &&
+                 order.value(box + 1) == QStringLiteral("lvwFiles"),
+             qPrintable(order.join(QStringLiteral(", "))));
+  }
+
   // Both chunks of a read-only file are one question, and No leaves both
   // out; a root the sound gave keeps its octave (an 808 sub at G#1 is 32).
   void readOnlyFileIsAskedOnceAndOwnRootKeepsItsOctave() {
