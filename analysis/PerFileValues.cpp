@@ -94,11 +94,6 @@ FileValues ValuesFor(const AutoChoice& choice, const FileAnalysis& found) {
   if (asked.root) {
     const int index = found.root.value ? engine::RootIndexOf(*found.root.value) : engine::kNoRoot;
     (panel.choice == engine::kChoiceLoop ? panel.loopRoot : panel.diskRoot) = index;
-    // Only the note heard with its octave: a key's tonic has none.
-    if (found.root.value && found.rootMidi && *found.rootMidi >= 0 && *found.rootMidi <= 127 &&
-        *found.rootMidi % 12 == *found.root.value) {
-      result.unityNote = found.rootMidi;
-    }
   }
   result.panel = panel;
   return result;
@@ -111,7 +106,6 @@ OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice) {
     FileValues values = ValuesFor(choice, own.found);
     if (values.panel) {
       own.panel = values.panel;
-      own.unityNote = values.unityNote;
     } else {
       own.untagged = engine::Outcome{
           engine::Result::LeftUntagged,
@@ -134,6 +128,19 @@ double WrittenLoopTempo(const std::string& path, int beats) {
   } catch (const engine::ReadError& e) {
     throw AnalysisError(engine::Describe(engine::Reason::CannotRead, engine::WithErrno(e.Errno())));
   }
+}
+
+std::optional<int> OwnRootMidi(const engine::PanelValues& panel, const FileAnalysis& found) {
+  if (!found.rootMidi) return std::nullopt;
+  const int index = panel.choice == engine::kChoiceLoop ? panel.loopRoot
+                    : panel.choice == engine::kChoiceDiskBased && panel.tempoTicked
+                        ? panel.diskRoot
+                        : engine::kNoRoot;
+  if (index == engine::kNoRoot ||
+      engine::RootIndexOf(((*found.rootMidi % 12) + 12) % 12) != index) {
+    return std::nullopt;
+  }
+  return found.rootMidi;
 }
 
 }  // namespace analysis

@@ -29,9 +29,6 @@ struct FileValues {
   std::optional<engine::PanelValues> panel;  // nothing: leave the file untagged
   std::string missing;                       // then: what was not found, or not sure
   bool unsure = false;                       // a guess was found, but not a sure one
-  // The root written with its octave, as a MIDI note (G#1 is 32), where the
-  // sound told it: the sampler chunk's unity note.
-  std::optional<int> unityNote;
 };
 
 // The values for one file. Beats or a tempo that were asked for and not
@@ -46,12 +43,18 @@ struct OwnValues {
   FileAnalysis found;
   std::optional<engine::PanelValues> panel;  // nothing: leave the file untagged
   engine::Outcome untagged;                  // then: why (no message box)
-  std::optional<int> unityNote;              // as FileValues has it
 };
 
 // Analyses `path` for `choice`. Beats or a tempo found nowhere leave the file
 // untagged; audio that cannot be read fails it, with the error's text.
 [[nodiscard]] OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice);
+
+// The root `panel` writes, with its octave, when it is the one the sound gave
+// (`found.rootMidi`): the sampler chunk's unity note. Nothing when no root
+// is written, or the sound gave another note or no octave (a root from the
+// name alone).
+[[nodiscard]] std::optional<int> OwnRootMidi(const engine::PanelValues& panel,
+                                             const FileAnalysis& found);
 
 // The tempo a loop of `beats` gets when `path` is tagged: derived from its
 // length exactly as the tagger does (120.0 when its format does not allow it).

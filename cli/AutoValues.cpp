@@ -13,7 +13,7 @@ namespace {
 // read fails it.
 OwnValues ValuesOf(const std::string& path, const analysis::AutoChoice& choice) {
   analysis::OwnValues own = analysis::OwnValuesOf(path, choice);
-  if (own.panel) return FileOwnValues{*own.panel, own.unityNote};
+  if (own.panel) return OwnPanel{*own.panel, analysis::OwnRootMidi(*own.panel, own.found)};
   return std::move(own.untagged);
 }
 

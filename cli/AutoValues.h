@@ -18,15 +18,15 @@
 
 namespace cli {
 
-// A file's panel values, with the note its sampler chunk gets where the
-// sound told it (see analysis::FileValues).
-struct FileOwnValues {
+// A file's own panel values, and the root they write with its octave when
+// the sound gave it (for the sampler chunk).
+struct OwnPanel {
   engine::PanelValues panel;
-  std::optional<int> unityNote;
+  std::optional<int> rootMidi;
 };
 
-// A file's own values, or why it is left untagged.
-using OwnValues = std::variant<FileOwnValues, engine::Outcome>;
+// A file's panel values, or why it is left untagged.
+using OwnValues = std::variant<OwnPanel, engine::Outcome>;
 
 class AutoValues {
  public:

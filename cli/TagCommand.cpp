@@ -43,6 +43,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         report.File(path, outcome);
       },
       state, state);
+  const engine::SmplRequest smpl{options.smpl, std::nullopt};
   const engine::StripRequest strip{options.smpl};
   std::optional<AutoValues> own;
   if (options.autoBeats || options.autoRoot || options.autoTempo) {
@@ -54,7 +55,8 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
   for (const auto& file : files) {
     if (batch.Cancelled() || StopSignal() != 0) break;
     engine::PanelValues panel = options.panel;
-    engine::SmplRequest smpl{options.smpl, std::nullopt};
+    // The root the sound gave keeps its octave in the sampler chunk.
+    engine::SmplRequest itsSmpl = smpl;
     if (own) {
       OwnValues values = own->Next();
       if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
@@ -62,9 +64,9 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
         progress.Step();
         continue;
       }
-      const auto& found = std::get<FileOwnValues>(values);
+      const OwnPanel& found = std::get<OwnPanel>(values);
       panel = found.panel;
-      smpl.ownMidiNote = found.unityNote;
+      itsSmpl.ownMidiNote = found.rootMidi;
     }
     if (options.strip) {
       batch.Strip(file, strip);
@@ -87,7 +89,7 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
       }
       settings = facts->acid->settings;
     }
-    batch.Add(file, settings, &smpl);
+    batch.Add(file, settings, &itsSmpl);
     progress.Step();
   }
   batch.Finish();

@@ -26,6 +26,18 @@ platform::RunTimeError FactsError(const std::string& description) {
 
 }  // namespace
 
+WaveFacts FactsOf(const WaveIndex& index, bool (*wantsBody)(const char id[4])) {
+  WaveFacts facts;
+  for (const Chunk& chunk : index.Chunks()) {
+    char id[4];
+    for (int i = 0; i < 4; ++i) id[i] = static_cast<char>(chunk.id >> (8 * i));
+    std::vector<uint8_t> body;
+    if (wantsBody(id)) body = index.Body(chunk, kBodyLimit);
+    facts.Add(id, chunk.size, body);
+  }
+  return facts;
+}
+
 WaveFacts ReadWaveFacts(const std::string& path) {
   platform::FileIo& io = platform::SystemFileIo();
   // Without blocking: a FIFO named like a WAVE file must not hang the listing.
@@ -42,15 +54,7 @@ WaveFacts ReadWaveFacts(const std::string& path) {
     FileBytes bytes(io, fd, static_cast<uint64_t>(st.st_size));
     const WaveIndex index(bytes);
     if (!index.IsWave()) throw FactsError(Describe(Reason::NotWave));
-    WaveFacts facts;
-    for (const Chunk& chunk : index.Chunks()) {
-      char id[4];
-      for (int i = 0; i < 4; ++i) id[i] = static_cast<char>(chunk.id >> (8 * i));
-      std::vector<uint8_t> body;
-      if (WaveFacts::WantsBody(id)) body = index.Body(chunk, kBodyLimit);
-      facts.Add(id, chunk.size, body);
-    }
-    return facts;
+    return FactsOf(index);
   } catch (const ReadError& e) {
     throw FactsError(Describe(Reason::CannotRead, WithErrno(e.Errno())));
   }

@@ -73,6 +73,10 @@ bool WaveFacts::WantsBody(const char id[4]) {
   return false;
 }
 
+bool WaveFacts::WantsTagBody(const char id[4]) {
+  return Is(id, "fmt ") || Is(id, "acid") || Is(id, "smpl");
+}
+
 void WaveFacts::Add(const char id[4], uint32_t size, const std::vector<uint8_t>& body) {
   if (Is(id, "fmt ") && !format && body.size() >= 16) {
     FormatFacts f;

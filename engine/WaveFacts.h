@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class WaveIndex;
+
 struct FormatFacts {
   uint16_t formatTag = 0;  // 1 PCM, 3 float, 0xFFFE extensible (see subFormat)
   uint16_t channels = 0;
@@ -76,6 +78,8 @@ struct WaveFacts {
 
   // The chunk ids whose bodies Add wants; other chunks need only their size.
   [[nodiscard]] static bool WantsBody(const char id[4]);
+  // Only the chunks the tags and their audit are read from: format, acid, smpl.
+  [[nodiscard]] static bool WantsTagBody(const char id[4]);
   // Takes in one chunk of the form. The first chunk of each kind counts, as
   // readers take the first; `size` is the size field, `body` what the file
   // holds of it (the data chunk's body is not needed).
@@ -89,6 +93,11 @@ struct WaveFacts {
 
 // The name of a format: "PCM", "IEEE float", "extensible PCM", ...
 [[nodiscard]] std::string FormatName(const FormatFacts& format);
+
+// The facts of the walked WAVE form `index`, from the bodies `wantsBody`
+// asks for. Throws ReadError.
+[[nodiscard]] WaveFacts FactsOf(const WaveIndex& index,
+                                bool (*wantsBody)(const char id[4]) = &WaveFacts::WantsBody);
 
 // The facts of the WAVE form of `path`, read without changing anything.
 // Raises a RunTimeError when the file cannot be opened or read, or holds no

@@ -76,9 +76,11 @@ void FactsReader::Work() {
         next_ = 0;
       }
       lock.unlock();
-      const FileFacts facts = ReadFileFacts(path);
+      std::string problems;
+      const FileFacts facts = ReadFileFacts(path, &problems);
       lock.lock();
-      batch.append({QByteArray::fromStdString(path), facts});
+      batch.append({QByteArray::fromStdString(path), facts,
+                    QString::fromUtf8(problems.data(), static_cast<qsizetype>(problems.size()))});
     }
     // Posted even when forgotten meanwhile: delivery counts it out and drops it.
     lock.unlock();

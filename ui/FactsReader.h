@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -22,6 +23,7 @@ namespace ui {
 struct ReadFacts {
   QByteArray path;
   FileFacts facts;
+  QString problems;  // what the audit finds wrong with its tags, one per line
 };
 
 class FactsReader : public QObject {

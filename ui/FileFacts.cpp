@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "engine/Audit.h"
+#include "engine/WaveFacts.h"
 #include "engine/WaveFile.h"
+#include "engine/WaveReader.h"
 
 namespace ui {
 
@@ -28,8 +31,9 @@ void FileFacts::SetAcid(const engine::clsAcidSettings& acid) {
   acidRoot = acid.MidiBase();
 }
 
-FileFacts ReadFileFacts(const std::string& path) {
+FileFacts ReadFileFacts(const std::string& path, std::string* problems) {
   FileFacts facts;
+  if (problems) problems->clear();
   try {
     const auto wave = engine::WaveFile::Open(path);
     const engine::WaveIndex& index = wave->Index();
@@ -63,10 +67,32 @@ FileFacts ReadFileFacts(const std::string& path) {
         facts.SetAcid(engine::clsAcidSettings(body));
       }
     }
+    // The sampler chunk and the audit from the same walk, as --show and
+    // --audit read them.
+    const engine::WaveFacts tags = engine::FactsOf(index, &engine::WaveFacts::WantsTagBody);
+    if (tags.smpl) {
+      facts.hasSmpl = true;
+      facts.smplUnityNote = tags.smpl->midiUnityNote;
+      facts.smplLoops = static_cast<uint32_t>(tags.smpl->loops.size());
+      if (!tags.smpl->loops.empty()) {
+        const engine::SmplLoop& loop = tags.smpl->loops.front();
+        facts.smplLoopType = loop.type;
+        facts.smplLoopStart = loop.start;
+        facts.smplLoopEnd = loop.end;
+      }
+    }
+    if (problems) {
+      for (const engine::AuditProblem& problem : engine::Audit(tags)) {
+        if (!problems->empty()) *problems += '\n';
+        *problems += problem.text;
+      }
+    }
   } catch (const std::exception&) {
     // A file that cannot be opened or read shows as such; what went wrong is
     // told when it is tagged.
+    facts = {};
     facts.state = FileFacts::State::Unreadable;
+    if (problems) problems->clear();
   }
   return facts;
 }

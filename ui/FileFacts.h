@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the list shows about a file beside its name: the acid tag it holds,
-// its length and its format, read from the headers only (never the audio).
+// its sampler chunk, its length and its format, read from the headers only
+// (never the audio).
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,13 @@ struct FileFacts {
   int32_t acidBeats = 0;
   float acidTempo = 0;
   int16_t acidRoot = 0;
+  // The sampler chunk's unity note and its first loop.
+  bool hasSmpl = false;
+  uint32_t smplUnityNote = 0;
+  uint32_t smplLoops = 0;
+  uint32_t smplLoopType = 0;  // of the first loop: 0 forward, 1 alternating, 2 backward
+  uint32_t smplLoopStart = 0;
+  uint32_t smplLoopEnd = 0;
 
   // Playing time in seconds; negative when the headers do not tell.
   [[nodiscard]] double Seconds() const;
@@ -42,7 +50,9 @@ struct FileFacts {
   void SetAcid(const engine::clsAcidSettings& acid);
 };
 
-// Reads the headers of `path` (bytes, as on disk). Never throws.
-[[nodiscard]] FileFacts ReadFileFacts(const std::string& path);
+// Reads the headers of `path` (bytes, as on disk). Never throws. With
+// `problems`, it is set to what the library audit finds wrong with the
+// file's tags, one line each (empty when nothing is).
+[[nodiscard]] FileFacts ReadFileFacts(const std::string& path, std::string* problems = nullptr);
 
 }  // namespace ui

@@ -25,7 +25,7 @@ namespace ui {
 namespace {
 
 constexpr const char* kTitles[FileListModel::kColumnCount] = {
-    "Name", "Folder", "Acid tag", "Length", "Format", "To write", "Last batch"};
+    "Name", "Folder", "Acid tag", "Sampler", "Length", "Format", "To write", "Last batch"};
 
 // Where the file's name starts in its path.
 qsizetype NameStart(QByteArrayView path) {
@@ -95,6 +95,36 @@ QIcon MakeUnsureIcon() {
   return QIcon(mark);
 }
 
+// The mark of a tag that disagrees with its file: an exclamation mark in a red disc.
+QIcon MakeProblemIcon() {
+  QPixmap mark(16, 16);
+  mark.fill(Qt::transparent);
+  QPainter p(&mark);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xc8, 0x2a, 0x1e));
+  p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+  p.setPen(Qt::white);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(12);
+  p.setFont(font);
+  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("!"));
+  p.end();
+  return QIcon(mark);
+}
+
+// "G#1 (32)": a MIDI note with its octave, middle C being C4.
+QString MidiNoteText(uint32_t midi) {
+  if (midi > 127) return QStringLiteral("note %1").arg(midi);
+  const int note = static_cast<int>(midi);
+  const std::string_view name = engine::NoteName(note);
+  return QStringLiteral("%1%2 (%3)")
+      .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())))
+      .arg(note / 12 - 1)
+      .arg(note);
+}
+
 }  // namespace
 
 QString AcidText(const FileFacts& facts) {
@@ -133,6 +163,24 @@ QString AcidText(const FileFacts& facts) {
   }
   if (kind != engine::AcidKind::kOneShot) parts << Bpm(acid.Tempo());
   return parts.join(QStringLiteral(", "));
+}
+
+QString SamplerText(const FileFacts& facts) {
+  if (facts.state != FileFacts::State::Read) return {};
+  if (!facts.hasSmpl) return QStringLiteral("none");
+  QString loop;
+  if (facts.smplLoops == 0) {
+    loop = QStringLiteral("no loop");
+  } else {
+    const QString range = QStringLiteral("%1-%2").arg(facts.smplLoopStart).arg(facts.smplLoopEnd);
+    loop = facts.smplLoops == 1
+               ? QStringLiteral("loop %1").arg(range)
+               : QStringLiteral("%1 loops, first %2").arg(facts.smplLoops).arg(range);
+    if (facts.smplLoopType == 1) loop += QStringLiteral(" alternating");
+    if (facts.smplLoopType == 2) loop += QStringLiteral(" backward");
+    if (facts.smplLoopType > 2) loop += QStringLiteral(" of type %1").arg(facts.smplLoopType);
+  }
+  return MidiNoteText(facts.smplUnityNote) + QStringLiteral(", ") + loop;
 }
 
 QString LengthText(const FileFacts& facts) {
@@ -174,6 +222,9 @@ QString OutcomeText(const ListOutcome& outcome) {
     case ListOutcome::Kind::Failed:
       text = QStringLiteral("failed");
       break;
+    case ListOutcome::Kind::Removed:
+      text = QStringLiteral("removed");
+      break;
   }
   // The reason is read in the row itself: no box per file says it.
   if (!outcome.reason.isEmpty()) text += QStringLiteral(": ") + outcome.reason;
@@ -185,6 +236,7 @@ FileListModel::FileListModel(QObject* parent)
       paths_(std::make_shared<PathStore>()),
       images_(MakeImageList()),
       unsureIcon_(MakeUnsureIcon()),
+      problemIcon_(MakeProblemIcon()),
       reader_(new FactsReader(this)) {
   connect(reader_, &FactsReader::Read, this, &FileListModel::TakeFacts);
 }
@@ -240,6 +292,7 @@ void FileListModel::Forget(const QByteArray& key) {
   reasons_.remove(key);
   toWrite_.remove(key);
   unsureWhy_.remove(key);
+  problems_.remove(key);
 }
 
 void FileListModel::SetDeferred(bool deferred) {
@@ -355,6 +408,7 @@ void FileListModel::Clear() {
   reasons_.clear();
   toWrite_.clear();
   unsureWhy_.clear();
+  problems_.clear();
   shown_ = 0;
   unread_ = 0;
   endResetModel();
@@ -380,6 +434,11 @@ void FileListModel::TakeFacts(const QList<ReadFacts>& results) {
     const int row = RowOf(result.path);
     if (row < 0) continue;  // removed meanwhile
     SetFacts(entries_[static_cast<size_t>(row)], result.facts);
+    if (result.problems.isEmpty()) {
+      problems_.remove(result.path);
+    } else {
+      problems_.insert(result.path, result.problems);
+    }
     first = std::min(first, row);
     last = std::max(last, row);
   }
@@ -392,7 +451,12 @@ void FileListModel::Reread(int row) {
   if (!IsFileEntry(entry)) return;
   if (entry.facts.state != FileFacts::State::Unread) ++unread_;
   entry.facts = {};
+  problems_.remove(Key(row));
   reader_->Enqueue(paths_, {entry.key});
+}
+
+QString FileListModel::Problems(int row) const {
+  return problems_.value(Key(row));
 }
 
 void FileListModel::SetOutcome(int row, ListOutcome outcome) {
@@ -472,6 +536,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
       case kAcid:
         return AcidText(entry.facts);
+      case kSampler:
+        return SamplerText(entry.facts);
       case kLength:
         return LengthText(entry.facts);
       case kFormat:
@@ -491,6 +557,13 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       return QStringLiteral("%1\n%2").arg(toWrite_.value(Key(index.row())),
                                           unsureWhy_.value(Key(index.row())));
     }
+  }
+  if (index.column() == kAcid && (role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
+    // A tag that disagrees with its file is marked, with the reasons in the tooltip.
+    const QString problems = problems_.value(Key(index.row()));
+    if (problems.isEmpty()) return {};
+    if (role == Qt::DecorationRole) return problemIcon_;
+    return QStringLiteral("Disagrees with the file:\n") + problems;
   }
   if (role == Qt::ToolTipRole && (index.column() == kOutcome || index.column() == kToWrite)) {
     const QString tip = (index.column() == kOutcome ? reasons_ : toWrite_).value(Key(index.row()));
@@ -531,6 +604,11 @@ void FileListModel::sort(int column, Qt::SortOrder order) {
             static_cast<double>(f.state) * 10 + (f.hasAcid ? 1 : 0),
             f.hasAcid ? static_cast<int>(engine::KindOf(f.acidMode)) : -1,
             f.hasAcid ? f.acidBeats : 0, f.hasAcid ? static_cast<double>(f.acidTempo) : 0);
+      case kSampler:
+        return std::tuple<double, double, double, double>(
+            static_cast<double>(f.state) * 10 + (f.hasSmpl ? 1 : 0),
+            f.hasSmpl ? f.smplUnityNote : 0, f.hasSmpl ? f.smplLoops : 0,
+            f.hasSmpl ? f.smplLoopEnd : 0);
       case kLength:
         return std::tuple<double, double, double, double>(f.Seconds(), 0, 0, 0);
       case kFormat:

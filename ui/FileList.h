@@ -31,7 +31,7 @@ namespace ui {
 
 // What the last batch did with a file.
 struct ListOutcome {
-  enum class Kind : uint8_t { None, Tagged, Finished, Skipped, Failed };
+  enum class Kind : uint8_t { None, Tagged, Finished, Skipped, Failed, Removed };
   Kind kind = Kind::None;
   QString reason;  // why it was skipped or failed
 };
@@ -75,7 +75,17 @@ class FileListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kName, kFolder, kAcid, kLength, kFormat, kToWrite, kOutcome, kColumnCount };
+  enum Column {
+    kName,
+    kFolder,
+    kAcid,
+    kSampler,
+    kLength,
+    kFormat,
+    kToWrite,
+    kOutcome,
+    kColumnCount
+  };
   static constexpr int kKeyRole = Qt::UserRole + 1;
   // FileEntry::review.
   static constexpr uint8_t kUnsure = 1;
@@ -138,6 +148,9 @@ class FileListModel : public QAbstractTableModel {
   void Reread(int row);
   // Files whose headers are not read yet.
   [[nodiscard]] int Unread() const { return unread_; }
+  // What the audit finds wrong with the tags of the entry at `row`, one
+  // per line; empty when nothing is (or it is not read yet).
+  [[nodiscard]] QString Problems(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -166,12 +179,14 @@ class FileListModel : public QAbstractTableModel {
   QHash<QByteArray, QString> reasons_;    // why the last batch skipped or failed a file
   QHash<QByteArray, QString> toWrite_;    // each file's own values, when asked for
   QHash<QByteArray, QString> unsureWhy_;  // and what of them is unsure
+  QHash<QByteArray, QString> problems_;   // tags that disagree with their file
   int shown_ = 0;                         // entries announced to the views
   bool deferred_ = false;
   bool hasColumns_ = false;
   int unread_ = 0;
   QHash<QString, QIcon> images_;  // what the entries' icons name
   QIcon unsureIcon_;
+  QIcon problemIcon_;
   FactsReader* reader_;
 };
 
@@ -202,6 +217,7 @@ class FileListView : public QTreeView {
 
 // Texts of the columns beside the name.
 [[nodiscard]] QString AcidText(const FileFacts& facts);
+[[nodiscard]] QString SamplerText(const FileFacts& facts);
 [[nodiscard]] QString LengthText(const FileFacts& facts);
 [[nodiscard]] QString FormatText(const FileFacts& facts);
 [[nodiscard]] QString OutcomeText(const ListOutcome& outcome);

@@ -84,6 +84,11 @@ bool OwnValues::Unsure() const {
   return !UnsureWhy().isEmpty();
 }
 
+std::optional<int> OwnValues::RootMidi() const {
+  if (!panel || rootEdited) return std::nullopt;
+  return analysis::OwnRootMidi(*panel, found);
+}
+
 QString OwnValues::UnsureWhy() const {
   if (!panel) return {};
   QStringList why;
@@ -127,7 +132,6 @@ OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice
     try {
       own.panel = values.panel;
       own.found = values.found;
-      own.unityNote = values.unityNote;
       Describe(path, own);
     } catch (const std::exception& e) {
       own = CannotRead(e.what());
@@ -148,7 +152,6 @@ OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
   const int rootNow = loop ? panel.loopRoot : panel.diskRoot;
   const int rootWas = !was ? -1 : loop ? was->loopRoot : was->diskRoot;
   own.rootEdited |= rootNow != rootWas;
-  if (own.rootEdited) own.unityNote.reset();
   own.panel = panel;
   own.untagged = {};
   try {

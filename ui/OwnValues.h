@@ -23,9 +23,6 @@ struct OwnValues {
   // The file as it was when the values were worked out from it.
   std::optional<RowIdentity> identity;
   analysis::FileAnalysis found;
-  // The sampler chunk's unity note: the root heard with its octave; none
-  // once the root is set by hand (the acid root's note is used then).
-  std::optional<int> unityNote;
   // Values the user set by hand: written as set, whatever was found.
   bool beatsEdited = false;
   bool rootEdited = false;
@@ -36,6 +33,10 @@ struct OwnValues {
   [[nodiscard]] bool Unsure() const;
   // Which values are unsure and what else would fit; empty when none is.
   [[nodiscard]] QString UnsureWhy() const;
+  // The root to be written with its octave, when it is the one the sound
+  // gave (the sampler chunk's unity note); nothing for a root set by hand,
+  // from the name only, or none.
+  [[nodiscard]] std::optional<int> RootMidi() const;
 };
 
 // Works out one file's own values; the window's own analysis unless a test

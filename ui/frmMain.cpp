@@ -149,8 +149,13 @@ std::unique_ptr<QSettings> LayoutSettings() {
 void frmMain::RestoreLayout() {
   const auto settings = LayoutSettings();
   if (!settings) return;
+  // Widths saved for another set of columns would land on the wrong ones
+  // (and hide one that is shown now): the columns then start afresh.
   const QByteArray columns = settings->value(QStringLiteral("window/columns")).toByteArray();
-  if (!columns.isEmpty()) lvwFiles->header()->restoreState(columns);
+  const int saved = settings->value(QStringLiteral("window/columnCount"), 0).toInt();
+  if (!columns.isEmpty() && saved == FileListModel::kColumnCount) {
+    lvwFiles->header()->restoreState(columns);
+  }
   lvwFiles->setColumnHidden(FileListModel::kToWrite, !OwnChoice());
   const QByteArray geometry = settings->value(QStringLiteral("window/geometry")).toByteArray();
   layoutRestored_ = !geometry.isEmpty() && restoreGeometry(geometry);
@@ -164,6 +169,7 @@ void frmMain::SaveLayout() {
   if (!settings) return;
   settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
   settings->setValue(QStringLiteral("window/columns"), lvwFiles->header()->saveState());
+  settings->setValue(QStringLiteral("window/columnCount"), int{FileListModel::kColumnCount});
   settings->sync();
   if (settings->status() != QSettings::NoError) {
     std::fprintf(stderr, "Quorvane: the window's size and columns could not be saved in %s\n",

@@ -20,6 +20,7 @@
 
 #include "analysis/PerFileValues.h"
 #include "engine/PanelValues.h"
+#include "engine/TagBatch.h"
 
 #include "ui/FileList.h"
 #include "ui/MainWindowHosts.h"
@@ -90,12 +91,14 @@ class frmMain : public QWidget {
   UpDown* updTempo;
   // Each file's own values: [0] a loop's beats and root, [1] a track's tempo and root.
   std::array<QCheckBox*, 2> chkOwn{};
+  QCheckBox* chkSmpl;   // the sampler chunk beside the acid chunk
   QLabel* lblAnalysis;  // "Analysing 12 of 40" below the list
   FileListView* lvwFiles;
   FileListModel* lvwFilesItems;
   QMenu* mnuFiles;
   QAction* mnuFilesDelete;
   QAction* mnuFilesDeleteAll;
+  QAction* mnuFilesStrip = nullptr;
   QAction* mnuFilesHalve = nullptr;
   QAction* mnuFilesDouble = nullptr;
   QAction* mnuFilesEdit = nullptr;
@@ -118,6 +121,14 @@ class frmMain : public QWidget {
   // Batch.
   void cmdACIDize_Click();
   void Acidize();
+  // Takes the tag off the selected files.
+  void mnuFilesStrip_Click();
+  // One file of a batch, at `row`: added to `batch` under `path`.
+  using AddToBatch = std::function<void(engine::TagBatch& batch, int row, const std::string& path)>;
+  // Runs a batch over `rows` (in that order) with the progress window, each
+  // outcome in its row and the closing box, which counts files "removed"
+  // instead of "tagged" when the batch is `removing` tags.
+  void RunBatch(const QList<int>& rows, bool removing, const AddToBatch& add);
   [[nodiscard]] bool Busy();
   void SetBusy(bool vbusy);
   void RefreshForm();

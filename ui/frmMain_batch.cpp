@@ -48,6 +48,7 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
 // What a batch did, counted as the command line counts it; the files it
 // could not tag are named with their reasons.
 struct BatchCounts {
+  bool removing = false;  // the batch takes tags off
   int tagged = 0;
   int finished = 0;
   int skipped = 0;
@@ -57,6 +58,7 @@ struct BatchCounts {
   void Count(const ListOutcome& shown, const QString& path) {
     switch (shown.kind) {
       case ListOutcome::Kind::Tagged:
+      case ListOutcome::Kind::Removed:
         ++tagged;
         break;
       case ListOutcome::Kind::Finished:
@@ -75,11 +77,13 @@ struct BatchCounts {
   }
   [[nodiscard]] std::string Summary(bool cancelled) const {
     return std::string(cancelled ? "Operation cancelled. " : "Operation completed. ") +
-           std::to_string(tagged) + " tagged, " + std::to_string(finished) + " finished, " +
-           std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed.";
+           std::to_string(tagged) + (removing ? " removed, " : " tagged, ") +
+           std::to_string(finished) + " finished, " + std::to_string(skipped) + " skipped, " +
+           std::to_string(failed) + " failed.";
   }
   [[nodiscard]] std::string Details() const {
-    return failures.empty() ? std::string() : "Not tagged:\n" + failures;
+    if (failures.empty()) return {};
+    return (removing ? "Not changed:\n" : "Not tagged:\n") + failures;
   }
 };
 
@@ -132,107 +136,150 @@ void frmMain::cmdACIDize_Click() {
 
 void frmMain::Acidize() {
   platform::trap::Registered(kModule, "Sub Acidize", [&] {
-    try {
-      SetBusy(true);
-      RefreshForm();
-    } catch (...) {
-    }
-    try {
+    if (lvwFilesItems->Count() == 0) {
+      try {
+        SetBusy(true);
+        RefreshForm();
+      } catch (...) {
+      }
       cmdACIDize->setEnabled(false);
-      if (lvwFilesItems->Count() == 0) {
+      try {
         hosts_.ui.MsgBox("No files were found in the specified directory.",
                          platform::MsgIcon::Information, platform::app::kTitle);
-      } else {
-        const engine::PanelValues panel = PanelNow();
-        // Each file's own values, when asked for: found in the background,
-        // or now, in file order, for a file not analysed yet.
-        const std::optional<analysis::AutoChoice> own = OwnChoice();
-        engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
-        DialogPrompter prompter(hosts_.ui);
-        std::vector<int> rowOf;  // batch index -> its row
-        BatchCounts counts;
-        // Each file's outcome goes to its row as soon as it is known: no box
-        // stops the batch, the closing one counts them all.
-        engine::TagBatch batch(
-            prompter, [&](std::size_t index, const std::string&, const engine::Outcome& outcome) {
-              const int row = rowOf[index];
-              const ListOutcome shown = ForList(outcome);
-              counts.Count(shown, lvwFilesItems->Text(row));
-              lvwFilesItems->SetOutcome(row, shown);
-              if (outcome.Tagged()) lvwFilesItems->Reread(row);
-            });
-        int32_t counter = 0;
-
-        // Owned by the main window: always above it, centred on it.
-        if (!working_) working_ = std::make_unique<frmWorking>(this);
-        QProgressBar* bar = working_->ProgressBar1;
-        const int count = lvwFilesItems->Count();
-        bar->setMaximum(count);
-        bar->setMinimum(0);
-        bar->setValue(0);
-        working_->ShowModeless();
-
-        std::map<std::pair<dev_t, ino_t>, int> tagged;  // real file -> its first row
-        lvwFilesItems->ClearOutcomes();
-        QElapsedTimer sinceRepaint;
-        for (int row = 0; row < lvwFilesItems->Count(); ++row) {
-          ++counter;
-          working_->SetCount(counter, count);
-          const std::string path = lvwFilesItems->Key(row).toStdString();
-          const auto identity = FileIdentity(path);
-          const auto first =
-              identity ? tagged.emplace(*identity, row) : std::pair{tagged.end(), true};
-          if (first.second) {
-            rowOf.push_back(row);
-            if (own) {
-              const OwnValues* found = &CurrentOwnValues(lvwFilesItems->Key(row), *own);
-              if (found->panel) {
-                engine::clsAcidSettings itsOwn = engine::AcidSettingsFromPanel(*found->panel);
-                batch.Add(path, itsOwn);
-              } else {
-                // Left untagged with its reason in the list; no message box.
-                batch.AddOutcome(path, found->untagged);
-              }
-            } else {
-              batch.Add(path, settings);
-            }
-          } else {
-            const ListOutcome same{
-                ListOutcome::Kind::Skipped,
-                QStringLiteral("The same file as %1, already handled in this batch.")
-                    .arg(lvwFilesItems->Text(first.first->second))};
-            counts.Count(same, lvwFilesItems->Text(row));
-            lvwFilesItems->SetOutcome(row, same);
-          }
-          if (batch.Cancelled()) break;
-          if (!sinceRepaint.isValid() || sinceRepaint.elapsed() >= kRepaintEveryMs) {
-            hosts_.ui.DoEvents();
-            sinceRepaint.start();
-          }
-          // Stop, like Cancel, ends the batch between two files.
-          if (working_->StopAsked()) break;
-        }
-        // "Operation completed." means on disk.
-        batch.Finish();
-        working_->hide();
-        const bool stopped = batch.Cancelled() || working_->StopAsked();
-        if (!closeAfterBatch_) {
-          hosts_.ui.MsgBoxDetails(counts.Summary(stopped), counts.Details(),
-                                  platform::MsgIcon::Information, platform::app::kTitle);
-        }
+      } catch (...) {
+        SetBusy(false);
+        RefreshForm();
+        throw;
       }
-    } catch (...) {
-      // A batch that ends on an unexpected error leaves the window usable.
-      if (working_) working_->hide();
       SetBusy(false);
       RefreshForm();
-      throw;
+      return;
     }
-    SetBusy(false);
-    RefreshForm();
+    const engine::PanelValues panel = PanelNow();
+    // Each file's own values, when asked for: found in the background,
+    // or now, in file order, for a file not analysed yet.
+    const std::optional<analysis::AutoChoice> own = OwnChoice();
+    const engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(panel);
+    const bool smpl = chkSmpl->isChecked();
+    const engine::SmplRequest panelSmpl{smpl, std::nullopt};
+    QList<int> rows;
+    for (int row = 0; row < lvwFilesItems->Count(); ++row) rows.append(row);
+    RunBatch(rows, false, [&](engine::TagBatch& batch, int row, const std::string& path) {
+      if (!own) {
+        engine::clsAcidSettings record = settings;
+        batch.Add(path, record, &panelSmpl);
+        return;
+      }
+      const OwnValues& found = CurrentOwnValues(lvwFilesItems->Key(row), *own);
+      if (!found.panel) {
+        // Left untagged with its reason in the list; no message box.
+        batch.AddOutcome(path, found.untagged);
+        return;
+      }
+      engine::clsAcidSettings itsOwn = engine::AcidSettingsFromPanel(*found.panel);
+      // The root the sound gave keeps its octave in the sampler chunk.
+      const engine::SmplRequest itsSmpl{smpl, found.RootMidi()};
+      batch.Add(path, itsOwn, &itsSmpl);
+    });
   });
   // Closing was asked for during the batch: now that every file is whole.
   if (std::exchange(closeAfterBatch_, false)) close();
+}
+
+void frmMain::mnuFilesStrip_Click() {
+  platform::trap::Traced(kModule, "Sub mnuFilesStrip_Click", [&] {
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty() || Busy()) return;
+    // The sampler chunk goes too when the panel writes it.
+    const engine::StripRequest request{chkSmpl->isChecked()};
+    RunBatch(rows, true, [&](engine::TagBatch& batch, int, const std::string& path) {
+      batch.Strip(path, request);
+    });
+  });
+  if (std::exchange(closeAfterBatch_, false)) close();
+}
+
+void frmMain::RunBatch(const QList<int>& rows, bool removing, const AddToBatch& add) {
+  try {
+    SetBusy(true);
+    RefreshForm();
+  } catch (...) {
+  }
+  try {
+    cmdACIDize->setEnabled(false);
+    DialogPrompter prompter(hosts_.ui);
+    std::vector<int> rowOf;  // batch index -> its row
+    BatchCounts counts;
+    counts.removing = removing;
+    // Each file's outcome goes to its row as soon as it is known: no box
+    // stops the batch, the closing one counts them all.
+    engine::TagBatch batch(
+        prompter, [&](std::size_t index, const std::string&, const engine::Outcome& outcome) {
+          const int row = rowOf[index];
+          ListOutcome shown = ForList(outcome);
+          if (removing && shown.kind == ListOutcome::Kind::Tagged) {
+            shown.kind = ListOutcome::Kind::Removed;
+          }
+          counts.Count(shown, lvwFilesItems->Text(row));
+          lvwFilesItems->SetOutcome(row, shown);
+          if (outcome.Tagged()) lvwFilesItems->Reread(row);
+        });
+    int32_t counter = 0;
+
+    // Owned by the main window: always above it, centred on it.
+    if (!working_) working_ = std::make_unique<frmWorking>(this);
+    QProgressBar* bar = working_->ProgressBar1;
+    const auto count = static_cast<int32_t>(rows.size());
+    bar->setMaximum(count);
+    bar->setMinimum(0);
+    bar->setValue(0);
+    working_->ShowModeless();
+
+    std::map<std::pair<dev_t, ino_t>, int> handled;  // real file -> its first row
+    lvwFilesItems->ClearOutcomes();
+    QElapsedTimer sinceRepaint;
+    for (const int row : rows) {
+      ++counter;
+      working_->SetCount(counter, count);
+      const std::string path = lvwFilesItems->Key(row).toStdString();
+      const auto identity = FileIdentity(path);
+      const auto first =
+          identity ? handled.emplace(*identity, row) : std::pair{handled.end(), true};
+      if (first.second) {
+        rowOf.push_back(row);
+        add(batch, row, path);
+      } else {
+        const ListOutcome same{ListOutcome::Kind::Skipped,
+                               QStringLiteral("The same file as %1, already handled in this batch.")
+                                   .arg(lvwFilesItems->Text(first.first->second))};
+        counts.Count(same, lvwFilesItems->Text(row));
+        lvwFilesItems->SetOutcome(row, same);
+      }
+      if (batch.Cancelled()) break;
+      if (!sinceRepaint.isValid() || sinceRepaint.elapsed() >= kRepaintEveryMs) {
+        hosts_.ui.DoEvents();
+        sinceRepaint.start();
+      }
+      // Stop, like Cancel, ends the batch between two files.
+      if (working_->StopAsked()) break;
+    }
+    // "Operation completed." means on disk.
+    batch.Finish();
+    working_->hide();
+    const bool stopped = batch.Cancelled() || working_->StopAsked();
+    if (!closeAfterBatch_) {
+      hosts_.ui.MsgBoxDetails(counts.Summary(stopped), counts.Details(),
+                              platform::MsgIcon::Information, platform::app::kTitle);
+    }
+  } catch (...) {
+    // A batch that ends on an unexpected error leaves the window usable.
+    if (working_) working_->hide();
+    SetBusy(false);
+    RefreshForm();
+    throw;
+  }
+  SetBusy(false);
+  RefreshForm();
 }
 
 bool frmMain::Busy() {

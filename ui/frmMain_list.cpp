@@ -89,6 +89,10 @@ void frmMain::CreateList() {
   mnuFilesDeleteAll->setObjectName(QStringLiteral("mnuFilesDeleteAll"));
   connect(mnuFilesDelete, &QAction::triggered, this, [this] { mnuFilesDelete_Click(); });
   connect(mnuFilesDeleteAll, &QAction::triggered, this, [this] { mnuFilesDeleteAll_Click(); });
+  mnuFiles->addSeparator();
+  mnuFilesStrip = mnuFiles->addAction(QStringLiteral("&Remove Acid Tag"));
+  mnuFilesStrip->setObjectName(QStringLiteral("mnuFilesStrip"));
+  connect(mnuFilesStrip, &QAction::triggered, this, [this] { mnuFilesStrip_Click(); });
 }
 
 void frmMain::AddFileEntry(const QByteArray& path) {
@@ -212,7 +216,8 @@ void frmMain::ListviewReset() {
       lvwFilesItems->AddColumns();
       // Each column as wide as what it usually shows; the last one takes
       // what is left, and the window opens wide enough for them all.
-      const int widths[FileListModel::kColumnCount] = {2400, 3000, 2700, 900, 2300, 3300, 2400};
+      const int widths[FileListModel::kColumnCount] = {2400, 3000, 2700, 2300,
+                                                       900,  2300, 3300, 2400};
       for (int column = 0; column < FileListModel::kColumnCount; ++column) {
         lvwFiles->setColumnWidth(column, twips::ToPixelsX(widths[column]));
       }
@@ -249,6 +254,7 @@ void frmMain::ShowFilesMenu(QPoint position) {
   const bool filled = ListOK();
   mnuFilesDelete->setEnabled(filled && lvwFiles->selectionModel()->hasSelection());
   mnuFilesDeleteAll->setEnabled(filled);
+  mnuFilesStrip->setEnabled(filled && lvwFiles->selectionModel()->hasSelection());
   mnuFiles->exec(lvwFiles->viewport()->mapToGlobal(position));
 }
 
@@ -256,12 +262,11 @@ void frmMain::mnuFilesDelete_Click() {
   platform::trap::Traced(kModule, "Sub mnuFilesDelete_Click", [&] {
     QItemSelectionModel* selection = lvwFiles->selectionModel();
     if (!selection->hasSelection()) return;
-    QList<int> rows;
+    const QList<int> rows = SelectedRows();
     bool previewed = false;
-    for (const QModelIndex& index : selection->selectedRows()) {
-      rows.append(index.row());
+    for (const int row : rows) {
       previewed = previewed || (!previewKey_.isEmpty() &&
-                                lvwFilesItems->At(index.row()).key == QByteArrayView(previewKey_));
+                                lvwFilesItems->At(row).key == QByteArrayView(previewKey_));
     }
     // A file that goes from the list stops playing.
     if (previewed) StopPreview();
@@ -283,15 +288,15 @@ void frmMain::mnuFilesDeleteAll_Click() {
 }
 
 int frmMain::SelectedCount() const {
-  return static_cast<int>(lvwFiles->selectionModel()->selectedRows().size());
+  return static_cast<int>(SelectedRows().size());
 }
 
 QModelIndex frmMain::SelectedItem() const {
   const QItemSelectionModel* selection = lvwFiles->selectionModel();
   const QModelIndex current = lvwFiles->currentIndex();
   if (current.isValid() && selection->isRowSelected(current.row(), {})) return current;
-  const QModelIndexList rows = selection->selectedRows();
-  return rows.isEmpty() ? QModelIndex() : rows.front();
+  const QList<int> rows = SelectedRows();
+  return rows.isEmpty() ? QModelIndex() : lvwFilesItems->index(rows.front(), 0);
 }
 
 }  // namespace ui

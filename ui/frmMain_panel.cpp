@@ -124,6 +124,13 @@ void frmMain::CreatePanel() {
     chkOwn[static_cast<size_t>(i)] = own;
   }
 
+  // Off by default: samplers read the smpl chunk, loop-based hosts only the acid one.
+  chkSmpl = Place(new QCheckBox(QStringLiteral("Also write &sampler root and loop"), f), "chkSmpl",
+                  120, 2760, 3600, 270);
+  chkSmpl->setToolTip(QStringLiteral(
+      "Also write the smpl chunk that samplers read: the root note, and for a loop or a "
+      "disk-based track one loop over the whole file. Remove Acid Tag then removes it too."));
+
   txtBeats->installEventFilter(this);
   txtTempo->installEventFilter(this);
 
@@ -137,6 +144,7 @@ void frmMain::CreatePanel() {
   setTabOrder(chkOwn[1], chkTempo);
   setTabOrder(chkTempo, txtTempo);
   setTabOrder(txtTempo, cboRoot[1]);
+  setTabOrder(cboRoot[1], chkSmpl);
 }
 
 void frmMain::PanelStartUp() {
@@ -318,6 +326,7 @@ void frmMain::LayOutPanel() {
   }
   for (QRadioButton* opt : optAcidProp) fitWidth(opt);
   for (QCheckBox* own : chkOwn) fitWidth(own);
+  fitWidth(chkSmpl);
   const int boxesLeft = std::max(txtBeats->x(), captionsRight + gap);
   int right = 0;
   for (QWidget* box : std::initializer_list<QWidget*>{txtBeats, txtTempo, cboRoot[0], cboRoot[1],

@@ -78,12 +78,17 @@ void frmMain::CreateReview() {
   });
 }
 
+// From the selection's ranges: Qt's selectedRows() looks up every row in
+// every range, which takes a minute for every other row of a large list.
 QList<int> frmMain::SelectedRows() const {
   QList<int> rows;
-  for (const QModelIndex& index : lvwFiles->selectionModel()->selectedRows()) {
-    if (lvwFilesItems->IsFile(index.row())) rows.append(index.row());
+  for (const QItemSelectionRange& range : lvwFiles->selectionModel()->selection()) {
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      if (lvwFilesItems->IsFile(row)) rows.append(row);
+    }
   }
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/TagCommand.h"
+#include "engine/WaveFacts.h"
 #include "engine/acidize.h"
 #include "support/SndfileInstrument.h"
 #include "support/TempDir.h"

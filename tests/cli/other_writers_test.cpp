@@ -114,7 +114,10 @@ TEST_P(OtherWriters, GetTheTempoOfTheirLengthAndKeepTheirAudio) {
   const std::string in = dir / "in.wav";
   const std::string out = dir / "out.wav";
   ASSERT_EQ(Shell("sox -n -r 44100 -c 2 -b 16 '" + in + "' synth 3 sine 440"), 0);
-  ASSERT_EQ(Shell(Replace(Replace(c.command, "OUT", "'" + out + "'"), "IN", "'" + in + "'")), 0)
+  // Run in the folder with plain names: a random folder name may hold "IN".
+  ASSERT_EQ(Shell("cd '" + dir.Path() + "' && " +
+                  Replace(Replace(c.command, "OUT", "out.wav"), "IN", "in.wav")),
+            0)
       << c.command;
   if (c.rewrap) dir.Write("out.wav", Rewrap(testing_support::TempDir::Read(out)));
 

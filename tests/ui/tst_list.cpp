@@ -41,6 +41,7 @@ class ListTest : public QObject, private ShownWindow {
     bool shown = false;
     bool clearEnabled = false;
     bool clearAllEnabled = false;
+    bool removeTagEnabled = false;
   };
   // Right-clicks the list; the pop-up menu, if one opens, is looked at and
   // either closed or answered with `choose`.
@@ -52,6 +53,7 @@ class ListTest : public QObject, private ShownWindow {
       seen.shown = true;
       seen.clearEnabled = c_.mnuFilesDelete->isEnabled();
       seen.clearAllEnabled = c_.mnuFilesDeleteAll->isEnabled();
+      seen.removeTagEnabled = Named<QAction>(*w_, "mnuFilesStrip")->isEnabled();
       if (choose) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choose).center());
       }
@@ -74,8 +76,8 @@ class ListTest : public QObject, private ShownWindow {
     for (int column = 0; column < c_.lvwFilesItems->columnCount(); ++column) {
       headings << c_.lvwFilesItems->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     }
-    QCOMPARE(headings, (QStringList{"Name", "Folder", "Acid tag", "Length", "Format", "To write",
-                                    "Last batch"}));
+    QCOMPARE(headings, (QStringList{"Name", "Folder", "Acid tag", "Sampler", "Length", "Format",
+                                    "To write", "Last batch"}));
     QVERIFY(!c_.cmdPreview->isEnabled());
     QVERIFY(!c_.cmdACIDize->isEnabled());
     QVERIFY(c_.lvwFilesItems->index(0, 0).data(Qt::DecorationRole).isNull());
@@ -368,6 +370,8 @@ class ListTest : public QObject, private ShownWindow {
       QCOMPARE(seen.clearEnabled, clearEnabled);
       // Only a list with files has anything to clear.
       QCOMPARE(seen.clearAllEnabled, files > 0);
+      // Tags are taken off the selected files.
+      QCOMPARE(seen.removeTagEnabled, clearEnabled);
     }
     // The right button leaves the selection as it was.
     QCOMPARE(c_.lvwFiles->selectionModel()->selectedRows().size(), selected.size());

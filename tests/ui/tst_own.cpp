@@ -115,13 +115,13 @@ class OwnValuesTest : public QObject, private ShownWindow {
     const ui::OwnValues own = ui::OwnValuesOf(key, choice);
     QVERIFY(own.panel);
     QCOMPARE(own.panel->loopRoot, 9);  // G#
-    QCOMPARE(own.unityNote, std::optional<int>(32));
+    QCOMPARE(own.RootMidi(), std::optional<int>(32));
     engine::PanelValues beats = *own.panel;
     beats.beats = 8;
-    QCOMPARE(ui::EditedValues(key, own, beats).unityNote, std::optional<int>(32));
+    QCOMPARE(ui::EditedValues(key, own, beats).RootMidi(), std::optional<int>(32));
     engine::PanelValues root = *own.panel;
     root.loopRoot = 5;  // E
-    QVERIFY(!ui::EditedValues(key, own, root).unityNote);
+    QVERIFY(!ui::EditedValues(key, own, root).RootMidi());
   }
 
   // Acidize pressed before the background is done: the batch analyses what

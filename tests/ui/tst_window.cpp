@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -328,6 +329,36 @@ class WindowTest : public QObject {
     QCOMPARE(again->size(), closedSize);
     QCOMPARE(MainWindowControls(*again).lvwFiles->columnWidth(ui::FileListModel::kFolder),
              folderWidth);
+  }
+
+  // Column widths saved by a version with other columns (no column count
+  // beside them) are not laid onto these: every column starts afresh, none
+  // is hidden that should show.
+  void columnsSavedForOtherColumnsStartAfresh() {
+    int folderWidth = 0;
+    {
+      auto w = LoadedWindow();
+      w->Show();
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+      const MainWindowControls c(*w);
+      folderWidth = c.lvwFiles->columnWidth(ui::FileListModel::kFolder);
+      c.lvwFiles->setColumnWidth(ui::FileListModel::kFolder, folderWidth + 77);
+      c.lvwFiles->setColumnHidden(ui::FileListModel::kFormat, true);
+      w->close();
+    }
+    {
+      QSettings ini(QString::fromStdString(places_->PersonalFolder() + "/window.ini"),
+                    QSettings::IniFormat);
+      QVERIFY(ini.contains(QStringLiteral("window/columnCount")));
+      ini.remove(QStringLiteral("window/columnCount"));
+    }
+    auto again = LoadedWindow();
+    again->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    const MainWindowControls c(*again);
+    QCOMPARE(c.lvwFiles->columnWidth(ui::FileListModel::kFolder), folderWidth);
+    QVERIFY(!c.lvwFiles->isColumnHidden(ui::FileListModel::kFormat));
+    QVERIFY(!c.lvwFiles->isColumnHidden(ui::FileListModel::kSampler));
   }
 
   // Alt and a letter must reach exactly one control: a key shared by two only
