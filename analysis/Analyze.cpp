@@ -174,6 +174,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // name some loops in half or double time.
         runnerUp = level.runnerUp;
         confidence = std::min(1.0, level.confidence * kNameAgreement);
+      } else if (!UsualLoopTempo(namedBpm) && beats % 2 == 0) {
+        // Nothing heard to confirm a tempo few loops have: its half may be meant.
+        runnerUp = namedBpm > 100.0 ? beats / 2 : beats * 2;
+        confidence = std::min(confidence, kSureConfidence * 0.9);
       }
     }
     if (request.beats) result.beats = {beats, Source::kName, confidence, runnerUp};

@@ -18,6 +18,7 @@ constexpr double kPriorCentreBpm = 110.0;
 constexpr double kPriorOctaves = 0.6;  // spread of the tempo prior, in octaves
 constexpr double kSoftLowBpm = 72.0;   // below and above these the prior falls fast
 constexpr double kSoftHighBpm = 182.0;
+constexpr double kUsualNamedLowBpm = 60.0;
 // How much a denser grid is favoured for landing on more onsets: a grid of
 // twice the beats scores 2^(1 - kDensity) times its mean per beat.
 constexpr double kDensity = 0.8;
@@ -266,10 +267,18 @@ std::optional<int> BeatsForTempo(double seconds, double bpm) {
 }
 
 std::optional<double> FittingTempo(double seconds, double bpm) {
+  // Only at a count a loop has (or a one-beat chop): "drum loop 62" is no
+  // tempo of a loop of 7 beats.
   for (double level : {1.0, 2.0, 0.5}) {
-    if (BeatsForTempo(seconds, bpm * level)) return bpm * level;
+    const std::optional<int> beats = BeatsForTempo(seconds, bpm * level);
+    if (beats && (*beats == 1 || CountPrior(*beats) > 0.0)) return bpm * level;
   }
   return std::nullopt;
+}
+
+bool UsualLoopTempo(double bpm) {
+  // Slow loops (lo-fi, ambient) are named at 60 and up as they are.
+  return bpm >= kUsualNamedLowBpm && bpm <= kSoftHighBpm;
 }
 
 Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::vector<int>& only,

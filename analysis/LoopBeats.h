@@ -19,9 +19,15 @@ inline constexpr double kBeatFitTolerance = 0.01;
 [[nodiscard]] std::optional<int> BeatsForTempo(double seconds, double bpm);
 
 // The tempo a name gives a loop of `seconds`: `bpm` when it fits a whole
-// number of beats, else its double or half when that fits (a name may count
-// in half or double time); nothing when none fits.
+// number of beats that a loop may have (see BeatsFromNovelty, and one beat
+// for a chop), else its
+// double or half when that fits (a name may count in half or double time);
+// nothing when none fits.
 [[nodiscard]] std::optional<double> FittingTempo(double seconds, double bpm);
+
+// Whether most loops at `bpm` would be named so (about 60 to 182 BPM), rather
+// than at half or double of it.
+[[nodiscard]] bool UsualLoopTempo(double bpm);
 
 // A guess with how far it stands above the next best.
 struct Guess {
