@@ -51,6 +51,12 @@ constexpr double kTrackSeconds = 12.0;
 constexpr double kMinOffBeats = 1.0;
 constexpr double kClearBackbeat = 0.3;
 constexpr double kOnlyOnBeats = 0.4;  // how much of a track its tempo is heard from
+// Onsets at least this strong (over the baseline) on the odd sixteenths and
+// thirty-seconds of a beat make a steady layer at eight to the beat; a beat
+// so filled is likelier half a beat of twice the tempo, by this much.
+constexpr double kSteadySixteenths = 1.5;
+constexpr double kSteadyThirtySeconds = 1.0;
+constexpr double kEightToTheBeat = 0.3;
 
 double TempoPrior(double bpm) {
   const double octaves = std::log2(bpm / kPriorCentreBpm);
@@ -240,6 +246,32 @@ double OffBeats(const Curves& c, double period, double phase) {
   return strongest;
 }
 
+// The mean strength, over the baseline, at the odd multiples of a beat's
+// `division`-th: at its off-beat eighths for 2, its odd sixteenths for 4.
+double Subdivision(const Curves& c, double period, double phase, int division) {
+  const auto size = static_cast<long>(c.all.size());
+  const double step = period / division;
+  double sum = 0.0;
+  int count = 0;
+  for (double at = phase + step; at < static_cast<double>(size) - 0.5; at += 2.0 * step) {
+    long i = std::lround(at);
+    if (c.wrap) i = (i % size + size) % size;
+    if (i < 0 || i >= size) continue;
+    sum += c.all[static_cast<std::size_t>(i)];
+    ++count;
+  }
+  return count > 0 && c.baseline > 0.0 ? sum / count / c.baseline : 0.0;
+}
+
+// Whether a steady layer runs at eight to a beat of `period`: onsets on the
+// odd sixteenths and on the odd thirty-seconds too. Beats hold at most four
+// steady notes (sixteenths); a layer twice as fast is the sixteenths of a
+// beat twice as fast (trap hats, quick arpeggios).
+bool EightToTheBeat(const Curves& c, double period, double phase) {
+  return Subdivision(c, period, phase, 4) >= kSteadySixteenths &&
+         Subdivision(c, period, phase, 8) >= kSteadyThirtySeconds;
+}
+
 double Confidence(double best, double next, double alignment) {
   if (!(best > 0.0)) return 0.0;
   const double margin = 1.0 - next / best;
@@ -326,6 +358,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     const double bpm = beats * 60.0 / loopSeconds;
     double score = fit.alignment * std::pow(beats, 1.0 - kDensity) * TempoPrior(bpm) * countPrior;
     if (beats % 2 == 0 && beats >= 4) score *= std::exp(kBackbeatWeight * fit.backbeat);
+    if (EightToTheBeat(curves, period, fit.phase)) score *= kEightToTheBeat;
     scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
   }
   if (scored.empty()) return guess;
