@@ -56,7 +56,7 @@ constexpr double kOnlyOnBeats = 0.4;  // how much of a track its tempo is heard 
 // so filled is likelier half a beat of twice the tempo, by this much.
 constexpr double kSteadySixteenths = 1.5;
 constexpr double kSteadyThirtySeconds = 1.0;
-constexpr double kEightToTheBeat = 0.3;
+constexpr double kEightToTheBeat = 0.15;
 
 double TempoPrior(double bpm) {
   const double octaves = std::log2(bpm / kPriorCentreBpm);
@@ -432,8 +432,10 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
     const double support = fit.alignment > 0.0
                                ? std::clamp(std::pow(half.alignment / fit.alignment, 0.5), 0.7, 1.1)
                                : 1.0;
+    const double steady =
+        EightToTheBeat(curves, 60.0 * fps / bpm, fit.phase) ? kEightToTheBeat : 1.0;
     return fit.alignment * std::pow(bpm / 60.0, 1.0 - kDensity) * TempoPrior(bpm) *
-           std::exp(kBackbeatWeight * fit.backbeat) * support;
+           std::exp(kBackbeatWeight * fit.backbeat) * support * steady;
   };
   // Coarse, then fine around the best few.
   struct Scored {

@@ -75,6 +75,27 @@ TEST(AnalysisAccuracy, DrumLoopsGetTheirBeats) {
   EXPECT_GE(beats.Share(), kGoal);
 }
 
+TEST(AnalysisAccuracy, TrapWithSixteenthHatsIsNotHalved) {
+  // Hats at eight to the beat of half the tempo are sixteenths of the whole:
+  // the count is the fast one, and sure.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm : {140, 144, 146, 150, 155, 160}) {
+    for (int bars : {2, 4}) {
+      const std::string path = dir / Numbered("trap", i);
+      synthetic::WriteWave(path, synthetic::TrapLoop(bpm, bars, 22050, 3000u + i), 2);
+      const auto found = AnalyzeFile(path, {.beats = true});
+      beats.Count(found.beats.value == 4 * bars && !found.beats.Unsure(),
+                  std::to_string(bpm) + " BPM, " + std::to_string(bars) + " bars: got " +
+                      Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+      ++i;
+    }
+  }
+  beats.Print("trap loops, beats");
+  EXPECT_GE(beats.Share(), kGoal);
+}
+
 TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
   testing_support::TempDir dir;
   Tally tempos;

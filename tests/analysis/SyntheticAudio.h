@@ -122,6 +122,30 @@ inline Audio DrumLoop(double bpm, int bars, int pattern, int rate, uint32_t seed
   return a;
 }
 
+// A trap groove: kicks on 1 and off the beat, a clap on 3 only (half-time
+// feel) and closed hats on every sixteenth, played `bars` times at `bpm`.
+inline Audio TrapLoop(double bpm, int bars, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Audio a;
+  a.rate = rate;
+  const double step = 60.0 / bpm / 4.0;
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 16 * step * rate)), 0.0f);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  auto hit = [&](Drum d, int s, float gain) {
+    const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
+    AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
+  };
+  for (int bar = 0; bar < bars; ++bar) {
+    const int b = bar * 16;
+    for (int s : bar % 2 ? std::vector<int>{0, 3, 10, 14} : std::vector<int>{0, 7, 10})
+      hit(Drum::kKick, b + s, 0.9f);
+    hit(Drum::kClap, b + 8, 0.6f);
+    for (int s = 0; s < 16; ++s) hit(Drum::kClosedHat, b + s, s % 2 ? 0.12f : 0.2f);
+  }
+  for (float& s : a.samples) s = std::tanh(s);
+  return a;
+}
+
 // A held note of MIDI number `midi`: `timbre` 0 sine, 1 saw-like, 2 hollow
 // (odd harmonics), with a short attack, a slight vibrato and a release.
 inline Audio HeldNote(int midi, double seconds, int timbre, int rate) {
