@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,35 @@ TEST(AnalysisAccuracy, ShortNamedFilesTakeTheirName) {
   roots.Print("named files, roots");
   EXPECT_EQ(beats.right, beats.total);
   EXPECT_EQ(roots.right, roots.total);
+}
+
+TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
+  // Held notes give no pulse to confirm the name: a tempo loops are named at
+  // is taken as it is; one above it may be a name in double time.
+  struct Case {
+    const char* name;
+    double bpm;
+    int beats;
+    bool sure;
+    std::optional<int> runnerUp;
+  };
+  const Case cases[] = {
+      {"Pluck 98bpm.wav", 98, 16, true, std::nullopt},
+      {"Pad 60 BPM.wav", 60, 8, true, std::nullopt},
+      {"Pluck 196bpm.wav", 196, 32, false, 16},
+      {"Riser_200_BPM.wav", 200, 16, false, 8},
+  };
+  testing_support::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, synthetic::HeldNote(60, c.beats * 60.0 / c.bpm, 1, 22050));
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, c.beats) << c.name;
+    EXPECT_EQ(found.beats.source, Source::kName) << c.name;
+    EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name;
+    EXPECT_EQ(found.beats.runnerUp, c.runnerUp) << c.name;
+    EXPECT_EQ(!found.tempo.Unsure(), c.sure) << c.name;
+  }
 }
 
 }  // namespace
