@@ -154,9 +154,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     // A count short of a bar whose double is a whole bar may be named in
     // half time: only the sound can tell.
     const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
-    double confidence = partBar ? kSureConfidence * 0.9 : 1.0;
-    std::optional<int> runnerUp = partBar ? std::optional<int>(beats * 2) : std::nullopt;
-    if (novelty && seconds <= kMaxLoopSeconds) {
+    // A named tempo whose half and double are both tempos few loops have is
+    // meant as it is: the sound is not asked about the level.
+    const bool onlyLevel = !UsualLoopTempo(namedBpm * 2.0) && !UsualLoopTempo(namedBpm / 2.0);
+    double confidence = partBar && !onlyLevel ? kSureConfidence * 0.9 : 1.0;
+    std::optional<int> runnerUp =
+        partBar && !onlyLevel ? std::optional<int>(beats * 2) : std::nullopt;
+    if (novelty && seconds <= kMaxLoopSeconds && !onlyLevel) {
       std::vector<int> levels = {beats, beats * 2};
       if (beats % 2 == 0) levels.push_back(beats / 2);
       const Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);

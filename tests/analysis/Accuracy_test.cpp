@@ -175,7 +175,8 @@ TEST(AnalysisAccuracy, ShortNamedFilesTakeTheirName) {
 
 TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
   // Held notes give no pulse to confirm the name: a tempo loops are named at
-  // is taken as it is; one above it may be a name in double time.
+  // is taken as it is; one above it may be a name in double time. A tempo
+  // whose half and double loops are hardly ever at is meant as it is.
   struct Case {
     const char* name;
     double bpm;
@@ -188,6 +189,9 @@ TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
       {"Pad 60 BPM.wav", 60, 8, true, std::nullopt},
       {"Pluck 196bpm.wav", 196, 32, false, 16},
       {"Riser_200_BPM.wav", 200, 16, false, 8},
+      // Half a bar may be a bar named in half time, unless that would be too fast.
+      {"Stab 140bpm.wav", 140, 2, false, 4},
+      {"Stab 100bpm.wav", 100, 2, true, std::nullopt},
   };
   testing_support::TempDir dir;
   for (const Case& c : cases) {
