@@ -57,6 +57,12 @@ constexpr double kOnlyOnBeats = 0.4;  // how much of a track its tempo is heard 
 constexpr double kSteadySixteenths = 1.5;
 constexpr double kSteadyThirtySeconds = 1.0;
 constexpr double kEightToTheBeat = 0.15;
+// High-band onsets this strong on the off-beat eighths, and below the other
+// on the odd sixteenths, divide a beat in two; such a beat is likelier by
+// this much.
+constexpr double kClearEighths = 2.0;
+constexpr double kFaintSixteenths = 1.0;
+constexpr double kTwoToTheBeat = 1.8;
 
 double TempoPrior(double bpm) {
   const double octaves = std::log2(bpm / kPriorCentreBpm);
@@ -104,7 +110,8 @@ std::vector<float> Reach(const std::vector<float>& curve, int reach, bool wrap) 
 
 struct Curves {
   std::vector<float> all, low, high;
-  double baseline = 0.0;  // mean of `all`
+  double baseline = 0.0;      // mean of `all`
+  double highBaseline = 0.0;  // mean of `high`
   bool wrap = false;
 };
 
@@ -119,6 +126,8 @@ Curves Prepare(const Novelty& novelty, std::size_t frames, bool wrap) {
   c.low = Reach(cut(novelty.low), reach, wrap);
   c.high = Reach(cut(novelty.high), reach, wrap);
   c.baseline = std::accumulate(c.all.begin(), c.all.end(), 0.0) / static_cast<double>(c.all.size());
+  c.highBaseline =
+      std::accumulate(c.high.begin(), c.high.end(), 0.0) / static_cast<double>(c.high.size());
   return c;
 }
 
@@ -246,21 +255,23 @@ double OffBeats(const Curves& c, double period, double phase) {
   return strongest;
 }
 
-// The mean strength, over the baseline, at the odd multiples of a beat's
-// `division`-th: at its off-beat eighths for 2, its odd sixteenths for 4.
-double Subdivision(const Curves& c, double period, double phase, int division) {
-  const auto size = static_cast<long>(c.all.size());
+// The mean strength of `curve`, over its mean `baseline`, at the odd
+// multiples of a beat's `division`-th: at its off-beat eighths for 2, its
+// odd sixteenths for 4.
+double Subdivision(const std::vector<float>& curve, double baseline, bool wrap, double period,
+                   double phase, int division) {
+  const auto size = static_cast<long>(curve.size());
   const double step = period / division;
   double sum = 0.0;
   int count = 0;
   for (double at = phase + step; at < static_cast<double>(size) - 0.5; at += 2.0 * step) {
     long i = std::lround(at);
-    if (c.wrap) i = (i % size + size) % size;
+    if (wrap) i = (i % size + size) % size;
     if (i < 0 || i >= size) continue;
-    sum += c.all[static_cast<std::size_t>(i)];
+    sum += curve[static_cast<std::size_t>(i)];
     ++count;
   }
-  return count > 0 && c.baseline > 0.0 ? sum / count / c.baseline : 0.0;
+  return count > 0 && baseline > 0.0 ? sum / count / baseline : 0.0;
 }
 
 // Whether a steady layer runs at eight to a beat of `period`: onsets on the
@@ -268,8 +279,17 @@ double Subdivision(const Curves& c, double period, double phase, int division) {
 // steady notes (sixteenths); a layer twice as fast is the sixteenths of a
 // beat twice as fast (trap hats, quick arpeggios).
 bool EightToTheBeat(const Curves& c, double period, double phase) {
-  return Subdivision(c, period, phase, 4) >= kSteadySixteenths &&
-         Subdivision(c, period, phase, 8) >= kSteadyThirtySeconds;
+  return Subdivision(c.all, c.baseline, c.wrap, period, phase, 4) >= kSteadySixteenths &&
+         Subdivision(c.all, c.baseline, c.wrap, period, phase, 8) >= kSteadyThirtySeconds;
+}
+
+// Whether hats or the attacks of notes split each beat of `period` in two:
+// clearly on the off-beat eighths, hardly on the sixteenths. A beat is most
+// often so divided; the same hits are sixteenths of half the tempo, or
+// beats of twice it, less often.
+bool TwoToTheBeat(const Curves& c, double period, double phase) {
+  return Subdivision(c.high, c.highBaseline, c.wrap, period, phase, 2) >= kClearEighths &&
+         Subdivision(c.high, c.highBaseline, c.wrap, period, phase, 4) < kFaintSixteenths;
 }
 
 double Confidence(double best, double next, double alignment) {
@@ -359,6 +379,9 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     double score = fit.alignment * std::pow(beats, 1.0 - kDensity) * TempoPrior(bpm) * countPrior;
     if (beats % 2 == 0 && beats >= 4) score *= std::exp(kBackbeatWeight * fit.backbeat);
     if (EightToTheBeat(curves, period, fit.phase)) score *= kEightToTheBeat;
+    // Only among the tempos loops mostly have: outside them the prior decides.
+    if (bpm >= kSoftLowBpm && bpm <= kSoftHighBpm && TwoToTheBeat(curves, period, fit.phase))
+      score *= kTwoToTheBeat;
     scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
   }
   if (scored.empty()) return guess;
