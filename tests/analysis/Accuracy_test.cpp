@@ -97,6 +97,46 @@ TEST(AnalysisAccuracy, TrapWithSixteenthHatsIsNotHalved) {
   EXPECT_GE(beats.Share(), kGoal);
 }
 
+TEST(AnalysisAccuracy, EighthNoteLinesAreHeardAtTheirTempo) {
+  // Straight eighths at 72-90 BPM are quarters at 144-180 as well: the beat
+  // split in two is the likelier reading, sure once the tempo leaves no doubt.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm : {72, 76, 80, 85, 90}) {
+    for (int bars : {2, 4}) {
+      const std::string path = dir / Numbered("eighths", i++);
+      synthetic::WriteWave(path, synthetic::EighthNoteLine(bpm, bars, 22050));
+      const auto found = AnalyzeFile(path, {.beats = true});
+      beats.Count(found.beats.value == 4 * bars && (bpm < 85 || !found.beats.Unsure()),
+                  std::to_string(bpm) + " BPM, " + std::to_string(bars) + " bars: got " +
+                      Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+    }
+  }
+  beats.Print("eighth-note lines, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
+TEST(AnalysisAccuracy, AHalfTimeGrooveIsRightOrUnsure) {
+  // Kick on 1, snare on 3, eighth hats at 140-160 BPM is a backbeat at half
+  // the tempo too: a count may be unsure, never sure and wrong.
+  testing_support::TempDir dir;
+  int i = 0;
+  for (int bpm : {140, 145, 150, 155, 160}) {
+    for (int bars : {1, 2, 4}) {
+      const std::string path = dir / Numbered("halftime", i);
+      synthetic::WriteWave(path, synthetic::HalfTimeLoop(bpm, bars, 22050, 4000u + i++), 2);
+      const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+      ASSERT_TRUE(found.beats.value) << bpm << " BPM, " << bars << " bars";
+      EXPECT_TRUE(*found.beats.value == 4 * bars || found.beats.Unsure())
+          << bpm << " BPM, " << bars << " bars: " << Shown(found.beats);
+      ASSERT_TRUE(found.tempo.value) << bpm << " BPM, " << bars << " bars";
+      EXPECT_TRUE(std::abs(*found.tempo.value - bpm) < 0.5 || found.tempo.Unsure())
+          << bpm << " BPM, " << bars << " bars: tempo " << *found.tempo.value;
+    }
+  }
+}
+
 TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
   testing_support::TempDir dir;
   Tally tempos;
