@@ -32,8 +32,8 @@ constexpr double kSilentEndShare = 1e-4;  // -40 dB
 // How much more a count heard is trusted when the name says the same: two
 // sources agreeing, though packs name some loops in half or double time.
 constexpr double kNameAgreement = 1.2;
-// The sound overrules a fitting name's count only when this sure.
-constexpr double kOverrideName = 0.6;
+// The sound overrules a fitting name's count when sure of its own.
+constexpr double kOverrideName = kSureConfidence;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.03;
