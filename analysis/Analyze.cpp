@@ -163,7 +163,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (novelty && seconds <= kMaxLoopSeconds && !onlyLevel) {
       std::vector<int> levels = {beats, beats * 2};
       if (beats % 2 == 0) levels.push_back(beats / 2);
-      const Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
+      Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
+      // A level the sound leaves open is the name's to give.
+      if (level.levelOpen) level = {};
       if (level.value && *level.value != beats) {
         if (level.confidence >= kOverrideName) {
           runnerUp = beats;

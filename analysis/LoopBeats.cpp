@@ -432,6 +432,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   if (hasDouble && OffBeats(curves, best.period, best.phase) < kMinOffBeats &&
       std::abs(FitGrid(curves, best.period).backbeat) < kClearBackbeat) {
     guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
+    guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;
   }
   return guess;

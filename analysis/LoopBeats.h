@@ -37,6 +37,9 @@ struct Guess {
   // The grid fits only a little stretched: the file is not cut exactly to
   // its beats (a track with a lead-in, a loop trimmed a little).
   bool stretched = false;
+  // Sound only on the beats, nothing between them: the count and its double
+  // fit the same hits, and only the tempo's likelihood chose between them.
+  bool levelOpen = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which

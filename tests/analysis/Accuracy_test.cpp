@@ -97,6 +97,26 @@ TEST(AnalysisAccuracy, TrapWithSixteenthHatsIsNotHalved) {
   EXPECT_GE(beats.Share(), kGoal);
 }
 
+TEST(AnalysisAccuracy, EvenNotesOnTheBeatLeaveTheLevelToTheName) {
+  // Eight even notes are eight beats or sixteen eighths alike: the sound
+  // guesses, unsure; a name that fits either decides.
+  testing_support::TempDir dir;
+  const auto notes = synthetic::NotesOnTheBeat(80, 8, 22050);
+  const struct {
+    const char* name;
+    int beats;
+    bool sure;
+  } cases[] = {
+      {"keys loop.wav", 8, false}, {"Keys 80bpm.wav", 8, true}, {"Keys 160bpm.wav", 16, true}};
+  for (const auto& c : cases) {
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, notes);
+    const auto found = AnalyzeFile(path, {.beats = true});
+    EXPECT_EQ(found.beats.value, c.beats) << c.name;
+    EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name;
+  }
+}
+
 TEST(AnalysisAccuracy, EighthNoteLinesAreHeardAtTheirTempo) {
   // Straight eighths at 72-90 BPM are quarters at 144-180 as well: the beat
   // split in two is the likelier reading, sure once the tempo leaves no doubt.

@@ -214,6 +214,21 @@ inline Audio EighthNoteLine(double bpm, int bars, int rate) {
   return a;
 }
 
+// A short note on each of `beats` beats at `bpm`, all alike, nothing between.
+inline Audio NotesOnTheBeat(double bpm, int beats, int rate) {
+  Audio a;
+  a.rate = rate;
+  const double beat = 60.0 / bpm;
+  a.samples.assign(static_cast<std::size_t>(std::llround(beats * beat * rate)), 0.0f);
+  for (int b = 0; b < beats; ++b) {
+    const Audio note = HeldNote(b / 4 % 2 ? 50 : 45, beat * 0.5, 1, rate);
+    const auto at = static_cast<std::size_t>(std::llround(b * beat * rate));
+    for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
+      a.samples[at + i] += note.samples[i];
+  }
+  return a;
+}
+
 // A struck metal plate or cymbal: many partials at no common tuning, each
 // decaying on its own, with a burst of noise at the strike.
 inline Audio MetalHit(double seconds, int rate, uint32_t seed) {
