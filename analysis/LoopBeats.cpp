@@ -18,7 +18,7 @@ constexpr double kPriorCentreBpm = 110.0;
 constexpr double kPriorOctaves = 0.6;  // spread of the tempo prior, in octaves
 constexpr double kSoftLowBpm = 72.0;   // below and above these the prior falls fast
 constexpr double kSoftHighBpm = 182.0;
-constexpr double kUsualNamedLowBpm = 60.0;
+constexpr double kUsualNamedLowBpm = 60.0;  // slow loops are named as slow as this
 // How much a denser grid is favoured for landing on more onsets: a grid of
 // twice the beats scores 2^(1 - kDensity) times its mean per beat.
 constexpr double kDensity = 0.8;
