@@ -178,6 +178,20 @@ TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
   EXPECT_GE(tempos.Share(), kGoal);
 }
 
+TEST(AnalysisAccuracy, AHeardTempoThatGivesALoopNoWholeBeatsIsUnsure) {
+  // Four bars and half a beat: the pulse is heard, but the length does not
+  // confirm it.
+  testing_support::TempDir dir;
+  auto loop = synthetic::DrumLoop(120, 4, 0, 22050, 7);
+  loop.samples.resize(loop.samples.size() + 22050 / 4, 0.0f);
+  const std::string path = dir / "cut_loop.wav";
+  synthetic::WriteWave(path, loop);
+  const auto found = AnalyzeFile(path, {.tempo = true});
+  ASSERT_TRUE(found.tempo.value);
+  EXPECT_NEAR(*found.tempo.value, 120.0, 1.0);
+  EXPECT_TRUE(found.tempo.Unsure());
+}
+
 TEST(AnalysisAccuracy, HeldNotesGetTheirRoot) {
   testing_support::TempDir dir;
   Tally roots;
