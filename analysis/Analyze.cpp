@@ -29,6 +29,9 @@ constexpr double kMaxLoopSeconds = 130.0;
 // energy) dies away rather than loops.
 constexpr double kSilenceWindowSeconds = 0.05;
 constexpr double kSilentEndShare = 1e-4;  // -40 dB
+// A sound whose energy comes back to this many times its least after a
+// dip is struck again (6 dB).
+constexpr double kSwellAgain = 4.0;
 // How much more a count heard is trusted when the name says the same: two
 // sources agreeing, though packs name some loops in half or double time.
 constexpr double kNameAgreement = 1.2;
@@ -84,6 +87,36 @@ bool EndsInSilence(const MonoAudio& audio) {
   double loudest = 0.0;
   for (std::size_t at = 0; at + window <= n; at += window) loudest = std::max(loudest, energy(at));
   return energy(n - window) <= loudest * kSilentEndShare;
+}
+
+// Whether the sound is one event dying away: once it sounds, it never
+// comes back after a dip (a one-shot, however it trembles as it rings).
+bool DecaysOnce(const MonoAudio& audio) {
+  const auto window = static_cast<std::size_t>(kSilenceWindowSeconds * audio.rate);
+  const std::size_t n = audio.samples.size();
+  if (window == 0 || n < 4 * window) return false;
+  std::vector<double> energy;
+  for (std::size_t at = 0; at + window <= n; at += window) {
+    double sum = 0.0;
+    for (std::size_t i = at; i < at + window; ++i)
+      sum += double(audio.samples[i]) * audio.samples[i];
+    energy.push_back(sum);
+  }
+  const double floor = *std::max_element(energy.begin(), energy.end()) * kSilentEndShare;
+  bool sounding = false, fell = false;
+  double least = 0.0;
+  for (std::size_t i = 1; i < energy.size(); ++i) {
+    const double e = energy[i];
+    if (!sounding) {
+      sounding = e > floor;
+    } else if (e < energy[i - 1]) {
+      least = fell ? std::min(least, e) : e;
+      fell = true;
+    } else if (fell && e > least * kSwellAgain && e > floor) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -154,12 +187,18 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     // A count short of a bar whose double is a whole bar may be named in
     // half time: only the sound can tell.
     const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
-    double confidence = partBar ? kSureConfidence * 0.9 : 1.0;
-    std::optional<int> runnerUp = partBar ? std::optional<int>(beats * 2) : std::nullopt;
-    if (novelty && seconds <= kMaxLoopSeconds) {
+    // A named tempo whose half and double are both tempos few loops have is
+    // meant as it is: the sound is not asked about the level.
+    const bool onlyLevel = !UsualLoopTempo(namedBpm * 2.0) && !UsualLoopTempo(namedBpm / 2.0);
+    double confidence = partBar && !onlyLevel ? kSureConfidence * 0.9 : 1.0;
+    std::optional<int> runnerUp =
+        partBar && !onlyLevel ? std::optional<int>(beats * 2) : std::nullopt;
+    if (novelty && seconds <= kMaxLoopSeconds && !onlyLevel) {
       std::vector<int> levels = {beats, beats * 2};
       if (beats % 2 == 0) levels.push_back(beats / 2);
-      const Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
+      Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
+      // A level the sound leaves open is the name's to give.
+      if (level.levelOpen) level = {};
       if (level.value && *level.value != beats) {
         if (level.confidence >= kOverrideName) {
           runnerUp = beats;
@@ -174,6 +213,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // name some loops in half or double time.
         runnerUp = level.runnerUp;
         confidence = std::min(1.0, level.confidence * kNameAgreement);
+      } else if (!UsualLoopTempo(namedBpm) && beats % 2 == 0) {
+        // Nothing heard to confirm a tempo few loops have: its half may be meant.
+        runnerUp = namedBpm > 100.0 ? beats / 2 : beats * 2;
+        confidence = std::min(confidence, kSureConfidence * 0.9);
       }
     }
     if (request.beats) result.beats = {beats, Source::kName, confidence, runnerUp};
@@ -188,7 +231,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool needBeats = request.beats && !result.beats.value;
   const bool needTempo = request.tempo && !result.tempo.value;
   if (novelty && (needBeats || needTempo || needRoot)) {
-    if (seconds <= kMaxLoopSeconds) loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
+    // One sound dying away is no loop, whatever trembles in its ring.
+    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(audio)))
+      loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
     heardPulse = loop.value.has_value() || (namedCount > 0);
     TempoGuess heard;
     if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(*novelty);
@@ -226,6 +271,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
                         loopFirst ? *heard.bpm : loopBpm};
       } else if (heard.bpm) {
         result.tempo = {heard.bpm, Source::kSound, heard.confidence, heard.runnerUp};
+        // A loop's tempo gives it a whole number of beats; one that does not
+        // is a guess.
+        if (seconds <= kMaxLoopSeconds && !FittingTempo(seconds, *heard.bpm))
+          result.tempo.confidence = std::min(result.tempo.confidence, kDisagreeing);
       }
     }
   }

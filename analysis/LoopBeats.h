@@ -19,9 +19,14 @@ inline constexpr double kBeatFitTolerance = 0.01;
 [[nodiscard]] std::optional<int> BeatsForTempo(double seconds, double bpm);
 
 // The tempo a name gives a loop of `seconds`: `bpm` when it fits a whole
-// number of beats, else its double or half when that fits (a name may count
-// in half or double time); nothing when none fits.
+// number of beats that a loop may have (see BeatsFromNovelty, and one beat
+// for a chop), else its double or half when that fits (a name may count in
+// half or double time); nothing when none fits.
 [[nodiscard]] std::optional<double> FittingTempo(double seconds, double bpm);
+
+// Whether most loops at `bpm` would be named so (about 60 to 182 BPM), rather
+// than at half or double of it.
+[[nodiscard]] bool UsualLoopTempo(double bpm);
 
 // A guess with how far it stands above the next best.
 struct Guess {
@@ -31,14 +36,18 @@ struct Guess {
   // The grid fits only a little stretched: the file is not cut exactly to
   // its beats (a track with a lead-in, a loop trimmed a little).
   bool stretched = false;
+  // Sound only on the beats, nothing between them: the count and its double
+  // fit the same hits, and only the tempo's likelihood chose between them.
+  bool levelOpen = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which
 // may cover only its start). Each plausible count (four beats times a power
 // of two first, and 2, 3, 6, 12, 24 and odd numbers of bars) is scored by
 // how well its grid lines up with the onsets at its best phase, by how
-// likely its tempo is, and by how its beats look (kicks on the down beats,
-// snares on the back beats). Nothing for silence, noise, held sounds, one
+// likely its tempo is, by how its beats look (kicks on the down beats,
+// snares on the back beats) and by how they are divided (most often in two;
+// never steadily in eight). Nothing for silence, noise, held sounds, one
 // decaying event, or a loop too short to hold two beats.
 //
 // `only`, when not empty, limits the counts weighed (a name's count and its
