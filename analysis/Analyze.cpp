@@ -8,6 +8,7 @@
 #include "analysis/LoopBeats.h"
 #include "analysis/Novelty.h"
 #include "analysis/Pitch.h"
+#include "analysis/SoundRoot.h"
 
 namespace analysis {
 
@@ -39,24 +40,6 @@ constexpr double kOverrideName = 0.6;
 constexpr double kTempoAgreement = 0.03;
 // How sure a tempo is when the loop's beats and the pulse heard disagree.
 constexpr double kDisagreeing = kSureConfidence * 0.9;
-// Below this share of its sound (above the bass register) in clear notes, a
-// file is drums, noise or speech: it gets a root only from one clear, held
-// pitch, and a loop not even from that (a tuned kick's tail is no root).
-constexpr double kMinTonality = 0.26;
-// Notes and their harmonics share one tuning; a cymbal's or a snare's
-// modes fall anywhere between semitones.
-constexpr double kMinTuning = 0.45;
-constexpr double kClearTuning = 0.2;  // this far above the least, fully clear
-constexpr double kBassOnlyUpper = 0.5;
-constexpr double kBassOnlyShare = 0.75;
-// Cymbals, hats and most noise lie above the register of notes.
-constexpr double kMinNoteBandShare = 0.5;
-// One note heard in most frames is the root, with its octave.
-constexpr double kNotePitchedShare = 0.5;
-constexpr double kNoteShare = 0.6;
-// In drums and noise, a note must sound nearly throughout (an 808's sub).
-constexpr double kPercussiveNotePitchedShare = 0.8;
-
 Found<int> Sure(int value, Source source) {
   return {value, source, 1.0, {}};
 }
@@ -123,11 +106,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   if (request.root && result.namedKey) {
     result.root = Sure(result.namedKey->note, Source::kName);
     result.rootMode = result.namedKey->minor ? KeyMode::kMinor : KeyMode::kMajor;
+    result.rootMidi = result.namedKey->midi;
   }
 
   const bool wantPulse = request.beats || request.tempo;
   const bool needRoot = request.root && !result.root.value;
-  if (!wantPulse && !needRoot) return result;
+  // A named key is checked against the sound, which also gives its octave.
+  const bool checkName = request.root && result.namedKey && SoundFile::CanListen();
+  if (!wantPulse && !needRoot && !checkName) return result;
   if (!SoundFile::CanListen()) {
     // Only the name can answer; a beat count or tempo it leaves open cannot be heard.
     if (request.beats && namedCount > 0) result.beats = Sure(namedCount, Source::kName);
@@ -187,7 +173,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
 
   const bool needBeats = request.beats && !result.beats.value;
   const bool needTempo = request.tempo && !result.tempo.value;
-  if (novelty && (needBeats || needTempo || needRoot)) {
+  if (novelty && (needBeats || needTempo || needRoot || checkName)) {
     if (seconds <= kMaxLoopSeconds) loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
     heardPulse = loop.value.has_value() || (namedCount > 0);
     TempoGuess heard;
@@ -230,37 +216,24 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     }
   }
 
-  if (needRoot) {
+  if (needRoot || checkName) {
     const MonoAudio start = sound.ReadMono(kMaxPitchSeconds, kPitchRate);
-    const std::optional<HeardPitch> pitch = PitchOf(start);
     MonoAudio harmony = audio;
     harmony.samples.resize(
         std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
-    const KeyGuess key = KeyOf(harmony);
-    // Pitched sound only in the bass register under a noisy top is a tuned
-    // kick's tail or a drum's body, not a bass line.
-    const bool bassOnly =
-        key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
-    const bool tonal = key.upperTonality >= kMinTonality &&
-                       key.noteBandShare >= kMinNoteBandShare && key.tuning >= kMinTuning &&
-                       !bassOnly;
-    const bool noteRules =
-        pitch && pitch->noteShare >= kNoteShare && (tonal || !heardPulse) &&
-        pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
-    // A single note (a one-shot, a held note, a bass on one note) is its own
-    // root; harmony that moves gives its key's tonic.
-    if (noteRules &&
-        (!heardPulse || !key.tonic || pitch->noteShare >= 0.8 || *key.tonic == pitch->pitchClass)) {
-      const double confidence = std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
-                                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0);
-      result.root = {pitch->pitchClass, Source::kSound, confidence, pitch->runnerUp};
-      result.rootMidi = static_cast<int>(std::lround(pitch->midi));
-    } else if (tonal && key.tonic) {
-      // Peaks that share one tuning less than notes do (chorus, metal) make
-      // the key less sure.
-      const double harmonic = std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0);
-      result.root = {key.tonic, Source::kSound, key.confidence * harmonic, key.runnerUp};
-      result.rootMode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
+    const int heardBeats = loop.value ? *loop.value : namedCount;
+    const KeyGuess key =
+        KeyOf(harmony, heardBeats > 0 ? std::optional(seconds / heardBeats) : std::nullopt);
+    const SoundRoot heard = RootFromSound(key, PitchOf(start), heardPulse);
+    if (needRoot) {
+      result.root = heard.root;
+      result.rootMode = heard.mode;
+      result.rootMidi = heard.midi;
+    } else {
+      const SoundRoot named = NamedRootHeard(*result.namedKey, heard, key);
+      result.root = named.root;
+      // A one-shot's octave; a loop's tonic has none.
+      if (!result.rootMidi && !heardPulse) result.rootMidi = named.midi;
     }
   }
   return result;

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/SoundRoot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace analysis {
+
+namespace {
+
+// A file is drums, noise or speech unless enough of its sound above the bass
+// register lies in clear peaks, and those peaks share one tuning as notes
+// and their harmonics do (a cymbal's or a snare's modes fall anywhere between
+// semitones). A breathy lead has few clear peaks but keeps its tuning.
+// Otherwise it gets a root only from one clear, held pitch, and a loop not
+// even from that (a tuned kick's tail is no root).
+constexpr double kMinTonality = 0.08;
+constexpr double kMinTuning = 0.38;
+constexpr double kTonalityForTuning = 0.5;  // tuning and this share of tonality
+constexpr double kMinHarmonicity = 0.6;
+constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully clear
+// Pitched sound only in the bass register under a noisy top is a tuned
+// kick's tail or a drum's body, not a bass line.
+constexpr double kBassOnlyUpper = 0.5;
+constexpr double kBassOnlyShare = 0.75;
+// Cymbals, hats and most noise lie above the register of notes.
+constexpr double kMinNoteBandShare = 0.5;
+// One note heard in most frames is the root, with its octave.
+constexpr double kNotePitchedShare = 0.5;
+constexpr double kNoteShare = 0.6;
+constexpr double kSingleNoteShare = 0.8;  // in a loop: one note, whatever the key
+// In drums and noise, a note must sound nearly throughout (an 808's sub).
+constexpr double kPercussiveNotePitchedShare = 0.8;
+constexpr double kDrumNoteShare = 0.6;  // of the confidence
+// A beat of hits on one pitch class and little else, above the bass, is a
+// tuned drum (bongos, a cowbell) rather than a line or a held note.
+constexpr double kTunedDrumDominance = 0.7;
+constexpr double kTunedDrumLowestMidi = 60.0;
+constexpr double kTunedDrumSustain = 0.7;
+// How far below the best key's score the named tonic's must fall for the
+// sound to contradict the name.
+constexpr double kNameContradiction = 0.5;
+
+}  // namespace
+
+SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pitch, bool pulse) {
+  SoundRoot out;
+  const bool bassOnly =
+      key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
+  const double harmonicity = key.tuning + kTonalityForTuning * key.upperTonality;
+  const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare &&
+                     key.tuning >= kMinTuning && harmonicity >= kMinHarmonicity && !bassOnly;
+  const bool tunedDrum = pulse && key.dominance >= kTunedDrumDominance &&
+                         key.sustain < kTunedDrumSustain && pitch &&
+                         pitch->midi >= kTunedDrumLowestMidi;
+  if (tunedDrum) return out;
+  const bool noteRules =
+      pitch && pitch->noteShare >= kNoteShare && (tonal || !pulse) &&
+      pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
+  // Peaks that share one tuning less than notes do (chorus, metal) make the
+  // key less sure.
+  const double keyConfidence =
+      tonal && key.tonic
+          ? key.confidence *
+                std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0)
+          : 0.0;
+  const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
+  // A single note (a one-shot, a held note, a bass on one note) is its own
+  // root; harmony that moves gives its key's tonic.
+  if (noteRules && (!pulse || !key.tonic || pitch->noteShare >= kSingleNoteShare || keyAgrees)) {
+    // A drum's note (a tuned kick, a tom) is never as sure as an
+    // instrument's: its partials do not share the note's tuning.
+    double confidence = std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                        std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
+                        (tonal ? 1.0 : kDrumNoteShare);
+    // The note and the key agreeing are two witnesses; a loop's key sure of
+    // another tonic leaves the note in doubt.
+    if (keyAgrees) {
+      confidence = 1.0 - (1.0 - confidence) * (1.0 - keyConfidence);
+    } else if (pulse) {
+      confidence *= 1.0 - keyConfidence;
+    }
+    out.root = {pitch->pitchClass, Source::kSound, confidence,
+                keyAgrees || !key.tonic ? pitch->runnerUp : key.tonic};
+    out.midi = static_cast<int>(std::lround(pitch->midi));
+  } else if (tonal && key.tonic) {
+    out.root = {key.tonic, Source::kSound, keyConfidence, key.runnerUp};
+    out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
+  }
+  return out;
+}
+
+SoundRoot NamedRootHeard(const NamedKey& named, const SoundRoot& heard, const KeyGuess& key) {
+  SoundRoot out;
+  out.root = {named.note, Source::kName, 1.0, {}};
+  if (!heard.root.value) return out;
+  const int sound = *heard.root.value;
+  if (sound == named.note) {
+    out.midi = heard.midi;
+    return out;
+  }
+  if (heard.root.Unsure()) return out;
+  const int apart = ((named.note - sound) % 12 + 12) % 12;
+  const bool relative = (heard.mode == KeyMode::kMajor && named.minor && apart == 9) ||
+                        (heard.mode == KeyMode::kMinor && !named.minor && apart == 3);
+  const double best = *std::max_element(key.fit.begin(), key.fit.end());
+  if (!relative && best - key.fit[static_cast<std::size_t>(named.note)] >= kNameContradiction) {
+    out.root.confidence = kSureConfidence * 0.5;
+    out.root.runnerUp = sound;
+  }
+  return out;
+}
+
+}  // namespace analysis
