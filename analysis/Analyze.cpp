@@ -224,7 +224,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     const int heardBeats = loop.value ? *loop.value : namedCount;
     const KeyGuess key =
         KeyOf(harmony, heardBeats > 0 ? std::optional(seconds / heardBeats) : std::nullopt);
-    const SoundRoot heard = RootFromSound(key, PitchOf(start), heardPulse);
+    // A loop or a track rather than a one-shot: a beat heard, or no dying away.
+    const bool runsOn = heardPulse || (whole && !silentEnd);
+    const SoundRoot heard = RootFromSound(key, PitchOf(start), runsOn);
     if (needRoot) {
       result.root = heard.root;
       result.rootMode = heard.mode;
@@ -233,7 +235,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       const SoundRoot named = NamedRootHeard(*result.namedKey, heard, key);
       result.root = named.root;
       // A one-shot's octave; a loop's tonic has none.
-      if (!result.rootMidi && !heardPulse) result.rootMidi = named.midi;
+      if (!result.rootMidi && !runsOn) result.rootMidi = named.midi;
     }
   }
   return result;

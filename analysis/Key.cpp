@@ -20,7 +20,7 @@ namespace {
 constexpr uint_t kWindow = 8192;
 constexpr uint_t kHop = 2048;
 constexpr std::size_t kShortestWindow = 2048;
-constexpr double kLowestHz = 27.0;  // A0
+constexpr double kLowestHz = 20.0;
 constexpr double kHighestHz = 2000.0;
 constexpr double kUpperBottomHz = 150.0;
 constexpr double kPeakOverNeighbours = 2.5;
@@ -43,9 +43,14 @@ constexpr double kDefaultBeatSeconds = 0.5;
 // Sustain: blocks of 20 ms within 12 dB of the loud level.
 constexpr double kSustainBlockSeconds = 0.02;
 constexpr double kSustainShare = 0.063;
-// Confidence per unit of score margin over the next tonic.
-constexpr double kKeyMargin = 4.0;
-constexpr double kNearKeyMargin = 1.9;
+// The score margin over the next tonic at which a key is half sure (the
+// line between sure and unsure), by how far apart the two tonics lie. A key
+// and its relative or its neighbour a fifth away share all but one note and
+// most chords; a third away (a minor key's sixth degree, a major key's
+// third) they share a triad or two; the rest little.
+constexpr double kHalfSureMargin = 0.125;
+constexpr double kHalfSureMarginThird = 0.2;
+constexpr double kHalfSureMarginNear = 0.3;
 
 using Profile = std::array<double, 12>;
 // Krumhansl and Kessler's probe-tone ratings, averaged with Temperley's
@@ -323,9 +328,11 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds) {
   // A key and its neighbours a fourth, a fifth or a relative apart share
   // most of their notes: telling them apart needs a wider margin.
   const int apart = ((order[1] - order[0]) % 12 + 12) % 12;
-  const bool near = apart == 5 || apart == 7 || apart == 3 || apart == 9;
-  guess.confidence = std::clamp((best - next) * (near ? kNearKeyMargin : kKeyMargin), 0.0, 1.0) *
-                     std::clamp(best / 0.6, 0.0, 1.0);
+  const double halfSure = apart == 3 || apart == 9 || apart == 5 || apart == 7 ? kHalfSureMarginNear
+                          : apart == 4 || apart == 8 ? kHalfSureMarginThird
+                                                     : kHalfSureMargin;
+  guess.confidence =
+      std::clamp(0.5 * (best - next) / halfSure, 0.0, 1.0) * std::clamp(best / 0.6, 0.0, 1.0);
   return guess;
 }
 

@@ -15,7 +15,7 @@ namespace {
 // Otherwise it gets a root only from one clear, held pitch, and a loop not
 // even from that (a tuned kick's tail is no root).
 constexpr double kMinTonality = 0.08;
-constexpr double kMinTuning = 0.38;
+constexpr double kMinTuning = 0.3;
 constexpr double kTonalityForTuning = 0.5;  // tuning and this share of tonality
 constexpr double kMinHarmonicity = 0.6;
 constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully clear
@@ -32,6 +32,8 @@ constexpr double kSingleNoteShare = 0.8;  // in a loop: one note, whatever the k
 // In drums and noise, a note must sound nearly throughout (an 808's sub).
 constexpr double kPercussiveNotePitchedShare = 0.8;
 constexpr double kDrumNoteShare = 0.6;  // of the confidence
+// How much a disagreeing witness takes off the other's confidence, for its own.
+constexpr double kDisagreement = 0.5;
 // A beat of hits on one pitch class and little else, above the bass, is a
 // tuned drum (bongos, a cowbell) rather than a line or a held note.
 constexpr double kTunedDrumDominance = 0.7;
@@ -43,19 +45,19 @@ constexpr double kNameContradiction = 0.5;
 
 }  // namespace
 
-SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pitch, bool pulse) {
+SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pitch, bool runsOn) {
   SoundRoot out;
   const bool bassOnly =
       key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
   const double harmonicity = key.tuning + kTonalityForTuning * key.upperTonality;
   const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare &&
                      key.tuning >= kMinTuning && harmonicity >= kMinHarmonicity && !bassOnly;
-  const bool tunedDrum = pulse && key.dominance >= kTunedDrumDominance &&
+  const bool tunedDrum = runsOn && key.dominance >= kTunedDrumDominance &&
                          key.sustain < kTunedDrumSustain && pitch &&
                          pitch->midi >= kTunedDrumLowestMidi;
   if (tunedDrum) return out;
   const bool noteRules =
-      pitch && pitch->noteShare >= kNoteShare && (tonal || !pulse) &&
+      pitch && pitch->noteShare >= kNoteShare && (tonal || !runsOn) &&
       pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
   // Peaks that share one tuning less than notes do (chorus, metal) make the
   // key less sure.
@@ -65,26 +67,34 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                 std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0)
           : 0.0;
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
+  // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
+  // its partials do not share the note's tuning.
+  const double noteConfidence = noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                                                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
+                                                (tonal ? 1.0 : kDrumNoteShare)
+                                          : 0.0;
   // A single note (a one-shot, a held note, a bass on one note) is its own
-  // root; harmony that moves gives its key's tonic.
-  if (noteRules && (!pulse || !key.tonic || pitch->noteShare >= kSingleNoteShare || keyAgrees)) {
-    // A drum's note (a tuned kick, a tom) is never as sure as an
-    // instrument's: its partials do not share the note's tuning.
-    double confidence = std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
-                        std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
-                        (tonal ? 1.0 : kDrumNoteShare);
-    // The note and the key agreeing are two witnesses; a loop's key sure of
-    // another tonic leaves the note in doubt.
-    if (keyAgrees) {
-      confidence = 1.0 - (1.0 - confidence) * (1.0 - keyConfidence);
-    } else if (pulse) {
-      confidence *= 1.0 - keyConfidence;
+  // root; harmony that moves gives its key's tonic. In a loop the note (heard
+  // at its start) and the key (over its length) are two witnesses: agreeing,
+  // each makes the other surer; disagreeing, the surer one stands, in doubt
+  // as much as the other was sure.
+  const bool singleNote =
+      noteRules && (!runsOn || !key.tonic || pitch->noteShare >= kSingleNoteShare || keyAgrees);
+  if (singleNote && (!runsOn || keyAgrees || noteConfidence > keyConfidence)) {
+    double confidence = noteConfidence;
+    if (keyAgrees && runsOn) {
+      confidence = 1.0 - (1.0 - noteConfidence) * (1.0 - keyConfidence);
+    } else if (runsOn) {
+      confidence *= 1.0 - kDisagreement * keyConfidence;
     }
     out.root = {pitch->pitchClass, Source::kSound, confidence,
                 keyAgrees || !key.tonic ? pitch->runnerUp : key.tonic};
     out.midi = static_cast<int>(std::lround(pitch->midi));
   } else if (tonal && key.tonic) {
-    out.root = {key.tonic, Source::kSound, keyConfidence, key.runnerUp};
+    const double confidence =
+        keyConfidence * (singleNote ? 1.0 - kDisagreement * noteConfidence : 1.0);
+    out.root = {key.tonic, Source::kSound, confidence,
+                singleNote ? std::optional(pitch->pitchClass) : key.runnerUp};
     out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
   }
   return out;

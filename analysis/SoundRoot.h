@@ -17,9 +17,10 @@ struct SoundRoot {
   std::optional<int> midi;  // the note with its octave, for a single note
 };
 
-// `pulse`: the sound is a loop or a track (it has a beat), not a one-shot.
+// `runsOn`: the sound is a loop or a track (a beat is heard, or it does not
+// die away at its end), not a one-shot.
 [[nodiscard]] SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pitch,
-                                      bool pulse);
+                                      bool runsOn);
 
 // The name's root, trusted unless the sound is sure of a key that leaves
 // the named note no place as a tonic (its relative key, on the same notes,
