@@ -30,6 +30,7 @@ constexpr double kMaxLoopSeconds = 130.0;
 // energy) dies away rather than loops.
 constexpr double kSilenceWindowSeconds = 0.05;
 constexpr double kSilentEndShare = 1e-4;  // -40 dB
+constexpr double kFadedEndShare = 0.01;   // -20 dB
 // How much more a count heard is trusted when the name says the same: two
 // sources agreeing, though packs name some loops in half or double time.
 constexpr double kNameAgreement = 1.2;
@@ -53,8 +54,9 @@ bool SameLevel(double a, double b, double tolerance) {
 }
 
 // Whether the sound dies away before its end (speech, a one-shot) rather
-// than running on into its start as a loop's does.
-bool EndsInSilence(const MonoAudio& audio) {
+// than running on into its start as a loop's does: its last stretch `share`
+// of its loudest (in energy) or less.
+bool EndsInSilence(const MonoAudio& audio, double share = kSilentEndShare) {
   const auto window = static_cast<std::size_t>(kSilenceWindowSeconds * audio.rate);
   const std::size_t n = audio.samples.size();
   if (window == 0 || n < 4 * window) return false;
@@ -66,7 +68,7 @@ bool EndsInSilence(const MonoAudio& audio) {
   };
   double loudest = 0.0;
   for (std::size_t at = 0; at + window <= n; at += window) loudest = std::max(loudest, energy(at));
-  return energy(n - window) <= loudest * kSilentEndShare;
+  return energy(n - window) <= loudest * share;
 }
 
 }  // namespace
@@ -224,8 +226,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     const int heardBeats = loop.value ? *loop.value : namedCount;
     const KeyGuess key =
         KeyOf(harmony, heardBeats > 0 ? std::optional(seconds / heardBeats) : std::nullopt);
-    // A loop or a track rather than a one-shot: a beat heard, or no dying away.
-    const bool runsOn = heardPulse || (whole && !silentEnd);
+    // A loop or a track rather than a one-shot: a beat heard, or no dying
+    // away (a one-shot cut short still fades).
+    const bool runsOn = heardPulse || (whole && !EndsInSilence(audio, kFadedEndShare));
     const SoundRoot heard = RootFromSound(key, PitchOf(start), runsOn);
     if (needRoot) {
       result.root = heard.root;

@@ -34,6 +34,9 @@ constexpr double kPercussiveNotePitchedShare = 0.8;
 constexpr double kDrumNoteShare = 0.6;  // of the confidence
 // How much a disagreeing witness takes off the other's confidence, for its own.
 constexpr double kDisagreement = 0.5;
+// Above this share of the chroma on one pitch class, a sound is one note:
+// it has no mode.
+constexpr double kNoteDominance = 0.5;
 // A beat of hits on one pitch class and little else, above the bass, is a
 // tuned drum (bongos, a cowbell) rather than a line or a held note.
 constexpr double kTunedDrumDominance = 0.7;
@@ -90,6 +93,9 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
     out.root = {pitch->pitchClass, Source::kSound, confidence,
                 keyAgrees || !key.tonic ? pitch->runnerUp : key.tonic};
     out.midi = static_cast<int>(std::lround(pitch->midi));
+    // Harmony rather than one note over the loop: its key's mode.
+    if (keyAgrees && runsOn && key.dominance < kNoteDominance)
+      out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
   } else if (tonal && key.tonic) {
     const double confidence =
         keyConfidence * (singleNote ? 1.0 - kDisagreement * noteConfidence : 1.0);
@@ -111,8 +117,10 @@ SoundRoot NamedRootHeard(const NamedKey& named, const SoundRoot& heard, const Ke
   }
   if (heard.root.Unsure()) return out;
   const int apart = ((named.note - sound) % 12 + 12) % 12;
-  const bool relative = (heard.mode == KeyMode::kMajor && named.minor && apart == 9) ||
-                        (heard.mode == KeyMode::kMinor && !named.minor && apart == 3);
+  const bool minor = heard.mode == KeyMode::kUnknown ? key.tonic == sound && key.minor
+                                                     : heard.mode == KeyMode::kMinor;
+  const bool relative =
+      (!minor && named.minor && apart == 9) || (minor && !named.minor && apart == 3);
   const double best = *std::max_element(key.fit.begin(), key.fit.end());
   if (!relative && best - key.fit[static_cast<std::size_t>(named.note)] >= kNameContradiction) {
     out.root.confidence = kSureConfidence * 0.5;
