@@ -34,8 +34,8 @@ constexpr double kFadedEndShare = 0.01;   // -20 dB
 // How much more a count heard is trusted when the name says the same: two
 // sources agreeing, though packs name some loops in half or double time.
 constexpr double kNameAgreement = 1.2;
-// The sound overrules a fitting name's count only when this sure.
-constexpr double kOverrideName = 0.6;
+// The sound overrules a fitting name's count when sure of its own.
+constexpr double kOverrideName = kSureConfidence;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.03;
@@ -142,12 +142,18 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     // A count short of a bar whose double is a whole bar may be named in
     // half time: only the sound can tell.
     const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
-    double confidence = partBar ? kSureConfidence * 0.9 : 1.0;
-    std::optional<int> runnerUp = partBar ? std::optional<int>(beats * 2) : std::nullopt;
-    if (novelty && seconds <= kMaxLoopSeconds) {
+    // A named tempo whose half and double are both tempos few loops have is
+    // meant as it is: the sound is not asked about the level.
+    const bool onlyLevel = !UsualLoopTempo(namedBpm * 2.0) && !UsualLoopTempo(namedBpm / 2.0);
+    double confidence = partBar && !onlyLevel ? kSureConfidence * 0.9 : 1.0;
+    std::optional<int> runnerUp =
+        partBar && !onlyLevel ? std::optional<int>(beats * 2) : std::nullopt;
+    if (novelty && seconds <= kMaxLoopSeconds && !onlyLevel) {
       std::vector<int> levels = {beats, beats * 2};
       if (beats % 2 == 0) levels.push_back(beats / 2);
-      const Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
+      Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
+      // A level the sound leaves open is the name's to give.
+      if (level.levelOpen) level = {};
       if (level.value && *level.value != beats) {
         if (level.confidence >= kOverrideName) {
           runnerUp = beats;
@@ -162,6 +168,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // name some loops in half or double time.
         runnerUp = level.runnerUp;
         confidence = std::min(1.0, level.confidence * kNameAgreement);
+      } else if (!UsualLoopTempo(namedBpm) && beats % 2 == 0) {
+        // Nothing heard to confirm a tempo few loops have: its half may be meant.
+        runnerUp = namedBpm > 100.0 ? beats / 2 : beats * 2;
+        confidence = std::min(confidence, kSureConfidence * 0.9);
       }
     }
     if (request.beats) result.beats = {beats, Source::kName, confidence, runnerUp};

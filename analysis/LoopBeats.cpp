@@ -18,6 +18,7 @@ constexpr double kPriorCentreBpm = 110.0;
 constexpr double kPriorOctaves = 0.6;  // spread of the tempo prior, in octaves
 constexpr double kSoftLowBpm = 72.0;   // below and above these the prior falls fast
 constexpr double kSoftHighBpm = 182.0;
+constexpr double kUsualNamedLowBpm = 60.0;
 // How much a denser grid is favoured for landing on more onsets: a grid of
 // twice the beats scores 2^(1 - kDensity) times its mean per beat.
 constexpr double kDensity = 0.8;
@@ -50,6 +51,18 @@ constexpr double kTrackSeconds = 12.0;
 constexpr double kMinOffBeats = 1.0;
 constexpr double kClearBackbeat = 0.3;
 constexpr double kOnlyOnBeats = 0.4;  // how much of a track its tempo is heard from
+// Onsets at least this strong (over the baseline) on the odd sixteenths and
+// thirty-seconds of a beat make a steady layer at eight to the beat; a beat
+// so filled is likelier half a beat of twice the tempo, by this much.
+constexpr double kSteadySixteenths = 1.5;
+constexpr double kSteadyThirtySeconds = 1.0;
+constexpr double kEightToTheBeat = 0.15;
+// High-band onsets this strong on the off-beat eighths, and below the other
+// on the odd sixteenths, divide a beat in two; such a beat is likelier by
+// this much.
+constexpr double kClearEighths = 2.0;
+constexpr double kFaintSixteenths = 1.0;
+constexpr double kTwoToTheBeat = 1.8;
 
 double TempoPrior(double bpm) {
   const double octaves = std::log2(bpm / kPriorCentreBpm);
@@ -97,7 +110,8 @@ std::vector<float> Reach(const std::vector<float>& curve, int reach, bool wrap) 
 
 struct Curves {
   std::vector<float> all, low, high;
-  double baseline = 0.0;  // mean of `all`
+  double baseline = 0.0;      // mean of `all`
+  double highBaseline = 0.0;  // mean of `high`
   bool wrap = false;
 };
 
@@ -112,6 +126,8 @@ Curves Prepare(const Novelty& novelty, std::size_t frames, bool wrap) {
   c.low = Reach(cut(novelty.low), reach, wrap);
   c.high = Reach(cut(novelty.high), reach, wrap);
   c.baseline = std::accumulate(c.all.begin(), c.all.end(), 0.0) / static_cast<double>(c.all.size());
+  c.highBaseline =
+      std::accumulate(c.high.begin(), c.high.end(), 0.0) / static_cast<double>(c.high.size());
   return c;
 }
 
@@ -239,6 +255,43 @@ double OffBeats(const Curves& c, double period, double phase) {
   return strongest;
 }
 
+// The mean strength of `curve`, over its mean `baseline`, at the odd
+// multiples of a beat's `division`-th: at its off-beat eighths for 2, its
+// odd sixteenths for 4.
+double Subdivision(const std::vector<float>& curve, double baseline, bool wrap, double period,
+                   double phase, int division) {
+  const auto size = static_cast<long>(curve.size());
+  const double step = period / division;
+  double sum = 0.0;
+  int count = 0;
+  for (double at = phase + step; at < static_cast<double>(size) - 0.5; at += 2.0 * step) {
+    long i = std::lround(at);
+    if (wrap) i = (i % size + size) % size;
+    if (i < 0 || i >= size) continue;
+    sum += curve[static_cast<std::size_t>(i)];
+    ++count;
+  }
+  return count > 0 && baseline > 0.0 ? sum / count / baseline : 0.0;
+}
+
+// Whether a steady layer runs at eight to a beat of `period`: onsets on the
+// odd sixteenths and on the odd thirty-seconds too. Beats hold at most four
+// steady notes (sixteenths); a layer twice as fast is the sixteenths of a
+// beat twice as fast (trap hats, quick arpeggios).
+bool EightToTheBeat(const Curves& c, double period, double phase) {
+  return Subdivision(c.all, c.baseline, c.wrap, period, phase, 4) >= kSteadySixteenths &&
+         Subdivision(c.all, c.baseline, c.wrap, period, phase, 8) >= kSteadyThirtySeconds;
+}
+
+// Whether hats or the attacks of notes split each beat of `period` in two:
+// clearly on the off-beat eighths, hardly on the sixteenths. A beat is most
+// often so divided; the same hits are sixteenths of half the tempo, or
+// beats of twice it, less often.
+bool TwoToTheBeat(const Curves& c, double period, double phase) {
+  return Subdivision(c.high, c.highBaseline, c.wrap, period, phase, 2) >= kClearEighths &&
+         Subdivision(c.high, c.highBaseline, c.wrap, period, phase, 4) < kFaintSixteenths;
+}
+
 double Confidence(double best, double next, double alignment) {
   if (!(best > 0.0)) return 0.0;
   const double margin = 1.0 - next / best;
@@ -266,10 +319,18 @@ std::optional<int> BeatsForTempo(double seconds, double bpm) {
 }
 
 std::optional<double> FittingTempo(double seconds, double bpm) {
+  // Only at a count a loop has (or a one-beat chop): "drum loop 62" is no
+  // tempo of a loop of 7 beats.
   for (double level : {1.0, 2.0, 0.5}) {
-    if (BeatsForTempo(seconds, bpm * level)) return bpm * level;
+    const std::optional<int> beats = BeatsForTempo(seconds, bpm * level);
+    if (beats && (*beats == 1 || CountPrior(*beats) > 0.0)) return bpm * level;
   }
   return std::nullopt;
+}
+
+bool UsualLoopTempo(double bpm) {
+  // Slow loops (lo-fi, ambient) are named at 60 and up as they are.
+  return bpm >= kUsualNamedLowBpm && bpm <= kSoftHighBpm;
 }
 
 Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::vector<int>& only,
@@ -317,6 +378,10 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     const double bpm = beats * 60.0 / loopSeconds;
     double score = fit.alignment * std::pow(beats, 1.0 - kDensity) * TempoPrior(bpm) * countPrior;
     if (beats % 2 == 0 && beats >= 4) score *= std::exp(kBackbeatWeight * fit.backbeat);
+    if (EightToTheBeat(curves, period, fit.phase)) score *= kEightToTheBeat;
+    // Only among the tempos loops mostly have: outside them the prior decides.
+    if (bpm >= kSoftLowBpm && bpm <= kSoftHighBpm && TwoToTheBeat(curves, period, fit.phase))
+      score *= kTwoToTheBeat;
     scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
   }
   if (scored.empty()) return guess;
@@ -367,6 +432,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   if (hasDouble && OffBeats(curves, best.period, best.phase) < kMinOffBeats &&
       std::abs(FitGrid(curves, best.period).backbeat) < kClearBackbeat) {
     guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
+    guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;
   }
   return guess;
@@ -390,8 +456,10 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
     const double support = fit.alignment > 0.0
                                ? std::clamp(std::pow(half.alignment / fit.alignment, 0.5), 0.7, 1.1)
                                : 1.0;
+    const double steady =
+        EightToTheBeat(curves, 60.0 * fps / bpm, fit.phase) ? kEightToTheBeat : 1.0;
     return fit.alignment * std::pow(bpm / 60.0, 1.0 - kDensity) * TempoPrior(bpm) *
-           std::exp(kBackbeatWeight * fit.backbeat) * support;
+           std::exp(kBackbeatWeight * fit.backbeat) * support * steady;
   };
   // Coarse, then fine around the best few.
   struct Scored {

@@ -19,9 +19,15 @@ inline constexpr double kBeatFitTolerance = 0.01;
 [[nodiscard]] std::optional<int> BeatsForTempo(double seconds, double bpm);
 
 // The tempo a name gives a loop of `seconds`: `bpm` when it fits a whole
-// number of beats, else its double or half when that fits (a name may count
-// in half or double time); nothing when none fits.
+// number of beats that a loop may have (see BeatsFromNovelty, and one beat
+// for a chop), else its
+// double or half when that fits (a name may count in half or double time);
+// nothing when none fits.
 [[nodiscard]] std::optional<double> FittingTempo(double seconds, double bpm);
+
+// Whether most loops at `bpm` would be named so (about 60 to 182 BPM), rather
+// than at half or double of it.
+[[nodiscard]] bool UsualLoopTempo(double bpm);
 
 // A guess with how far it stands above the next best.
 struct Guess {
@@ -31,6 +37,9 @@ struct Guess {
   // The grid fits only a little stretched: the file is not cut exactly to
   // its beats (a track with a lead-in, a loop trimmed a little).
   bool stretched = false;
+  // Sound only on the beats, nothing between them: the count and its double
+  // fit the same hits, and only the tempo's likelihood chose between them.
+  bool levelOpen = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which

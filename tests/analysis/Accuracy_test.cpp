@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,87 @@ TEST(AnalysisAccuracy, DrumLoopsGetTheirBeats) {
   }
   beats.Print("drum loops, beats");
   EXPECT_GE(beats.Share(), kGoal);
+}
+
+TEST(AnalysisAccuracy, TrapWithSixteenthHatsIsNotHalved) {
+  // Hats at eight to the beat of half the tempo are sixteenths of the whole:
+  // the count is the fast one, and sure.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm : {140, 144, 146, 150, 155, 160}) {
+    for (int bars : {2, 4}) {
+      const std::string path = dir / Numbered("trap", i);
+      synthetic::WriteWave(path, synthetic::TrapLoop(bpm, bars, 22050, 3000u + i), 2);
+      const auto found = AnalyzeFile(path, {.beats = true});
+      beats.Count(found.beats.value == 4 * bars && !found.beats.Unsure(),
+                  std::to_string(bpm) + " BPM, " + std::to_string(bars) + " bars: got " +
+                      Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+      ++i;
+    }
+  }
+  beats.Print("trap loops, beats");
+  EXPECT_GE(beats.Share(), kGoal);
+}
+
+TEST(AnalysisAccuracy, EvenNotesOnTheBeatLeaveTheLevelToTheName) {
+  // Eight even notes are eight beats or sixteen eighths alike: the sound
+  // guesses, unsure; a name that fits either decides.
+  testing_support::TempDir dir;
+  const auto notes = synthetic::NotesOnTheBeat(80, 8, 22050);
+  const struct {
+    const char* name;
+    int beats;
+    bool sure;
+  } cases[] = {
+      {"keys loop.wav", 8, false}, {"Keys 80bpm.wav", 8, true}, {"Keys 160bpm.wav", 16, true}};
+  for (const auto& c : cases) {
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, notes);
+    const auto found = AnalyzeFile(path, {.beats = true});
+    EXPECT_EQ(found.beats.value, c.beats) << c.name;
+    EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name;
+  }
+}
+
+TEST(AnalysisAccuracy, EighthNoteLinesAreHeardAtTheirTempo) {
+  // Straight eighths at 72-90 BPM are quarters at 144-180 as well: the beat
+  // split in two is the likelier reading, sure once the tempo leaves no doubt.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm : {72, 76, 80, 85, 90}) {
+    for (int bars : {2, 4}) {
+      const std::string path = dir / Numbered("eighths", i++);
+      synthetic::WriteWave(path, synthetic::EighthNoteLine(bpm, bars, 22050));
+      const auto found = AnalyzeFile(path, {.beats = true});
+      beats.Count(found.beats.value == 4 * bars && (bpm < 85 || !found.beats.Unsure()),
+                  std::to_string(bpm) + " BPM, " + std::to_string(bars) + " bars: got " +
+                      Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+    }
+  }
+  beats.Print("eighth-note lines, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
+TEST(AnalysisAccuracy, AHalfTimeGrooveIsRightOrUnsure) {
+  // Kick on 1, snare on 3, eighth hats at 140-160 BPM is a backbeat at half
+  // the tempo too: a count may be unsure, never sure and wrong.
+  testing_support::TempDir dir;
+  int i = 0;
+  for (int bpm : {140, 145, 150, 155, 160}) {
+    for (int bars : {1, 2, 4}) {
+      const std::string path = dir / Numbered("halftime", i);
+      synthetic::WriteWave(path, synthetic::HalfTimeLoop(bpm, bars, 22050, 4000u + i++), 2);
+      const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+      ASSERT_TRUE(found.beats.value) << bpm << " BPM, " << bars << " bars";
+      EXPECT_TRUE(*found.beats.value == 4 * bars || found.beats.Unsure())
+          << bpm << " BPM, " << bars << " bars: " << Shown(found.beats);
+      ASSERT_TRUE(found.tempo.value) << bpm << " BPM, " << bars << " bars";
+      EXPECT_TRUE(std::abs(*found.tempo.value - bpm) < 0.5 || found.tempo.Unsure())
+          << bpm << " BPM, " << bars << " bars: tempo " << *found.tempo.value;
+    }
+  }
 }
 
 TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
@@ -149,6 +231,39 @@ TEST(AnalysisAccuracy, ShortNamedFilesTakeTheirName) {
   roots.Print("named files, roots");
   EXPECT_EQ(beats.right, beats.total);
   EXPECT_EQ(roots.right, roots.total);
+}
+
+TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
+  // Held notes give no pulse to confirm the name: a tempo loops are named at
+  // is taken as it is; one above it may be a name in double time. A tempo
+  // whose half and double loops are hardly ever at is meant as it is.
+  struct Case {
+    const char* name;
+    double bpm;
+    int beats;
+    bool sure;
+    std::optional<int> runnerUp;
+  };
+  const Case cases[] = {
+      {"Pluck 98bpm.wav", 98, 16, true, std::nullopt},
+      {"Pad 60 BPM.wav", 60, 8, true, std::nullopt},
+      {"Pluck 196bpm.wav", 196, 32, false, 16},
+      {"Riser_200_BPM.wav", 200, 16, false, 8},
+      // Half a bar may be a bar named in half time, unless that would be too fast.
+      {"Stab 140bpm.wav", 140, 2, false, 4},
+      {"Stab 100bpm.wav", 100, 2, true, std::nullopt},
+  };
+  testing_support::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, synthetic::HeldNote(60, c.beats * 60.0 / c.bpm, 1, 22050));
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, c.beats) << c.name;
+    EXPECT_EQ(found.beats.source, Source::kName) << c.name;
+    EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name;
+    EXPECT_EQ(found.beats.runnerUp, c.runnerUp) << c.name;
+    EXPECT_EQ(!found.tempo.Unsure(), c.sure) << c.name;
+  }
 }
 
 }  // namespace

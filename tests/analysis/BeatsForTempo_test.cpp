@@ -51,11 +51,14 @@ TEST_P(FittingTempoTable, ANameCountingInHalfOrDoubleTimeIsReadAtTheLevelThatFit
 
 INSTANTIATE_TEST_SUITE_P(
     Names, FittingTempoTable,
-    testing::Values(LevelCase{8.0, 120.0, 120.0},               // fits as named
-                    LevelCase{60.0 / 170.0 * 17, 85.0, 170.0},  // 8.5 beats at 85: 17 at 170
-                    LevelCase{60.0 / 120.0 * 7, 240.0, 240.0},  // 14 beats fits as named
-                    LevelCase{60.0 / 60.0 * 7, 120.0, 120.0},   // 14 beats
-                    LevelCase{3.5, 60.0, 120.0},                // 3.5 beats at 60: 7 at 120
-                    LevelCase{2.0, 100.0, std::nullopt}));      // 3.33, 6.67, 1.67: none
+    testing::Values(LevelCase{8.0, 120.0, 120.0},                // fits as named
+                    LevelCase{60.0 / 170.0 * 3, 85.0, 170.0},    // 1.5 beats at 85: 3 at 170
+                    LevelCase{60.0 / 120.0 * 12, 240.0, 240.0},  // 24 beats fits as named
+                    LevelCase{10.0, 60.0, 120.0},         // 10 beats at 60: 20 (five bars) at 120
+                    LevelCase{2.0, 100.0, std::nullopt},  // 3.33, 6.67, 1.67: none
+                    // A number that fits only a count no loop has is no tempo:
+                    // "drum loop 62" of 16 beats at 142 gives 7, or 14 at 124.
+                    LevelCase{16 * 60.0 / 142.0, 62.0, std::nullopt},
+                    LevelCase{8 * 60.0 / 104.0, 65.0, std::nullopt}));  // 5 or 10 beats
 
 }  // namespace

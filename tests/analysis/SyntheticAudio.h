@@ -122,6 +122,53 @@ inline Audio DrumLoop(double bpm, int bars, int pattern, int rate, uint32_t seed
   return a;
 }
 
+// A trap groove: kicks on 1 and off the beat, a clap on 3 only (half-time
+// feel) and closed hats on every sixteenth, played `bars` times at `bpm`.
+inline Audio TrapLoop(double bpm, int bars, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Audio a;
+  a.rate = rate;
+  const double step = 60.0 / bpm / 4.0;
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 16 * step * rate)), 0.0f);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  auto hit = [&](Drum d, int s, float gain) {
+    const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
+    AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
+  };
+  for (int bar = 0; bar < bars; ++bar) {
+    const int b = bar * 16;
+    for (int s : bar % 2 ? std::vector<int>{0, 3, 10, 14} : std::vector<int>{0, 7, 10})
+      hit(Drum::kKick, b + s, 0.9f);
+    hit(Drum::kClap, b + 8, 0.6f);
+    for (int s = 0; s < 16; ++s) hit(Drum::kClosedHat, b + s, s % 2 ? 0.12f : 0.2f);
+  }
+  for (float& s : a.samples) s = std::tanh(s);
+  return a;
+}
+
+// A half-time groove: kick on 1 and off the beat, snare on 3 only, closed
+// hats on the eighths.
+inline Audio HalfTimeLoop(double bpm, int bars, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Audio a;
+  a.rate = rate;
+  const double step = 60.0 / bpm / 4.0;
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 16 * step * rate)), 0.0f);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  auto hit = [&](Drum d, int s, float gain) {
+    const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
+    AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
+  };
+  for (int bar = 0; bar < bars; ++bar) {
+    const int b = bar * 16;
+    for (int s : {0, 6, 10}) hit(Drum::kKick, b + s, 0.9f);
+    hit(Drum::kSnare, b + 8, 0.7f);
+    for (int s = 0; s < 16; s += 2) hit(Drum::kClosedHat, b + s, 0.2f);
+  }
+  for (float& s : a.samples) s = std::tanh(s);
+  return a;
+}
+
 // A held note of MIDI number `midi`: `timbre` 0 sine, 1 saw-like, 2 hollow
 // (odd harmonics), with a short attack, a slight vibrato and a release.
 inline Audio HeldNote(int midi, double seconds, int timbre, int rate) {
@@ -161,6 +208,42 @@ inline Audio Chords(const std::vector<std::vector<int>>& chords, double seconds,
       for (std::size_t i = 0; i < note.samples.size() && i < length; ++i)
         a.samples[c * length + i] += note.samples[i] / static_cast<float>(chords[c].size());
     }
+  }
+  return a;
+}
+
+// A bass line in straight eighth notes over four chords, the notes on the
+// beat a little louder, `bars` bars at `bpm`.
+inline Audio EighthNoteLine(double bpm, int bars, int rate) {
+  Audio a;
+  a.rate = rate;
+  const double eighth = 30.0 / bpm;
+  const std::array<int, 4> roots = {45, 41, 43, 40};
+  const int notes = bars * 8;
+  a.samples.assign(static_cast<std::size_t>(std::llround(notes * eighth * rate)), 0.0f);
+  for (int e = 0; e < notes; ++e) {
+    const Audio note =
+        HeldNote(roots[static_cast<std::size_t>(e * 4 / notes)] + (e % 4 == 3 ? 12 : 0),
+                 eighth * 0.9, 1, rate);
+    const float gain = e % 2 ? 0.7f : 1.0f;
+    const auto at = static_cast<std::size_t>(std::llround(e * eighth * rate));
+    for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
+      a.samples[at + i] += gain * note.samples[i];
+  }
+  return a;
+}
+
+// A short note on each of `beats` beats at `bpm`, all alike, nothing between.
+inline Audio NotesOnTheBeat(double bpm, int beats, int rate) {
+  Audio a;
+  a.rate = rate;
+  const double beat = 60.0 / bpm;
+  a.samples.assign(static_cast<std::size_t>(std::llround(beats * beat * rate)), 0.0f);
+  for (int b = 0; b < beats; ++b) {
+    const Audio note = HeldNote(b / 4 % 2 ? 50 : 45, beat * 0.5, 1, rate);
+    const auto at = static_cast<std::size_t>(std::llround(b * beat * rate));
+    for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
+      a.samples[at + i] += note.samples[i];
   }
   return a;
 }
