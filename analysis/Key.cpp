@@ -43,6 +43,11 @@ constexpr double kDefaultBeatSeconds = 0.5;
 // Sustain: blocks of 20 ms within 12 dB of the loud level.
 constexpr double kSustainBlockSeconds = 0.02;
 constexpr double kSustainShare = 0.063;
+// A strike: a block within 15 dB of the loud level, 9 dB above the quietest
+// of the three before it.
+constexpr std::size_t kStrikeLookBack = 3;
+constexpr double kStrikeShare = 0.03;
+constexpr double kStrikeRise = 8.0;
 // The score margin over the next tonic at which a key is half sure (the
 // line between sure and unsure), by how far apart the two tonics lie. A key
 // and its relative or its neighbour a fifth away share all but one note and
@@ -202,9 +207,11 @@ int TriadOf(const std::vector<Peak>& peaks, double tuning) {
   return best;
 }
 
-double SustainOf(const MonoAudio& audio) {
+// How the sound's level moves: how much of the time it stays near its loud
+// level, and how often it is struck anew.
+void EnvelopeOf(const MonoAudio& audio, KeyGuess& guess) {
   const auto block = static_cast<std::size_t>(kSustainBlockSeconds * audio.rate);
-  if (block == 0 || audio.samples.size() < block) return 0.0;
+  if (block == 0 || audio.samples.size() < block) return;
   std::vector<double> levels;
   for (std::size_t at = 0; at + block <= audio.samples.size(); at += block) {
     double sum = 0.0;
@@ -216,10 +223,20 @@ double SustainOf(const MonoAudio& audio) {
   std::vector<double> sorted = levels;
   const auto loud = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 95 / 100);
   std::nth_element(sorted.begin(), loud, sorted.end());
-  if (!(*loud > 0.0)) return 0.0;
+  if (!(*loud > 0.0)) return;
   const auto held = std::count_if(levels.begin(), levels.end(),
                                   [&](double e) { return e >= *loud * kSustainShare; });
-  return static_cast<double>(held) / static_cast<double>(levels.size());
+  guess.sustain = static_cast<double>(held) / static_cast<double>(levels.size());
+  // A strike: a loud block well above the quietest of the few before it.
+  for (std::size_t i = kStrikeLookBack; i < levels.size(); ++i) {
+    const double before =
+        *std::min_element(levels.begin() + static_cast<std::ptrdiff_t>(i - kStrikeLookBack),
+                          levels.begin() + static_cast<std::ptrdiff_t>(i));
+    if (levels[i] >= *loud * kStrikeShare && levels[i] >= kStrikeRise * before) {
+      ++guess.strikes;
+      i += kStrikeLookBack;
+    }
+  }
 }
 
 }  // namespace
@@ -259,7 +276,7 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds) {
     opening = spectrum.Peaks(ignored);
   }
 
-  guess.sustain = SustainOf(audio);
+  EnvelopeOf(audio, guess);
   if (!(energies.all > 0.0)) return guess;
   guess.tonality = std::min(1.0, energies.peak / energies.all);
   guess.noteBandShare = energies.everything > 0.0 ? energies.all / energies.everything : 0.0;

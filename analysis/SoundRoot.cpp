@@ -16,6 +16,7 @@ namespace {
 // even from that (a tuned kick's tail is no root).
 constexpr double kMinTonality = 0.08;
 constexpr double kMinTuning = 0.3;
+constexpr double kClearTuning = 0.3;        // this far above the least, fully clear
 constexpr double kTonalityForTuning = 0.5;  // tuning and this share of tonality
 constexpr double kMinHarmonicity = 0.6;
 constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully clear
@@ -37,37 +38,42 @@ constexpr double kDisagreement = 0.5;
 // Above this share of the chroma on one pitch class, a sound is one note:
 // it has no mode.
 constexpr double kNoteDominance = 0.5;
-// A beat of hits on one pitch class and little else, above the bass, is a
-// tuned drum (bongos, a cowbell) rather than a line or a held note.
-constexpr double kTunedDrumDominance = 0.7;
-constexpr double kTunedDrumLowestMidi = 60.0;
+// A loop whose notes are one pitch class, struck and dying away or under
+// noise, is a tuned drum (bongos, a cowbell, a tuned kick's tail) rather
+// than a line or a held note.
+constexpr double kTunedDrumDominance = 0.55;
 constexpr double kTunedDrumSustain = 0.7;
+constexpr double kTunedDrumTonality = 0.6;
+constexpr int kLoopStrikes = 2;
 // How far below the best key's score the named tonic's must fall for the
 // sound to contradict the name.
 constexpr double kNameContradiction = 0.5;
 
 }  // namespace
 
-SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pitch, bool runsOn) {
+SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pitch,
+                        bool heardRunningOn) {
   SoundRoot out;
+  // Struck again and again, it is no one-shot, beat heard or not.
+  const bool runsOn = heardRunningOn || key.strikes >= kLoopStrikes;
   const bool bassOnly =
       key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
   const double harmonicity = key.tuning + kTonalityForTuning * key.upperTonality;
   const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare &&
                      key.tuning >= kMinTuning && harmonicity >= kMinHarmonicity && !bassOnly;
   const bool tunedDrum = runsOn && key.dominance >= kTunedDrumDominance &&
-                         key.sustain < kTunedDrumSustain && pitch &&
-                         pitch->midi >= kTunedDrumLowestMidi;
+                         (key.sustain < kTunedDrumSustain || key.tonality < kTunedDrumTonality);
   if (tunedDrum) return out;
   const bool noteRules =
       pitch && pitch->noteShare >= kNoteShare && (tonal || !runsOn) &&
       pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
-  // Peaks that share one tuning less than notes do (chorus, metal) make the
-  // key less sure.
+  // Peaks that share one tuning less than notes do (chorus, detuned layers,
+  // metal) may fall on the next semitone: the key is less sure.
   const double keyConfidence =
       tonal && key.tonic
           ? key.confidence *
-                std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0)
+                std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0) *
+                std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0)
           : 0.0;
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:

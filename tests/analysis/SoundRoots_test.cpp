@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Roots heard in harmony: chord loops and a bass line give their key's
-// tonic, a named key is checked against them, a tuned drum gives no note and
-// an 808's sub gives its note with the octave.
+// tonic, a named key is checked against them, tuned drums in a beat (bongos,
+// a kick's ringing tail) give no note and an 808's sub gives its note with
+// the octave.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -140,13 +141,23 @@ TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
   }
 }
 
-TEST(SoundRoots, ABeatOfOneHighToneIsADrumAndAnEightOhEightIsItsNote) {
+TEST(SoundRoots, TunedDrumsInABeatGiveNoNoteAndAnEightOhEightGivesItsNote) {
   testing_support::TempDir dir;
   // Bongo-like hits on D6, every eighth note for two bars at 100 BPM.
   const std::string bongos = dir / "bongos_n001.wav";
   synthetic::WriteWave(bongos, Struck(86, 4.8, 0.3, 0.04));
   const auto drum = AnalyzeFile(bongos, {.beats = true, .root = true});
   EXPECT_TRUE(!drum.root.value || drum.root.Unsure()) << Shown(drum);
+
+  // A house beat whose kick rings on A1 under its claps and hats.
+  synthetic::Audio house = synthetic::DrumLoop(120, 2, 2, kRate, 4);
+  const synthetic::Audio tail = Struck(33, 4.0, 0.5, 0.15);
+  for (std::size_t i = 0; i < house.samples.size() && i < tail.samples.size(); ++i)
+    house.samples[i] = 0.5f * (house.samples[i] + tail.samples[i]);
+  const std::string kick = dir / "house_n003.wav";
+  synthetic::WriteWave(kick, house);
+  const auto tuned = AnalyzeFile(kick, {.beats = true, .root = true});
+  EXPECT_TRUE(!tuned.root.value || tuned.root.Unsure()) << Shown(tuned);
 
   const std::string sub = dir / "808_n002.wav";
   synthetic::WriteWave(sub, Struck(32, 1.5, 10.0, 0.5));
