@@ -8,6 +8,7 @@
 #include "analysis/LoopBeats.h"
 #include "analysis/Novelty.h"
 #include "analysis/Pitch.h"
+#include "analysis/SoundRoot.h"
 
 namespace analysis {
 
@@ -29,6 +30,7 @@ constexpr double kMaxLoopSeconds = 130.0;
 // energy) dies away rather than loops.
 constexpr double kSilenceWindowSeconds = 0.05;
 constexpr double kSilentEndShare = 1e-4;  // -40 dB
+constexpr double kFadedEndShare = 0.01;   // -20 dB
 // A sound whose energy comes back to this many times its least after a
 // dip is struck again (6 dB).
 constexpr double kSwellAgain = 4.0;
@@ -42,24 +44,6 @@ constexpr double kOverrideName = 0.6;
 constexpr double kTempoAgreement = 0.03;
 // How sure a tempo is when the loop's beats and the pulse heard disagree.
 constexpr double kDisagreeing = kSureConfidence * 0.9;
-// Below this share of its sound (above the bass register) in clear notes, a
-// file is drums, noise or speech: it gets a root only from one clear, held
-// pitch, and a loop not even from that (a tuned kick's tail is no root).
-constexpr double kMinTonality = 0.26;
-// Notes and their harmonics share one tuning; a cymbal's or a snare's
-// modes fall anywhere between semitones.
-constexpr double kMinTuning = 0.45;
-constexpr double kClearTuning = 0.2;  // this far above the least, fully clear
-constexpr double kBassOnlyUpper = 0.5;
-constexpr double kBassOnlyShare = 0.75;
-// Cymbals, hats and most noise lie above the register of notes.
-constexpr double kMinNoteBandShare = 0.5;
-// One note heard in most frames is the root, with its octave.
-constexpr double kNotePitchedShare = 0.5;
-constexpr double kNoteShare = 0.6;
-// In drums and noise, a note must sound nearly throughout (an 808's sub).
-constexpr double kPercussiveNotePitchedShare = 0.8;
-
 Found<int> Sure(int value, Source source) {
   return {value, source, 1.0, {}};
 }
@@ -73,8 +57,9 @@ bool SameLevel(double a, double b, double tolerance) {
 }
 
 // Whether the sound dies away before its end (speech, a one-shot) rather
-// than running on into its start as a loop's does.
-bool EndsInSilence(const MonoAudio& audio) {
+// than running on into its start as a loop's does: its last stretch `share`
+// of its loudest (in energy) or less.
+bool EndsInSilence(const MonoAudio& audio, double share = kSilentEndShare) {
   const auto window = static_cast<std::size_t>(kSilenceWindowSeconds * audio.rate);
   const std::size_t n = audio.samples.size();
   if (window == 0 || n < 4 * window) return false;
@@ -86,7 +71,7 @@ bool EndsInSilence(const MonoAudio& audio) {
   };
   double loudest = 0.0;
   for (std::size_t at = 0; at + window <= n; at += window) loudest = std::max(loudest, energy(at));
-  return energy(n - window) <= loudest * kSilentEndShare;
+  return energy(n - window) <= loudest * share;
 }
 
 // Whether the sound is one event dying away: once it sounds, it never
@@ -156,11 +141,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   if (request.root && result.namedKey) {
     result.root = Sure(result.namedKey->note, Source::kName);
     result.rootMode = result.namedKey->minor ? KeyMode::kMinor : KeyMode::kMajor;
+    result.rootMidi = result.namedKey->midi;
   }
 
   const bool wantPulse = request.beats || request.tempo;
   const bool needRoot = request.root && !result.root.value;
-  if (!wantPulse && !needRoot) return result;
+  // A named key is checked against the sound, which also gives its octave.
+  const bool checkName = request.root && result.namedKey && SoundFile::CanListen();
+  if (!wantPulse && !needRoot && !checkName) return result;
   if (!SoundFile::CanListen()) {
     // Only the name can answer; a beat count or tempo it leaves open cannot be heard.
     if (request.beats && namedCount > 0) result.beats = Sure(namedCount, Source::kName);
@@ -230,7 +218,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
 
   const bool needBeats = request.beats && !result.beats.value;
   const bool needTempo = request.tempo && !result.tempo.value;
-  if (novelty && (needBeats || needTempo || needRoot)) {
+  if (novelty && (needBeats || needTempo || needRoot || checkName)) {
     // One sound dying away is no loop, whatever trembles in its ring.
     if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(audio)))
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
@@ -279,37 +267,27 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     }
   }
 
-  if (needRoot) {
+  if (needRoot || checkName) {
     const MonoAudio start = sound.ReadMono(kMaxPitchSeconds, kPitchRate);
-    const std::optional<HeardPitch> pitch = PitchOf(start);
     MonoAudio harmony = audio;
     harmony.samples.resize(
         std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
-    const KeyGuess key = KeyOf(harmony);
-    // Pitched sound only in the bass register under a noisy top is a tuned
-    // kick's tail or a drum's body, not a bass line.
-    const bool bassOnly =
-        key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
-    const bool tonal = key.upperTonality >= kMinTonality &&
-                       key.noteBandShare >= kMinNoteBandShare && key.tuning >= kMinTuning &&
-                       !bassOnly;
-    const bool noteRules =
-        pitch && pitch->noteShare >= kNoteShare && (tonal || !heardPulse) &&
-        pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
-    // A single note (a one-shot, a held note, a bass on one note) is its own
-    // root; harmony that moves gives its key's tonic.
-    if (noteRules &&
-        (!heardPulse || !key.tonic || pitch->noteShare >= 0.8 || *key.tonic == pitch->pitchClass)) {
-      const double confidence = std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
-                                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0);
-      result.root = {pitch->pitchClass, Source::kSound, confidence, pitch->runnerUp};
-      result.rootMidi = static_cast<int>(std::lround(pitch->midi));
-    } else if (tonal && key.tonic) {
-      // Peaks that share one tuning less than notes do (chorus, metal) make
-      // the key less sure.
-      const double harmonic = std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0);
-      result.root = {key.tonic, Source::kSound, key.confidence * harmonic, key.runnerUp};
-      result.rootMode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
+    const int heardBeats = loop.value ? *loop.value : namedCount;
+    const KeyGuess key =
+        KeyOf(harmony, heardBeats > 0 ? std::optional(seconds / heardBeats) : std::nullopt);
+    // A loop or a track rather than a one-shot: a beat heard, or no dying
+    // away (a one-shot cut short still fades).
+    const bool runsOn = heardPulse || (whole && !EndsInSilence(audio, kFadedEndShare));
+    const SoundRoot heard = RootFromSound(key, PitchOf(start), runsOn);
+    if (needRoot) {
+      result.root = heard.root;
+      result.rootMode = heard.mode;
+      result.rootMidi = heard.midi;
+    } else {
+      const SoundRoot named = NamedRootHeard(*result.namedKey, heard, key);
+      result.root = named.root;
+      // A one-shot's octave; a loop's tonic has none.
+      if (!result.rootMidi && !runsOn) result.rootMidi = named.midi;
     }
   }
   return result;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <numeric>
+#include <vector>
 
 #include "analysis/Aubio.h"
 
@@ -14,18 +15,47 @@ namespace analysis {
 
 namespace {
 
-constexpr uint_t kWindow = 4096;
+// A window long enough to tell the semitones of a sub bass apart (about
+// 1.4 Hz a bin at 11 kHz).
+constexpr uint_t kWindow = 8192;
 constexpr uint_t kHop = 2048;
-constexpr double kLowestHz = 50.0;
+constexpr std::size_t kShortestWindow = 2048;
+constexpr double kLowestHz = 20.0;
 constexpr double kHighestHz = 2000.0;
-constexpr double kBassTopHz = 260.0;
 constexpr double kUpperBottomHz = 150.0;
 constexpr double kPeakOverNeighbours = 2.5;
-// Confidence per unit of correlation margin over the next tonic.
-constexpr double kKeyMargin = 4.0;
-constexpr double kNearKeyMargin = 1.9;
-constexpr double kBassWeight = 0.6;  // of the bass register's profile in the mix
-constexpr double kTonicBassBonus = 0.15;
+constexpr std::size_t kReach = 4;  // bins to a peak's neighbours, some 5 Hz
+// Below this a bin is wider than a fifth of a semitone: too coarse for tuning.
+constexpr double kTuningLowestHz = 100.0;
+// A frame's lowest note is the lowest peak at least this share of its
+// loudest (the rest is a tail or a partial's leakage).
+constexpr double kBassPeakShare = 0.2;
+// In a frame's triad, its lowest note counts this much towards the root it
+// stands under (of the triad's share of the frame's chroma).
+constexpr double kTriadBassWeight = 0.3;
+// What speaks for a tonic besides the profile correlation (-1..1): the time
+// its triad sounds, and a loop opening on that triad and in the bass on it
+// (most loops start on their tonic).
+constexpr double kTonicTriadBonus = 0.3;
+constexpr double kOpeningTriadBonus = 0.15;
+constexpr double kOpeningBassBonus = 0.15;
+constexpr double kDefaultBeatSeconds = 0.5;
+// Sustain: blocks of 20 ms within 12 dB of the loud level.
+constexpr double kSustainBlockSeconds = 0.02;
+constexpr double kSustainShare = 0.063;
+// A strike: a block within 15 dB of the loud level, 9 dB above the quietest
+// of the three before it.
+constexpr std::size_t kStrikeLookBack = 3;
+constexpr double kStrikeShare = 0.03;
+constexpr double kStrikeRise = 8.0;
+// The score margin over the next tonic at which a key is half sure (the
+// line between sure and unsure), by how far apart the two tonics lie. A key
+// and its relative or its neighbour a fifth away share all but one note and
+// most chords; a third away (a minor key's sixth degree, a major key's
+// third) they share a triad or two; the rest little.
+constexpr double kHalfSureMargin = 0.125;
+constexpr double kHalfSureMarginThird = 0.2;
+constexpr double kHalfSureMarginNear = 0.3;
 
 using Profile = std::array<double, 12>;
 // Krumhansl and Kessler's probe-tone ratings, averaged with Temperley's
@@ -60,83 +90,246 @@ double Correlation(const Profile& x, const Profile& profile, int tonic) {
   return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
 }
 
-}  // namespace
+struct Peak {
+  double hz = 0.0;
+  double midi = 0.0;       // fractional
+  double magnitude = 0.0;  // with its neighbours
+};
 
-KeyGuess KeyOf(const MonoAudio& audio) {
-  KeyGuess guess;
-  if (audio.samples.size() < kWindow) return guess;
-  const AubioApi& aubio = Aubio();
-  AubioOwned<aubio_fft_t> fft(aubio.newFft(kWindow));
-  AubioOwned<fvec_t> window(aubio.newWindow(const_cast<char_t*>("hanningz"), kWindow));
-  AubioOwned<fvec_t> frame(aubio.newFvec(kWindow));
-  AubioOwned<fvec_t> complex(aubio.newFvec(kWindow));
-  AubioOwned<cvec_t> spectrum(aubio.newCvec(kWindow));
-  if (!fft || !window || !frame || !complex || !spectrum) return guess;
+struct Energies {
+  double peak = 0.0, all = 0.0, upperPeak = 0.0, upperAll = 0.0, everything = 0.0;
+};
 
-  const double binHz = audio.rate / kWindow;
-  const auto lo = static_cast<std::size_t>(std::max(2.0, std::floor(kLowestHz / binHz)));
-  const auto hi = std::min<std::size_t>(spectrum->length - 2,
-                                        static_cast<std::size_t>(std::ceil(kHighestHz / binHz)));
-  Profile chroma{}, bass{};
-  double tuneCos = 0.0, tuneSin = 0.0, tuneWeight = 0.0;
-  double peakEnergy = 0.0, allEnergy = 0.0, upperPeak = 0.0, upperAll = 0.0, everything = 0.0;
-  for (std::size_t at = 0; at + kWindow <= audio.samples.size(); at += kHop) {
-    for (uint_t i = 0; i < kWindow; ++i) frame->data[i] = audio.samples[at + i] * window->data[i];
-    aubio.fftDoComplex(fft.get(), frame.get(), complex.get());
-    aubio.fftGetNorm(complex.get(), spectrum.get());
-    const float* m = spectrum->norm;
-    for (std::size_t k = 1; k < spectrum->length; ++k) everything += double(m[k]) * m[k];
+// The spectrum of one frame, already windowed, as its clear peaks.
+class Spectrum {
+ public:
+  explicit Spectrum(double rate)
+      : aubio_(Aubio()),
+        fft_(aubio_.newFft(kWindow)),
+        window_(aubio_.newWindow(const_cast<char_t*>("hanningz"), kWindow)),
+        frame_(aubio_.newFvec(kWindow)),
+        complex_(aubio_.newFvec(kWindow)),
+        norm_(aubio_.newCvec(kWindow)),
+        binHz_(rate / kWindow) {}
+
+  [[nodiscard]] bool Ready() const { return fft_ && window_ && frame_ && complex_ && norm_; }
+  [[nodiscard]] const fvec_t& Window() const { return *window_; }
+  [[nodiscard]] float* Frame() { return frame_->data; }
+
+  // The peaks of the frame in Frame(), the energies added to `energies`.
+  std::vector<Peak> Peaks(Energies& energies) {
+    aubio_.fftDoComplex(fft_.get(), frame_.get(), complex_.get());
+    aubio_.fftGetNorm(complex_.get(), norm_.get());
+    const float* m = norm_->norm;
+    const std::size_t length = norm_->length;
+    const auto lo = static_cast<std::size_t>(
+        std::max(static_cast<double>(kReach), std::floor(kLowestHz / binHz_)));
+    const auto hi = std::min<std::size_t>(length - 1 - kReach,
+                                          static_cast<std::size_t>(std::ceil(kHighestHz / binHz_)));
+    std::vector<Peak> peaks;
+    for (std::size_t k = 1; k < length; ++k) energies.everything += double(m[k]) * m[k];
     for (std::size_t k = lo; k <= hi; ++k) {
       const double e = double(m[k]) * m[k];
-      const bool upper = static_cast<double>(k) * binHz >= kUpperBottomHz;
-      allEnergy += e;
-      if (upper) upperAll += e;
+      const bool upper = static_cast<double>(k) * binHz_ >= kUpperBottomHz;
+      energies.all += e;
+      if (upper) energies.upperAll += e;
       if (!(m[k] > m[k - 1] && m[k] >= m[k + 1])) continue;
-      // A peak well above its neighbourhood is a partial of a note.
-      const double around = (m[k - 2] + m[k + 2]) * 0.5;
+      // A peak well above its neighbourhood (some 5 Hz off) is a partial of
+      // a note; chorus and vibrato widen it over the bins beside it.
+      const double around = (m[k - kReach] + m[k + kReach]) * 0.5;
       if (m[k] < kPeakOverNeighbours * around) continue;
-      const double peak = e + double(m[k - 1]) * m[k - 1] + double(m[k + 1]) * m[k + 1];
-      peakEnergy += peak;
-      if (upper) upperPeak += peak;
+      double energy = 0.0;
+      for (std::size_t j = k - kReach / 2; j <= k + kReach / 2; ++j) energy += double(m[j]) * m[j];
+      energies.peak += energy;
+      if (upper) energies.upperPeak += energy;
       // Parabolic interpolation of the peak's frequency.
       const double a = m[k - 1], b = m[k], c = m[k + 1];
       const double denom = a - 2 * b + c;
       const double offset = denom != 0.0 ? 0.5 * (a - c) / denom : 0.0;
-      const double hz = (static_cast<double>(k) + offset) * binHz;
-      const double midi = 69.0 + 12.0 * std::log2(hz / 440.0);
-      const auto pc = static_cast<std::size_t>(((std::lround(midi) % 12) + 12) % 12);
-      const double weight = std::sqrt(e);
-      const double turn = 2.0 * std::numbers::pi * (midi - std::round(midi));
-      tuneCos += weight * std::cos(turn), tuneSin += weight * std::sin(turn);
-      tuneWeight += weight;
-      chroma[pc] += weight;
-      if (hz < kBassTopHz) bass[pc] += weight;
+      const double hz = (static_cast<double>(k) + offset) * binHz_;
+      const double magnitude = std::sqrt(energy);
+      peaks.push_back({hz, 69.0 + 12.0 * std::log2(hz / 440.0), magnitude});
+    }
+    return peaks;
+  }
+
+ private:
+  const AubioApi& aubio_;
+  AubioOwned<aubio_fft_t> fft_;
+  AubioOwned<fvec_t> window_;
+  AubioOwned<fvec_t> frame_;
+  AubioOwned<fvec_t> complex_;
+  AubioOwned<cvec_t> norm_;
+  double binHz_;
+};
+
+// The frame's lowest note: the lowest peak that is not lost under the loudest.
+const Peak* LowestNote(const std::vector<Peak>& peaks) {
+  double loudest = 0.0;
+  for (const Peak& p : peaks) loudest = std::max(loudest, p.magnitude);
+  for (const Peak& p : peaks) {
+    if (p.magnitude >= kBassPeakShare * loudest) return &p;
+  }
+  return nullptr;
+}
+
+std::size_t PitchClass(double midi, double tuning) {
+  return static_cast<std::size_t>(((std::lround(midi - tuning) % 12) + 12) % 12);
+}
+
+constexpr int kNone = -1;
+
+// The pitch class of the frame's lowest note, or kNone.
+int BassOf(const std::vector<Peak>& peaks, double tuning) {
+  const Peak* low = LowestNote(peaks);
+  return low ? static_cast<int>(PitchClass(low->midi, tuning)) : kNone;
+}
+
+// The triad a frame sounds most: 0..11 major on that root, 12..23 minor;
+// kNone for silence. The lowest note counts towards the root it stands under.
+int TriadOf(const std::vector<Peak>& peaks, double tuning) {
+  Profile c{};
+  for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+  const double sum = std::accumulate(c.begin(), c.end(), 0.0);
+  if (!(sum > 0.0)) return kNone;
+  const int bass = BassOf(peaks, tuning);
+  int best = kNone;
+  double bestScore = -1.0;
+  for (int triad = 0; triad < 24; ++triad) {
+    const int root = triad % 12;
+    const int third = (root + (triad < 12 ? 4 : 3)) % 12;
+    double score = (c[static_cast<std::size_t>(root)] + c[static_cast<std::size_t>(third)] +
+                    c[static_cast<std::size_t>((root + 7) % 12)]) /
+                   sum;
+    if (bass == root) score += kTriadBassWeight;
+    if (score > bestScore) bestScore = score, best = triad;
+  }
+  return best;
+}
+
+// How the sound's level moves: how much of the time it stays near its loud
+// level, and how often it is struck anew.
+void EnvelopeOf(const MonoAudio& audio, KeyGuess& guess) {
+  const auto block = static_cast<std::size_t>(kSustainBlockSeconds * audio.rate);
+  if (block == 0 || audio.samples.size() < block) return;
+  std::vector<double> levels;
+  for (std::size_t at = 0; at + block <= audio.samples.size(); at += block) {
+    double sum = 0.0;
+    for (std::size_t i = at; i < at + block; ++i)
+      sum += double(audio.samples[i]) * audio.samples[i];
+    levels.push_back(sum);
+  }
+  // The loud level: a few loudest blocks aside.
+  std::vector<double> sorted = levels;
+  const auto loud = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 95 / 100);
+  std::nth_element(sorted.begin(), loud, sorted.end());
+  if (!(*loud > 0.0)) return;
+  const auto held = std::count_if(levels.begin(), levels.end(),
+                                  [&](double e) { return e >= *loud * kSustainShare; });
+  guess.sustain = static_cast<double>(held) / static_cast<double>(levels.size());
+  // A strike: a loud block well above the quietest of the few before it.
+  for (std::size_t i = kStrikeLookBack; i < levels.size(); ++i) {
+    const double before =
+        *std::min_element(levels.begin() + static_cast<std::ptrdiff_t>(i - kStrikeLookBack),
+                          levels.begin() + static_cast<std::ptrdiff_t>(i));
+    if (levels[i] >= *loud * kStrikeShare && levels[i] >= kStrikeRise * before) {
+      ++guess.strikes;
+      i += kStrikeLookBack;
     }
   }
-  if (!(allEnergy > 0.0)) return guess;
-  guess.tonality = std::min(1.0, peakEnergy / allEnergy);
-  guess.noteBandShare = everything > 0.0 ? allEnergy / everything : 0.0;
-  guess.tuning = tuneWeight > 0.0 ? std::hypot(tuneCos, tuneSin) / tuneWeight : 0.0;
-  guess.upperTonality = upperAll > 0.0 ? std::min(1.0, upperPeak / upperAll) : 0.0;
+}
+
+}  // namespace
+
+KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds) {
+  KeyGuess guess;
+  if (audio.samples.size() < kShortestWindow) return guess;
+  Spectrum spectrum(audio.rate);
+  if (!spectrum.Ready()) return guess;
+
+  Energies energies;
+  std::vector<std::vector<Peak>> frames;
+  // A sound shorter than the window is heard whole, the rest of the window
+  // silent.
+  const std::size_t n = audio.samples.size();
+  for (std::size_t at = 0; at == 0 || at + kWindow <= n; at += kHop) {
+    float* frame = spectrum.Frame();
+    const fvec_t& window = spectrum.Window();
+    for (uint_t i = 0; i < kWindow; ++i)
+      frame[i] = at + i < n ? audio.samples[at + i] * window.data[i] : 0.0f;
+    frames.push_back(spectrum.Peaks(energies));
+  }
+  // The opening beat alone, its own window over it: a loop mostly opens on
+  // its tonic, in the bass.
+  std::vector<Peak> opening;
+  {
+    const double beat = beatSeconds.value_or(kDefaultBeatSeconds);
+    const auto span = std::clamp<std::size_t>(static_cast<std::size_t>(beat * audio.rate), 256,
+                                              std::min<std::size_t>(kWindow, audio.samples.size()));
+    float* frame = spectrum.Frame();
+    std::fill(frame, frame + kWindow, 0.0f);
+    for (std::size_t i = 0; i < span; ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (i + 0.5) / span);
+      frame[i] = static_cast<float>(audio.samples[i] * hann);
+    }
+    Energies ignored;
+    opening = spectrum.Peaks(ignored);
+  }
+
+  EnvelopeOf(audio, guess);
+  if (!(energies.all > 0.0)) return guess;
+  guess.tonality = std::min(1.0, energies.peak / energies.all);
+  guess.noteBandShare = energies.everything > 0.0 ? energies.all / energies.everything : 0.0;
+  guess.upperTonality =
+      energies.upperAll > 0.0 ? std::min(1.0, energies.upperPeak / energies.upperAll) : 0.0;
+
+  // Notes and their harmonics share one tuning: the weighted mean offset of
+  // the peaks from the semitones of A 440.
+  double tuneCos = 0.0, tuneSin = 0.0, tuneWeight = 0.0;
+  for (const auto& peaks : frames) {
+    for (const Peak& p : peaks) {
+      if (p.hz < kTuningLowestHz) continue;
+      const double turn = 2.0 * std::numbers::pi * (p.midi - std::round(p.midi));
+      tuneCos += p.magnitude * std::cos(turn), tuneSin += p.magnitude * std::sin(turn);
+      tuneWeight += p.magnitude;
+    }
+  }
+  if (!(tuneWeight > 0.0)) return guess;
+  guess.tuning = std::hypot(tuneCos, tuneSin) / tuneWeight;
+  const double tuning = std::atan2(tuneSin, tuneCos) / (2.0 * std::numbers::pi);
+
+  Profile chroma{};
+  for (const auto& peaks : frames) {
+    for (const Peak& p : peaks) chroma[PitchClass(p.midi, tuning)] += p.magnitude;
+  }
   const double chromaSum = std::accumulate(chroma.begin(), chroma.end(), 0.0);
   if (!(chromaSum > 0.0)) return guess;
-  const double bassSum = std::accumulate(bass.begin(), bass.end(), 0.0);
-  const double bassTop = *std::max_element(bass.begin(), bass.end());
-  Profile mix{};
-  for (std::size_t i = 0; i < 12; ++i) {
-    mix[i] = chroma[i] / chromaSum + (bassSum > 0 ? kBassWeight * bass[i] / bassSum : 0.0);
+  guess.dominance = *std::max_element(chroma.begin(), chroma.end()) / chromaSum;
+  std::array<double, 24> triads{};
+  double triadFrames = 0.0;
+  for (const auto& peaks : frames) {
+    const int triad = TriadOf(peaks, tuning);
+    if (triad != kNone) triads[static_cast<std::size_t>(triad)] += 1.0, triadFrames += 1.0;
   }
+  if (triadFrames > 0.0) {
+    for (double& t : triads) t /= triadFrames;
+  }
+  const int openingTriad = TriadOf(opening, tuning);
+  const int openingBass = BassOf(opening, tuning);
   static const Profile major = Blend(kMajorKk, kMajorT);
   static const Profile minor = Blend(kMinorKk, kMinorT);
   std::array<double, 12> byTonic{};
   std::array<bool, 12> minorBest{};
   for (int tonic = 0; tonic < 12; ++tonic) {
-    const double bonus =
-        bassTop > 0 ? kTonicBassBonus * bass[static_cast<std::size_t>(tonic)] / bassTop : 0.0;
-    const double ma = Correlation(mix, major, tonic) + bonus;
-    const double mi = Correlation(mix, minor, tonic) + bonus;
-    byTonic[static_cast<std::size_t>(tonic)] = std::max(ma, mi);
-    minorBest[static_cast<std::size_t>(tonic)] = mi > ma;
+    const auto at = static_cast<std::size_t>(tonic);
+    const double bonus = openingBass == tonic ? kOpeningBassBonus : 0.0;
+    const double ma = Correlation(chroma, major, tonic) + bonus + kTonicTriadBonus * triads[at] +
+                      (openingTriad == tonic ? kOpeningTriadBonus : 0.0);
+    const double mi = Correlation(chroma, minor, tonic) + bonus +
+                      kTonicTriadBonus * triads[at + 12] +
+                      (openingTriad == tonic + 12 ? kOpeningTriadBonus : 0.0);
+    byTonic[at] = std::max(ma, mi);
+    minorBest[at] = mi > ma;
   }
   std::array<int, 12> order{};
   std::iota(order.begin(), order.end(), 0);
@@ -148,12 +341,15 @@ KeyGuess KeyOf(const MonoAudio& audio) {
   guess.tonic = order[0];
   guess.minor = minorBest[static_cast<std::size_t>(order[0])];
   guess.runnerUp = order[1];
+  guess.fit = byTonic;
   // A key and its neighbours a fourth, a fifth or a relative apart share
   // most of their notes: telling them apart needs a wider margin.
   const int apart = ((order[1] - order[0]) % 12 + 12) % 12;
-  const bool near = apart == 5 || apart == 7 || apart == 3 || apart == 9;
-  guess.confidence = std::clamp((best - next) * (near ? kNearKeyMargin : kKeyMargin), 0.0, 1.0) *
-                     std::clamp(best / 0.6, 0.0, 1.0);
+  const double halfSure = apart == 3 || apart == 9 || apart == 5 || apart == 7 ? kHalfSureMarginNear
+                          : apart == 4 || apart == 8 ? kHalfSureMarginThird
+                                                     : kHalfSureMargin;
+  guess.confidence =
+      std::clamp(0.5 * (best - next) / halfSure, 0.0, 1.0) * std::clamp(best / 0.6, 0.0, 1.0);
   return guess;
 }
 

@@ -3,6 +3,7 @@
 // The key of melodic material: a chroma profile (the bass register weighted)
 // matched against major and minor key profiles.
 
+#include <array>
 #include <optional>
 
 #include "analysis/SoundFile.h"
@@ -19,16 +20,26 @@ struct KeyGuess {
   double tonality = 0.0;
   // The same above the bass register: a tuned kick's tail does not count.
   double upperTonality = 0.0;
-  // Of all the sound's energy, the share where notes live (50-2000 Hz):
+  // Of all the sound's energy, the share where notes live (27-2000 Hz):
   // cymbals and hats lie mostly above.
   double noteBandShare = 0.0;
   // 0..1: how closely the peaks' offsets from the nearest semitone agree.
   // Notes and their harmonics share one tuning; the modes of cymbals,
   // bells of metal and noise fall anywhere between semitones.
   double tuning = 0.0;
+  // 0..1: the share of the chroma on its strongest pitch class.
+  double dominance = 0.0;
+  // 0..1: the share of the time the sound stays near its loud level: held
+  // notes do; the hits of a drum die away between them.
+  double sustain = 0.0;
+  int strikes = 0;  // times the sound is struck anew (a one-shot: once)
+  // Per tonic, how well its best key fits (the tonic's score); the margin
+  // from the best says how far the sound is from a key.
+  std::array<double, 12> fit{};
 };
 
-// Nothing for silence or sound too short to judge.
-[[nodiscard]] KeyGuess KeyOf(const MonoAudio& audio);
+// Nothing for silence or sound too short to judge. `beatSeconds`, where
+// known, is how long the opening beat lasts.
+[[nodiscard]] KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds = {});
 
 }  // namespace analysis

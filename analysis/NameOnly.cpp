@@ -48,7 +48,7 @@ Novelty NoveltyOf(const MonoAudio&, bool) {
   throw AnalysisError(kNoSound);
 }
 
-KeyGuess KeyOf(const MonoAudio&) {
+KeyGuess KeyOf(const MonoAudio&, std::optional<double>) {
   throw AnalysisError(kNoSound);
 }
 

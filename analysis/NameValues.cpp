@@ -235,6 +235,13 @@ std::optional<KeyToken> NoteToken(std::string_view t) {
   // An octave number: "C3", "F#2", "A-1" is split, so only 0..9 here.
   if (upper && rest.size() == 1 && IsDigit(static_cast<unsigned char>(rest[0]))) {
     k.strong = true;
+    // MIDI 60 is C4; the letter's octave, whatever its accidental ("B#3" is C4).
+    const int natural = kLetterPitch[static_cast<std::size_t>(letter - 'A')];
+    const int shift = k.key.note - natural;
+    k.key.midi = (rest[0] - '0' + 1) * 12 + natural +
+                 (shift > 6    ? shift - 12
+                  : shift < -6 ? shift + 12
+                               : shift);
     return k;
   }
   return std::nullopt;

@@ -13,6 +13,7 @@ namespace analysis {
 struct NamedKey {
   int note = 0;  // pitch class 0..11 from C
   bool minor = false;
+  std::optional<int> midi;  // the note with its octave, where the name writes one (C3: 48)
 };
 
 // The last path component without a ".wav" ending (any case).

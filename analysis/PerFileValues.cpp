@@ -33,10 +33,11 @@ std::string Shown(int value) {
   return std::to_string(value);
 }
 
-// "unsure of its beats (16 heard, 32 also fits)"
+// "unsure of its beats (16 heard, 32 also fits)", "(A named, C also fits)"
 template <class T, class Name>
 std::string UnsureText(const char* what, const Found<T>& found, Name name) {
-  std::string text = std::string("unsure of its ") + what + " (" + name(*found.value) + " heard";
+  std::string text = std::string("unsure of its ") + what + " (" + name(*found.value) +
+                     (found.source == Source::kName ? " named" : " heard");
   if (found.runnerUp) text += ", " + name(*found.runnerUp) + " also fits";
   return text + ")";
 }

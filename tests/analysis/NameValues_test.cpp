@@ -18,12 +18,13 @@ using analysis::TempoFromName;
 struct NameCase {
   const char* name;
   std::optional<double> tempo;
-  const char* key;  // "C#m", "Ab", ... or nullptr
+  const char* key;  // "C#m", "C 48" (with the octave a name writes), ... or nullptr
 };
 
 std::string Shown(const std::optional<analysis::NamedKey>& key) {
   if (!key) return "none";
-  return std::string(engine::NoteName(key->note)) + (key->minor ? "m" : "");
+  return std::string(engine::NoteName(key->note)) + (key->minor ? "m" : "") +
+         (key->midi ? " " + std::to_string(*key->midi) : "");
 }
 
 class NameTable : public testing::TestWithParam<NameCase> {};
@@ -59,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Vol 120 Snare.wav", std::nullopt, nullptr},
         NameCase{"Break 90 Take 2 Loop 174.wav", std::nullopt, nullptr},
         NameCase{"Hats 24bit 44.1kHz.wav", std::nullopt, nullptr},
-        NameCase{"Piano_C3.wav", std::nullopt, "C"},
+        NameCase{"Piano_C3.wav", std::nullopt, "C 48"},
+        NameCase{"Organ_Shot_D#4.wav", std::nullopt, "D# 63"},
+        NameCase{"Pluck Bb2.wav", std::nullopt, "A# 46"},
+        NameCase{"Sub_Cb1.wav", std::nullopt, "B 23"},
         NameCase{"Bass_Eb_to_Gm.wav", std::nullopt, nullptr},
         NameCase{"Dub Chords Gm 85.wav", 85, "Gm"}, NameCase{"Em_Arp_140bpm_Bbm.wav", 140, nullptr},
         NameCase{"Sub Bass C\xE2\x99\xAF 130bpm.wav", 130, "C#"},

@@ -45,9 +45,12 @@ FileAnalysis Found(std::optional<int> beats, std::optional<int> root, std::optio
 }
 
 // The same, each value found heard without certainty, with a runner-up.
-FileAnalysis Unsure(FileAnalysis f) {
+FileAnalysis Unsure(FileAnalysis f, Source source = Source::kSound) {
   for (auto* found : {&f.beats, &f.root}) {
-    if (found->value) found->confidence = 0.1, found->runnerUp = *found->value * 2 % 12 + 1;
+    if (found->value) {
+      found->source = source;
+      found->confidence = 0.1, found->runnerUp = *found->value * 2 % 12 + 1;
+    }
   }
   if (f.tempo.value) f.tempo.confidence = 0.1, f.tempo.runnerUp = *f.tempo.value * 2;
   return f;
@@ -117,6 +120,14 @@ TEST(PerFileValues, FillsThePanelWithEachFilesOwnValues) {
        {},
        {},
        "unsure of its root note (A heard, G also fits)"},
+      {"loop, a named root the sound leaves in doubt: untagged",
+       Loop(false, true),
+       Unsure(Found({}, 9, {}), Source::kName),
+       {},
+       {},
+       {},
+       {},
+       "unsure of its root note (A named, G also fits)"},
       {"disk, unsure tempo: untagged",
        Disk(true, false),
        Unsure(Found({}, {}, 127.5)),

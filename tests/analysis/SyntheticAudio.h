@@ -193,6 +193,25 @@ inline Audio HeldNote(int midi, double seconds, int timbre, int rate) {
   return a;
 }
 
+// Notes held one after another, each chord's notes at once: `chords` MIDI
+// numbers, each chord `seconds` long, in `timbre` (as HeldNote), mixed so
+// that they do not clip.
+inline Audio Chords(const std::vector<std::vector<int>>& chords, double seconds, int timbre,
+                    int rate) {
+  Audio a;
+  a.rate = rate;
+  const auto length = static_cast<std::size_t>(seconds * rate);
+  a.samples.assign(length * chords.size(), 0.0f);
+  for (std::size_t c = 0; c < chords.size(); ++c) {
+    for (int midi : chords[c]) {
+      const Audio note = HeldNote(midi, seconds, timbre, rate);
+      for (std::size_t i = 0; i < note.samples.size() && i < length; ++i)
+        a.samples[c * length + i] += note.samples[i] / static_cast<float>(chords[c].size());
+    }
+  }
+  return a;
+}
+
 // A bass line in straight eighth notes over four chords, the notes on the
 // beat a little louder, `bars` bars at `bpm`.
 inline Audio EighthNoteLine(double bpm, int bars, int rate) {

@@ -246,8 +246,9 @@ TEST_F(AutoValues, HelpNamesAuto) {
 
 // With --smpl, a sampler's unity note is the note heard with its octave: a
 // sine at G#1, like an 808 sub, gets 32 where the acid root says G# (68, or
-// 56 for a track). A root from the name or given by hand has no octave: the
-// acid root's note; no root, 60. Read back with libsndfile's instrument API.
+// 56 for a track). A named root the sound confirms keeps the octave heard
+// (A2 is 45); one given by hand has no octave: the acid root's note; no
+// root, 60. Read back with libsndfile's instrument API.
 TEST_F(AutoValues, TheSamplerUnityNoteIsTheNoteHeardWithItsOctave) {
   struct Case {
     const char* name;
@@ -259,7 +260,7 @@ TEST_F(AutoValues, TheSamplerUnityNoteIsTheNoteHeardWithItsOctave) {
   const Case cases[] = {
       {"sub_n010.wav", 51.91, {"--loop", "4", "--root", "auto"}, 68, 32},
       {"sub_n011.wav", 51.91, {"--disk-based", "--tempo", "120", "--root", "auto"}, 56, 32},
-      {"pad Am.wav", 110.0, {"--loop", "4", "--root", "auto"}, 69, 69},
+      {"pad Am.wav", 110.0, {"--loop", "4", "--root", "auto"}, 69, 45},
       {"sub_n012.wav", 51.91, {"--loop", "4", "--root", "E"}, 64, 64},
       {"sub_n013.wav", 51.91, {"--loop", "4"}, 0, 60},
   };

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/SoundRoot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace analysis {
+
+namespace {
+
+// A file is drums, noise or speech unless enough of its sound above the bass
+// register lies in clear peaks, and those peaks share one tuning as notes
+// and their harmonics do (a cymbal's or a snare's modes fall anywhere between
+// semitones). A breathy lead has few clear peaks but keeps its tuning.
+// Otherwise it gets a root only from one clear, held pitch, and a loop not
+// even from that (a tuned kick's tail is no root).
+constexpr double kMinTonality = 0.08;
+constexpr double kMinTuning = 0.3;
+constexpr double kClearTuning = 0.3;        // this far above the least, fully clear
+constexpr double kTonalityForTuning = 0.5;  // tuning and this share of tonality
+constexpr double kMinHarmonicity = 0.6;
+constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully clear
+// Pitched sound only in the bass register under a noisy top is a tuned
+// kick's tail or a drum's body, not a bass line.
+constexpr double kBassOnlyUpper = 0.5;
+constexpr double kBassOnlyShare = 0.75;
+// Cymbals, hats and most noise lie above the register of notes.
+constexpr double kMinNoteBandShare = 0.5;
+// One note heard in most frames is the root, with its octave.
+constexpr double kNotePitchedShare = 0.5;
+constexpr double kNoteShare = 0.6;
+constexpr double kSingleNoteShare = 0.8;  // in a loop: one note, whatever the key
+// In drums and noise, a note must sound nearly throughout (an 808's sub).
+constexpr double kPercussiveNotePitchedShare = 0.8;
+constexpr double kDrumNoteShare = 0.6;  // of the confidence
+// How much a disagreeing witness takes off the other's confidence, for its own.
+constexpr double kDisagreement = 0.5;
+// Above this share of the chroma on one pitch class, a sound is one note:
+// it has no mode.
+constexpr double kNoteDominance = 0.5;
+// A loop whose notes are one pitch class, struck and dying away or under
+// noise, is a tuned drum (bongos, a cowbell, a tuned kick's tail) rather
+// than a line or a held note.
+constexpr double kTunedDrumDominance = 0.55;
+constexpr double kTunedDrumSustain = 0.7;
+constexpr double kTunedDrumTonality = 0.6;
+constexpr int kLoopStrikes = 2;
+// How far below the best key's score the named tonic's must fall for the
+// sound to contradict the name.
+constexpr double kNameContradiction = 0.5;
+
+}  // namespace
+
+SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pitch,
+                        bool heardRunningOn) {
+  SoundRoot out;
+  // Struck again and again, it is no one-shot, beat heard or not.
+  const bool runsOn = heardRunningOn || key.strikes >= kLoopStrikes;
+  const bool bassOnly =
+      key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
+  const double harmonicity = key.tuning + kTonalityForTuning * key.upperTonality;
+  const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare &&
+                     key.tuning >= kMinTuning && harmonicity >= kMinHarmonicity && !bassOnly;
+  const bool tunedDrum = runsOn && key.dominance >= kTunedDrumDominance &&
+                         (key.sustain < kTunedDrumSustain || key.tonality < kTunedDrumTonality);
+  if (tunedDrum) return out;
+  const bool noteRules =
+      pitch && pitch->noteShare >= kNoteShare && (tonal || !runsOn) &&
+      pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
+  // Peaks that share one tuning less than notes do (chorus, detuned layers,
+  // metal) may fall on the next semitone: the key is less sure.
+  const double keyConfidence =
+      tonal && key.tonic
+          ? key.confidence *
+                std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0) *
+                std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0)
+          : 0.0;
+  const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
+  // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
+  // its partials do not share the note's tuning.
+  const double noteConfidence = noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                                                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
+                                                (tonal ? 1.0 : kDrumNoteShare)
+                                          : 0.0;
+  // A single note (a one-shot, a held note, a bass on one note) is its own
+  // root; harmony that moves gives its key's tonic. In a loop the note (heard
+  // at its start) and the key (over its length) are two witnesses: agreeing,
+  // each makes the other surer; disagreeing, the surer one stands, in doubt
+  // as much as the other was sure.
+  const bool singleNote =
+      noteRules && (!runsOn || !key.tonic || pitch->noteShare >= kSingleNoteShare || keyAgrees);
+  if (singleNote && (!runsOn || keyAgrees || noteConfidence > keyConfidence)) {
+    double confidence = noteConfidence;
+    if (keyAgrees && runsOn) {
+      confidence = 1.0 - (1.0 - noteConfidence) * (1.0 - keyConfidence);
+    } else if (runsOn) {
+      confidence *= 1.0 - kDisagreement * keyConfidence;
+    }
+    out.root = {pitch->pitchClass, Source::kSound, confidence,
+                keyAgrees || !key.tonic ? pitch->runnerUp : key.tonic};
+    out.midi = static_cast<int>(std::lround(pitch->midi));
+    // Harmony rather than one note over the loop: its key's mode.
+    if (keyAgrees && runsOn && key.dominance < kNoteDominance)
+      out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
+  } else if (tonal && key.tonic) {
+    const double confidence =
+        keyConfidence * (singleNote ? 1.0 - kDisagreement * noteConfidence : 1.0);
+    out.root = {key.tonic, Source::kSound, confidence,
+                singleNote ? std::optional(pitch->pitchClass) : key.runnerUp};
+    out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
+  }
+  return out;
+}
+
+SoundRoot NamedRootHeard(const NamedKey& named, const SoundRoot& heard, const KeyGuess& key) {
+  SoundRoot out;
+  out.root = {named.note, Source::kName, 1.0, {}};
+  if (!heard.root.value) return out;
+  const int sound = *heard.root.value;
+  if (sound == named.note) {
+    out.midi = heard.midi;
+    return out;
+  }
+  if (heard.root.Unsure()) return out;
+  const int apart = ((named.note - sound) % 12 + 12) % 12;
+  const bool minor = heard.mode == KeyMode::kUnknown ? key.tonic == sound && key.minor
+                                                     : heard.mode == KeyMode::kMinor;
+  const bool relative =
+      (!minor && named.minor && apart == 9) || (minor && !named.minor && apart == 3);
+  const double best = *std::max_element(key.fit.begin(), key.fit.end());
+  if (!relative && best - key.fit[static_cast<std::size_t>(named.note)] >= kNameContradiction) {
+    out.root.confidence = kSureConfidence * 0.5;
+    out.root.runnerUp = sound;
+  }
+  return out;
+}
+
+}  // namespace analysis

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Roots heard in harmony: chord loops and a bass line give their key's
+// tonic, a named key is checked against them, tuned drums in a beat (bongos,
+// a kick's ringing tail) give no note and an 808's sub gives its note with
+// the octave.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/Analyze.h"
+#include "engine/Notes.h"
+#include "support/TempDir.h"
+#include "tests/analysis/SyntheticAudio.h"
+
+namespace {
+
+using analysis::AnalyzeFile;
+using analysis::KeyMode;
+using analysis::Source;
+
+constexpr std::array<int, 7> kMajor = {0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int, 7> kMinor = {0, 2, 3, 5, 7, 8, 10};
+constexpr int kRate = 22050;
+constexpr double kBar = 2.0;  // seconds at 120 BPM
+
+int Degree(int tonic, bool minor, int degree) {
+  const auto& scale = minor ? kMinor : kMajor;
+  return tonic + scale[static_cast<std::size_t>(degree % 7)] + 12 * (degree / 7);
+}
+
+// A bar of each chord of the scale's degrees: its triad with its root two
+// octaves below.
+synthetic::Audio ChordLoop(int tonic, bool minor, const std::vector<int>& degrees) {
+  std::vector<std::vector<int>> chords;
+  for (int d : degrees) {
+    chords.push_back({Degree(tonic, minor, d), Degree(tonic, minor, d + 2),
+                      Degree(tonic, minor, d + 4), Degree(tonic, minor, d) - 24});
+  }
+  return synthetic::Chords(chords, kBar, 1, kRate);
+}
+
+// A tone at `midi` struck every `every` seconds and dying away quickly, or
+// once and dying away slowly (an 808's sub).
+synthetic::Audio Struck(int midi, double seconds, double every, double decay) {
+  synthetic::Audio a;
+  a.rate = kRate;
+  a.samples.resize(static_cast<std::size_t>(seconds * kRate));
+  const double f = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+  for (std::size_t i = 0; i < a.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double since = std::fmod(t, every);
+    a.samples[i] = static_cast<float>(0.8 * std::sin(2.0 * synthetic::kPi * f * since) *
+                                      std::exp(-since / decay) * std::min(1.0, since / 0.002));
+  }
+  return a;
+}
+
+std::string Shown(const analysis::FileAnalysis& found) {
+  if (!found.root.value) return "none";
+  std::string text = std::string(engine::NoteName(*found.root.value)) +
+                     (found.rootMode == KeyMode::kMinor   ? " minor"
+                      : found.rootMode == KeyMode::kMajor ? " major"
+                                                          : "") +
+                     " confidence " + std::to_string(found.root.confidence);
+  if (found.root.runnerUp)
+    text += " runner-up " + std::string(engine::NoteName(*found.root.runnerUp));
+  return text;
+}
+
+struct KeyCase {
+  const char* what;
+  int tonic;  // MIDI, the octave of the chords
+  bool minor;
+  std::vector<int> degrees;  // from 0, the tonic
+};
+
+TEST(SoundRoots, ChordLoopsGiveTheirKeysTonicAndMode) {
+  const KeyCase cases[] = {
+      {"C major I-IV-V-I", 60, false, {0, 3, 4, 0}},
+      {"A minor i-VI-VII-i", 57, true, {0, 5, 6, 0}},
+      {"F# minor i-iv-v-i", 54, true, {0, 3, 4, 0}},
+      {"D major I-vi-IV-V", 62, false, {0, 5, 3, 4}},
+      {"Bb major I-V-vi-IV", 58, false, {0, 4, 5, 3}},
+      {"E minor i-iv-VII-i", 64, true, {0, 3, 6, 0}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    const std::string path = dir / ("chords_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, ChordLoop(c.tonic, c.minor, c.degrees), 2, SF_FORMAT_PCM_24);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.root.source, Source::kSound) << c.what;
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor) << c.what;
+  }
+}
+
+// A bass line alone names its chords' roots, not their thirds: its tonic is
+// found, though not always surely.
+TEST(SoundRoots, ASubBassLineGivesItsTonic) {
+  // Eighth notes on the roots of F minor's i-VI-VII-i, F1 (44 Hz) and up.
+  std::vector<std::vector<int>> notes;
+  for (int degree : {0, 5, 6, 0}) {
+    for (int eighth = 0; eighth < 8; ++eighth) notes.push_back({Degree(29, true, degree)});
+  }
+  testing_support::TempDir dir;
+  const std::string path = dir / "sub_bass_loop.wav";
+  synthetic::WriteWave(path, synthetic::Chords(notes, kBar / 8, 1, kRate));
+  const auto found = AnalyzeFile(path, {.root = true});
+  EXPECT_EQ(found.root.value, 5) << Shown(found);
+  EXPECT_EQ(found.root.source, Source::kSound);
+}
+
+TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
+  struct NameCase {
+    const char* name;
+    int root;
+    bool unsure;
+  };
+  // The sound is C major, I-IV-V-I.
+  const NameCase cases[] = {
+      {"Chords C 120bpm.wav", 0, false},
+      {"Chords Am 120bpm.wav", 9, false},  // its relative: the same notes
+      {"Chords F# 120bpm.wav", 6, true},
+  };
+  testing_support::TempDir dir;
+  for (const NameCase& c : cases) {
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, ChordLoop(60, false, {0, 3, 4, 0}));
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.root) << c.name << ": " << Shown(found);
+    EXPECT_EQ(found.root.source, Source::kName) << c.name;
+    EXPECT_EQ(found.root.Unsure(), c.unsure) << c.name << ": " << Shown(found);
+    if (c.unsure) {
+      EXPECT_EQ(found.root.runnerUp, 0) << c.name << ": " << Shown(found);
+    }
+  }
+}
+
+TEST(SoundRoots, TunedDrumsInABeatGiveNoNoteAndAnEightOhEightGivesItsNote) {
+  testing_support::TempDir dir;
+  // Bongo-like hits on D6, every eighth note for two bars at 100 BPM.
+  const std::string bongos = dir / "bongos_n001.wav";
+  synthetic::WriteWave(bongos, Struck(86, 4.8, 0.3, 0.04));
+  const auto drum = AnalyzeFile(bongos, {.beats = true, .root = true});
+  EXPECT_TRUE(!drum.root.value || drum.root.Unsure()) << Shown(drum);
+
+  // A house beat whose kick rings on A1 under its claps and hats.
+  synthetic::Audio house = synthetic::DrumLoop(120, 2, 2, kRate, 4);
+  const synthetic::Audio tail = Struck(33, 4.0, 0.5, 0.15);
+  for (std::size_t i = 0; i < house.samples.size() && i < tail.samples.size(); ++i)
+    house.samples[i] = 0.5f * (house.samples[i] + tail.samples[i]);
+  const std::string kick = dir / "house_n003.wav";
+  synthetic::WriteWave(kick, house);
+  const auto tuned = AnalyzeFile(kick, {.beats = true, .root = true});
+  EXPECT_TRUE(!tuned.root.value || tuned.root.Unsure()) << Shown(tuned);
+
+  const std::string sub = dir / "808_n002.wav";
+  synthetic::WriteWave(sub, Struck(32, 1.5, 10.0, 0.5));
+  const auto note = AnalyzeFile(sub, {.root = true});
+  EXPECT_EQ(note.root.value, 8) << Shown(note);
+  EXPECT_FALSE(note.root.Unsure()) << Shown(note);
+  EXPECT_EQ(note.rootMidi, 32) << Shown(note);
+}
+
+}  // namespace
