@@ -175,7 +175,9 @@ void frmMain::Acidize() {
         std::map<std::pair<dev_t, ino_t>, int> tagged;  // real file -> its first row
         lvwFilesItems->ClearOutcomes();
         QElapsedTimer sinceRepaint;
-        for (int row = 0; row < lvwFilesItems->Count(); ++row) {
+        // Files that join the list during the batch (opened by a second
+        // start) wait for the next one.
+        for (int row = 0; row < count; ++row) {
           ++counter;
           working_->SetCount(counter, count);
           const std::string path = lvwFilesItems->Key(row).toStdString();
@@ -250,7 +252,7 @@ void frmMain::SetBusy(bool vbusy) {
 
 void frmMain::RefreshForm() {
   platform::trap::Traced(kModule, "Sub RefreshForm",
-                         [&] { cmdACIDize->setEnabled(!Busy() && ListOK()); });
+                         [&] { cmdACIDize->setEnabled(!Busy() && !Listing() && ListOK()); });
 }
 
 bool frmMain::ListOK() {

@@ -264,8 +264,12 @@ class WindowTest : public QObject {
     dir_->Write("d/x.wav", Wave());
     Drop(*w, {QString::fromStdString(*dir_ / "d")});
     const Bytes log = TempDir::Read(places_->LogFolder() + "/fsclient-trace.log");
-    QVERIFY(std::string(log.begin(), log.end()).find("enter main.Sub ShowFiles_File") !=
-            std::string::npos);
+    // The walk on its worker thread as well as the window taking its files.
+    const std::string trace(log.begin(), log.end());
+    for (const char* procedure :
+         {"enter EnumFolders.Sub EnumFiles", "enter main.Sub TakeFoundFiles"}) {
+      QVERIFY2(trace.find(procedure) != std::string::npos, procedure);
+    }
   }
 
   // The window grows, never below its design size; the list takes the
