@@ -37,7 +37,7 @@ PathGatherer::~PathGatherer() {
   worker_.join();
 }
 
-void PathGatherer::Enqueue(QList<QByteArray> paths) {
+void PathGatherer::Enqueue(EachPath paths) {
   ++queued_;
   {
     std::lock_guard lock(mutex_);
@@ -61,20 +61,20 @@ void PathGatherer::Work() {
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
-    const QList<QByteArray> paths = std::move(queue_.front());
+    const EachPath paths = std::move(queue_.front());
     queue_.pop_front();
     const quint64 generation = generation_;
     lock.unlock();
     QList<FoundFile> batch;
     auto since = std::chrono::steady_clock::now();
-    for (const QByteArray& path : paths) {
-      if (generation != generation_) break;
+    paths([&](const QByteArray& path) {
+      if (generation != generation_) return;
       platform::trap::Traced(kModule, "Sub Gather", [&] { Gather(path, generation, batch); });
       if (batch.size() >= kBatchSize || std::chrono::steady_clock::now() - since >= kBatchAge) {
         Post(std::exchange(batch, {}), generation, false);
         since = std::chrono::steady_clock::now();
       }
-    }
+    });
     Post(std::move(batch), generation, true);
     lock.lock();
   }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "ui/FileList.h"
+#include "ui/UriList.h"
 
 namespace ui {
 
@@ -32,8 +33,9 @@ class PathGatherer : public QObject {
   explicit PathGatherer(QObject* parent = nullptr);
   ~PathGatherer() override;
 
-  // Queues one drop's paths (bytes), after the drops queued before.
-  void Enqueue(QList<QByteArray> paths);
+  // Queues one drop's paths (bytes), after the drops queued before; they
+  // are gone through on the worker.
+  void Enqueue(EachPath paths);
   // Ends the walk under way and forgets the drops queued; nothing more of
   // them is delivered.
   void Stop();
@@ -54,7 +56,7 @@ class PathGatherer : public QObject {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<QList<QByteArray>> queue_;
+  std::deque<EachPath> queue_;
   std::atomic<quint64> generation_{0};  // raised by Stop: older walks end, their files are dropped
   bool stopping_ = false;
   // Only on the window's thread.

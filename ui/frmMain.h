@@ -164,7 +164,7 @@ class frmMain : public QWidget {
   [[nodiscard]] int SelectedCount() const;
   // "&Preview" plays one selected file, or stops the one playing.
   void EnablePreview();
-  void AddDropped(const EachPath& paths);
+  void AddDropped(EachPath paths);
   void AddFilesFromDialog();
   void AddFolderFromDialog();
   void AddFromDialog(const PathsDialog& dialog);

@@ -16,6 +16,7 @@
 #include "platform/trap.h"
 #include "ui/PathGatherer.h"
 #include "ui/PathsDialog.h"
+#include "ui/SelectedRows.h"
 #include "ui/Twips.h"
 #include "ui/UriList.h"
 #include "ui/frmMain.h"
@@ -134,16 +135,13 @@ void frmMain::AddFromDialog(const PathsDialog& dialog) {
 // The drop: its paths go to the worker, which walks folders and keeps the
 // .wav files; the drop returns at once. A drop made while another is being
 // looked through waits behind it, so files come in the order dropped.
-void frmMain::AddDropped(const EachPath& paths) {
-  QList<QByteArray> all;
-  paths([&](const QByteArray& name) { all.append(name); });
-  if (all.isEmpty()) return;
+void frmMain::AddDropped(EachPath paths) {
   if (!gatherer_->Busy()) {
     foundFiles_ = 0;
     // Busy, not waiting: the window can be used while the list fills.
     setCursor(Qt::BusyCursor);
   }
-  gatherer_->Enqueue(std::move(all));
+  gatherer_->Enqueue(std::move(paths));
   ShowAnalysisProgress();
   RefreshForm();
 }
@@ -160,7 +158,6 @@ void frmMain::TakeFoundFiles(const QList<FoundFile>& found) {
     foundFiles_ += static_cast<int>(found.size());
     QList<QByteArray> added;
     lvwFilesItems->SetDeferred(true);
-    lvwFilesItems->Reserve(static_cast<int>(found.size()));
     for (const FoundFile& file : found) {
       if (lvwFilesItems->Add(file.path, QString(), icon, file.id)) added.append(file.path);
     }
@@ -239,12 +236,11 @@ void frmMain::mnuFilesDelete_Click() {
   platform::trap::Traced(kModule, "Sub mnuFilesDelete_Click", [&] {
     QItemSelectionModel* selection = lvwFiles->selectionModel();
     if (!selection->hasSelection()) return;
-    QList<int> rows;
+    const QList<int> rows = SelectedRowNumbers(*selection);
     bool previewed = false;
-    for (const QModelIndex& index : selection->selectedRows()) {
-      rows.append(index.row());
+    for (int row : rows) {
       previewed = previewed || (!previewKey_.isEmpty() &&
-                                lvwFilesItems->At(index.row()).key == QByteArrayView(previewKey_));
+                                lvwFilesItems->At(row).key == QByteArrayView(previewKey_));
     }
     // A file that goes from the list stops playing.
     if (previewed) StopPreview();
@@ -271,15 +267,15 @@ void frmMain::mnuFilesDeleteAll_Click() {
 }
 
 int frmMain::SelectedCount() const {
-  return static_cast<int>(lvwFiles->selectionModel()->selectedRows().size());
+  return static_cast<int>(SelectedRowNumbers(*lvwFiles->selectionModel()).size());
 }
 
 QModelIndex frmMain::SelectedItem() const {
   const QItemSelectionModel* selection = lvwFiles->selectionModel();
   const QModelIndex current = lvwFiles->currentIndex();
   if (current.isValid() && selection->isRowSelected(current.row(), {})) return current;
-  const QModelIndexList rows = selection->selectedRows();
-  return rows.isEmpty() ? QModelIndex() : rows.front();
+  const QList<int> rows = SelectedRowNumbers(*selection);
+  return rows.isEmpty() ? QModelIndex() : lvwFilesItems->index(rows.front(), 0);
 }
 
 }  // namespace ui

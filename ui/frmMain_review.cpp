@@ -10,6 +10,7 @@
 #include "platform/trap.h"
 #include "ui/BeatClickTrack.h"
 #include "ui/OwnValuesEditor.h"
+#include "ui/SelectedRows.h"
 #include "ui/Twips.h"
 #include "ui/frmMain.h"
 
@@ -79,11 +80,8 @@ void frmMain::CreateReview() {
 }
 
 QList<int> frmMain::SelectedRows() const {
-  QList<int> rows;
-  for (const QModelIndex& index : lvwFiles->selectionModel()->selectedRows()) {
-    if (lvwFilesItems->IsFile(index.row())) rows.append(index.row());
-  }
-  std::sort(rows.begin(), rows.end());
+  QList<int> rows = SelectedRowNumbers(*lvwFiles->selectionModel());
+  rows.removeIf([this](int row) { return !lvwFilesItems->IsFile(row); });
   return rows;
 }
 

@@ -85,7 +85,7 @@ double WindowBatch(const fs::path& folder) {
   BenchHost ui;
   platform::SilentPlayer sound;
   platform::NoShell shell;
-  ui::frmMain w({ui, sound, shell, {}, [] {}});
+  ui::frmMain w({ui, sound, shell, {}, [] {}, {}});
   w.Show();
   w.OpenPaths({QByteArray::fromStdString(folder.string())});
   // The columns fill in the background; let them, so only the batch is timed.
