@@ -167,13 +167,30 @@ void frmMain::SetOwnValuesByHand(const QByteArray& key, const engine::PanelValue
 
 void frmMain::ScaleSelectedBeats(double factor) {
   platform::trap::Traced(kModule, "Sub ScaleSelectedBeats", [&] {
-    if (!OwnChoice()) return;
+    const auto choice = OwnChoice();
+    if (!choice) return;
+    // An unsure guess left a file untagged: halving or doubling starts from it.
+    analysis::AutoChoice guessing = *choice;
+    guessing.acceptUnsure = true;
     for (int row : SelectedRows()) {
       const QByteArray key = lvwFilesItems->Key(row);
-      const auto values = EditableValues(key);
-      if (!values || !ownValues_.value(key).panel) continue;
+      const auto found = ownValues_.find(key);
+      if (found == ownValues_.end()) continue;
+      std::optional<engine::PanelValues> from = found->panel;
+      if (!from) from = analysis::ValuesFor(guessing, found->found).panel;
+      if (!from) continue;  // nothing found to start from
       // A count that cannot be halved (or doubled) stays as it is.
-      if (const auto scaled = ScaledBeats(*values, factor)) SetOwnValuesByHand(key, *scaled);
+      const auto scaled = ScaledBeats(*from, factor);
+      if (!scaled) continue;
+      if (found->panel) {
+        SetOwnValuesByHand(key, *scaled);
+      } else {
+        // Only the beats (or tempo) are set by hand; the rest is the guess.
+        OwnValues guessed = *found;
+        guessed.panel = from;
+        *found = EditedValues(key, guessed, *scaled);
+        ShowOwnValues(key, *found);
+      }
     }
   });
 }
