@@ -147,7 +147,7 @@ void frmMain::AddDropped(EachPath paths) {
 }
 
 bool frmMain::Listing() const {
-  return gatherer_->Busy();
+  return gatherer_ && gatherer_->Busy();
 }
 
 // A path listed already is refused, and so is a path to a file listed under
