@@ -126,18 +126,18 @@ int main(int argc, char** argv) {
   auto listing = [&w] { return w.Listing(); };
   auto unread = [&w] { return List(w)->Unread() > 0; };
   const double first = TimedDrop(w, files);
-  const auto [listedIn, listingPause] = bench::RunWhile(listing);
+  const bench::Pauses listing1 = bench::RunWhile(listing);
   const int listed = List(w)->Count();
-  const auto [filled, fillingPause] = bench::RunWhile(unread);
+  const bench::Pauses filling = bench::RunWhile(unread);
   const double again = TimedDrop(w, files);
-  const auto [refusedIn, refusingPause] = bench::RunWhile(listing);
+  const bench::Pauses refusing = bench::RunWhile(listing);
   const int listedAgain = List(w)->Count();
   const double afterFiles = StatusMiB("VmRSS:");
 
   w.findChild<QAction*>(QStringLiteral("mnuFilesDeleteAll"))->trigger();
   const bool cleared = List(w)->Count() == 1;  // the placeholder alone
   const double walk = TimedDrop(w, folder);
-  const auto [walkedIn, walkingPause] = bench::RunWhile(listing);
+  const bench::Pauses walking = bench::RunWhile(listing);
   const int walked = List(w)->Count();
   bench::RunWhile(unread);
   // Every other row selected, then "&Clear": half the list goes at once.
@@ -159,18 +159,19 @@ int main(int argc, char** argv) {
 
   std::printf("entries                      %d\n", count);
   std::printf("drop of %d files           returns after %.3f s; %d listed after %.3f s more\n",
-              count, first, listed, listedIn);
-  std::printf("  (longest pause of the window while listing %.0f ms)\n", listingPause * 1000);
+              count, first, listed, listing1.seconds);
+  std::printf("  (longest pause of the window while listing %.0f ms, %.3f s in)\n",
+              listing1.longest * 1000, listing1.at);
   std::printf("  columns filled after       %.3f s more (longest pause of the window %.0f ms)\n",
-              filled, fillingPause * 1000);
+              filling.seconds, filling.longest * 1000);
   std::printf(
       "same drop again (refused)    returns after %.3f s; done %.3f s later, %d listed"
       " (longest pause %.0f ms)\n",
-      again, refusedIn, listedAgain, refusingPause * 1000);
+      again, refusing.seconds, listedAgain, refusing.longest * 1000);
   std::printf(
       "drop of their folder (walk)  returns after %.3f s; %d listed after %.3f s more"
-      " (longest pause %.0f ms)\n",
-      walk, walked, walkedIn, walkingPause * 1000);
+      " (longest pause %.0f ms, %.3f s in)\n",
+      walk, walked, walking.seconds, walking.longest * 1000, walking.at);
   std::printf("every other row cleared      %.3f s, %d of %d left\n", cleared2, leftAfterClear,
               beforeClear);
   std::printf(

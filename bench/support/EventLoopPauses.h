@@ -14,6 +14,7 @@ namespace bench {
 struct Pauses {
   double seconds = 0;  // the whole run
   double longest = 0;  // seconds: the longest gap between two ticks
+  double at = 0;       // seconds from the start to where that gap ended
 };
 
 template <class Busy>
@@ -24,7 +25,11 @@ Pauses RunWhile(Busy&& busy) {
   Pauses pauses;
   auto note = [&] {
     const auto now = Clock::now();
-    pauses.longest = std::max(pauses.longest, std::chrono::duration<double>(now - last).count());
+    const double gap = std::chrono::duration<double>(now - last).count();
+    if (gap > pauses.longest) {
+      pauses.longest = gap;
+      pauses.at = std::chrono::duration<double>(now - start).count();
+    }
     last = now;
   };
   QTimer tick;

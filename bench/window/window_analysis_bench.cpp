@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
               qPrintable(QGuiApplication::platformName()));
   std::printf("analysed in      %.3f s (%.1f ms a file)\n", pauses.seconds,
               pauses.seconds * 1000 / files);
-  std::printf("longest pause    %.0f ms (goal: at most 50 ms)\n", pauses.longest * 1000);
+  std::printf("longest pause    %.0f ms, %.3f s after the drop (goal: at most 50 ms)\n",
+              pauses.longest * 1000, pauses.at);
   fs::remove_all(root);
   return list->Count() == files && valued == files ? 0 : 1;
 }
