@@ -185,6 +185,8 @@ void frmMain::ListviewReset() {
   platform::trap::Traced(kModule, "Sub ListviewReset", [&] {
     StopPreview();
     lvwFilesItems->Clear();
+    // A walk under way may have left its rows unannounced: the hint shows at once.
+    lvwFilesItems->SetDeferred(false);
     RestartAnalysis();
     lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
                        QString());
