@@ -3,6 +3,7 @@
 // quorvane-tag's questions: asked on a terminal, answered No without one.
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -18,9 +19,14 @@ class TerminalPrompter final : public engine::Prompter {
 
   // [y]es, yes to [a]ll, [n]o, [c]ancel; end of input cancels.
   int32_t Confirm(const std::string& title, const std::string& message) override;
+  // Beneath the question, on a line of its own, what the file holds now.
+  int32_t ConfirmRetag(const std::string& title, const std::string& message,
+                       const std::optional<engine::clsAcidSettings>& held) override;
   [[nodiscard]] bool Interactive() const { return interactive_; }
 
  private:
+  int32_t Ask(const std::string& title, const std::string& message, const std::string& note);
+
   std::istream& in_;
   std::ostream& err_;
   bool interactive_;

@@ -13,4 +13,12 @@ int32_t GetConfirmReadOnly(Prompter& prompter, const std::string& title,
   return result;
 }
 
+int32_t GetConfirmRetag(Prompter& prompter, const std::string& title, const std::string& message,
+                        const std::optional<clsAcidSettings>& held) {
+  int32_t result = kAnswerNone;
+  platform::trap::Traced("acidize", "Function GetConfirmRetag",
+                         [&] { result = prompter.ConfirmRetag(title, message, held); });
+  return result;
+}
+
 }  // namespace engine

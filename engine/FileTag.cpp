@@ -29,9 +29,13 @@ WindowMessage BoxFor(const std::string& path, const std::string& reason) {
 
 // The confirmation protocol for one question governed by `state`: nothing
 // to go on, else why not.
-std::optional<Outcome> Ask(int32_t& state, Prompter& prompter, const std::string& message) {
+// `held`: the re-tag question, with what the file's acid chunk holds now.
+std::optional<Outcome> Ask(int32_t& state, Prompter& prompter, const std::string& message,
+                           const std::optional<clsAcidSettings>* held = nullptr) {
   if (state == kStateYesToAll) return std::nullopt;
-  switch (GetConfirmReadOnly(prompter, "Confirm Acidizing", message)) {
+  constexpr const char* kTitle = "Confirm Acidizing";
+  switch (held ? GetConfirmRetag(prompter, kTitle, message, *held)
+               : GetConfirmReadOnly(prompter, kTitle, message)) {
     case kAnswerYes:
       return std::nullopt;
     case kAnswerYesToAll:
@@ -275,8 +279,17 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
   }
   // One question per file, whichever of its chunks are there already.
   if (acid || smplFound) {
-    if (auto declined = Ask(context.RetagState, context.prompter,
-                            "Are you sure you want to re-Acidize the file '" + path_ + "'?")) {
+    std::optional<clsAcidSettings> held;
+    if (acid) {
+      // A body cut short by the end of the file reads as zeros beyond it.
+      clsAcidSettings::Body bytes{};
+      const std::vector<uint8_t> read = index.Body(*acid, kAcidSize);
+      std::copy(read.begin(), read.end(), bytes.begin());
+      held.emplace(bytes);
+    }
+    if (auto declined =
+            Ask(context.RetagState, context.prompter,
+                "Are you sure you want to re-Acidize the file '" + path_ + "'?", &held)) {
       return declined;
     }
   }

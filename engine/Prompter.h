@@ -4,8 +4,10 @@
 // the command line asks on a terminal, tests answer from a list.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "engine/clsAcidSettings.h"
 #include "platform/UiHost.h"
 
 namespace engine {
@@ -24,6 +26,15 @@ class Prompter {
   // Asks `message` with the caption `title` and the answers Yes, Yes to All,
   // No and Cancel; returns the answer's code, or kAnswerNone.
   [[nodiscard]] virtual int32_t Confirm(const std::string& title, const std::string& message) = 0;
+  // The question whether to tag a file that holds a tag already. `held` is
+  // what its acid chunk holds now (nothing when only its sampler chunk is
+  // there), for the asker to put in words beneath `message`; a prompter that
+  // does not asks `message` alone.
+  [[nodiscard]] virtual int32_t ConfirmRetag(const std::string& title, const std::string& message,
+                                             const std::optional<clsAcidSettings>& held) {
+    (void)held;
+    return Confirm(title, message);
+  }
 };
 
 }  // namespace engine

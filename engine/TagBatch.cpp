@@ -39,6 +39,11 @@ class TagBatch::CommittingPrompter final : public Prompter {
     batch_.Commit();
     return inner_.Confirm(title, message);
   }
+  int32_t ConfirmRetag(const std::string& title, const std::string& message,
+                       const std::optional<clsAcidSettings>& held) override {
+    batch_.Commit();
+    return inner_.ConfirmRetag(title, message, held);
+  }
 
  private:
   TagBatch& batch_;

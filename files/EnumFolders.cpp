@@ -48,6 +48,7 @@ void EnumFolders::EnumFiles(std::shared_ptr<Folder>& folder, const std::string& 
 void EnumFolders::EnumFilesBody(std::shared_ptr<Folder>& folder, const std::string& folderPath,
                                 const std::string& pattern) {
   {
+    if (Stopped()) return;
     if (!folder) folder = FileSystemObject().GetFolder(folderPath);
     // The folder handed out for a denied start lists nothing; any other is
     // entered once only.
@@ -64,6 +65,7 @@ void EnumFolders::EnumFilesBody(std::shared_ptr<Folder>& folder, const std::stri
       // Raw directory order means nothing to people: loop2 comes before loop10.
       std::sort(found.begin(), found.end(), NaturalLess);
       for (const auto& path : found) {
+        if (Stopped()) return;
         if (onFile_) onFile_(path);
       }
     }

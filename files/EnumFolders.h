@@ -22,6 +22,10 @@ class EnumFolders {
   // the error's description. The window does not listen; the tagger does.
   using ProblemEvent = std::function<void(const std::string& path, const std::string& what)>;
   void OnProblem(ProblemEvent handler) { onProblem_ = std::move(handler); }
+  // Asked before each file and each folder: once it answers true, the walk
+  // announces nothing more and Go returns.
+  using StopQuery = std::function<bool()>;
+  void StopWhen(StopQuery stopped) { stopped_ = std::move(stopped); }
 
   // Walks `Directory` depth first: a folder's own matching files, then each
   // sub-folder, both in natural name order (NaturalOrder.h). Returns when the whole tree was
@@ -50,8 +54,11 @@ class EnumFolders {
     }
   };
 
+  [[nodiscard]] bool Stopped() const { return stopped_ && stopped_(); }
+
   FileEvent onFile_;
   ProblemEvent onProblem_;
+  StopQuery stopped_;
   // Only during a walk: every folder entered, so that links cannot loop.
   std::unordered_set<DirKey, DirKeyHash> entered_;
 };

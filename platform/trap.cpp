@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -34,18 +35,30 @@ struct Settings {
   bool traceCalls = false;
 };
 
+// What the whole process shares; worker threads (a folder walk, the
+// analysis) trap their errors too, so it is reached under `mutex` only.
 struct Kit {
+  std::mutex mutex;
   Settings settings;
-  std::vector<std::string> stack;  // capped at kMaxCallDepth
-  std::size_t depth = 0;           // true depth, also beyond the cap
   std::size_t errors = 0;
   ErrorRecord last;
   std::string logFolder;  // made on the first log line
 };
 
+// Each thread has a call stack of its own.
+struct Stack {
+  std::vector<std::string> procedures;  // capped at kMaxCallDepth
+  std::size_t depth = 0;                // true depth, also beyond the cap
+};
+
 Kit& TheKit() {
   static Kit kit;
   return kit;
+}
+
+Stack& ThisThread() {
+  thread_local Stack stack;
+  return stack;
 }
 
 std::optional<std::string> Setting(const IniFile& ini, const char* key) {
@@ -95,27 +108,34 @@ void Append(Kit& kit, const char* file, const std::string& text) {
   AppendToLog(kit.logFolder + "/" + file, text + '\n');
 }
 
-void Trace(Kit& kit, const char* what, const std::string& module, const std::string& procedure) {
+void Trace(Kit& kit, std::size_t depth, const char* what, const std::string& module,
+           const std::string& procedure) {
   if (!kit.settings.traceCalls) return;
-  Append(kit, kTraceLogName, std::string(kit.depth, ' ') + what + " " + module + "." + procedure);
+  Append(kit, kTraceLogName, std::string(depth, ' ') + what + " " + module + "." + procedure);
 }
 
 }  // namespace
 
 void fsPUSH(const std::string& module, const std::string& procedure, const std::string&) {
+  Stack& stack = ThisThread();
+  if (stack.procedures.size() < kMaxCallDepth) stack.procedures.push_back(module + "." + procedure);
+  ++stack.depth;
   Kit& kit = TheKit();
+  const std::lock_guard lock(kit.mutex);
   if (!kit.settings.read) ReadSettings(kit.settings);
-  if (kit.stack.size() < kMaxCallDepth) kit.stack.push_back(module + "." + procedure);
-  ++kit.depth;
-  Trace(kit, "enter", module, procedure);
+  Trace(kit, stack.depth, "enter", module, procedure);
 }
 
 void fsPOP(const std::string& module, const std::string& procedure, const std::string&) {
-  Kit& kit = TheKit();
-  Trace(kit, "leave", module, procedure);
-  if (kit.depth == 0) return;
-  if (kit.depth <= kit.stack.size()) kit.stack.pop_back();
-  --kit.depth;
+  Stack& stack = ThisThread();
+  {
+    Kit& kit = TheKit();
+    const std::lock_guard lock(kit.mutex);
+    Trace(kit, stack.depth, "leave", module, procedure);
+  }
+  if (stack.depth == 0) return;
+  if (stack.depth <= stack.procedures.size()) stack.procedures.pop_back();
+  --stack.depth;
 }
 
 Action fsERROR(const std::string& module, const std::string& procedure,
@@ -131,28 +151,42 @@ Action fsERROR(const std::string& module, const std::string& procedure,
     record.description = e.what();
   } catch (...) {
   }
+  const Stack& stack = ThisThread();
+  const std::lock_guard lock(kit.mutex);
   ++kit.errors;
   kit.last = record;
   if (kit.settings.logErrors) {
     std::string report = "error " + std::to_string(record.number) + " in " + module + "." +
                          procedure + ": " + record.description + "\n  call stack:";
-    for (auto it = kit.stack.rbegin(); it != kit.stack.rend(); ++it) report += "\n    " + *it;
+    for (auto it = stack.procedures.rbegin(); it != stack.procedures.rend(); ++it) {
+      report += "\n    " + *it;
+    }
     Append(kit, kErrorLogName, report);
   }
   return Action::Leave;
 }
 
 std::size_t CallDepth() {
-  return TheKit().depth;
+  return ThisThread().depth;
 }
 std::size_t ErrorCount() {
-  return TheKit().errors;
+  Kit& kit = TheKit();
+  const std::lock_guard lock(kit.mutex);
+  return kit.errors;
 }
 ErrorRecord LastError() {
-  return TheKit().last;
+  Kit& kit = TheKit();
+  const std::lock_guard lock(kit.mutex);
+  return kit.last;
 }
 void ResetForTests() {
-  TheKit() = Kit{};
+  ThisThread() = Stack{};
+  Kit& kit = TheKit();
+  const std::lock_guard lock(kit.mutex);
+  kit.settings = Settings{};
+  kit.errors = 0;
+  kit.last = ErrorRecord{};
+  kit.logFolder.clear();
 }
 
 }  // namespace platform::trap

@@ -40,12 +40,13 @@ void fsPOP(const std::string& module, const std::string& procedure, const std::s
 Action fsERROR(const std::string& module, const std::string& procedure,
                const std::exception_ptr& error);
 
-// Procedures now on the call stack (at most kMaxCallDepth are kept).
+// Procedures now on the calling thread's stack (at most kMaxCallDepth are
+// kept); every thread has its own, the errors are counted for all.
 [[nodiscard]] std::size_t CallDepth();
 // Errors recorded since start (or since ResetForTests) and the last of them.
 [[nodiscard]] std::size_t ErrorCount();
 [[nodiscard]] ErrorRecord LastError();
-// Forgets the stack, the errors, the settings read and the log folder; the
+// Forgets the calling thread's stack, the errors, the settings read and the log folder; the
 // next fsPUSH looks for FSCLIENT.INI again.
 void ResetForTests();
 

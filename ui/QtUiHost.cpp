@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "ui/HeldTagText.h"
 #include "ui/frmConfirmReadOnly.h"
 
 namespace ui {
@@ -72,6 +73,12 @@ bool QtUiHost::AskYesNo(const std::string& text, const std::string& caption) {
 
 void QtUiHost::DoEvents() {
   QCoreApplication::processEvents();
+}
+
+int32_t DialogPrompter::ConfirmRetag(const std::string& title, const std::string& message,
+                                     const std::optional<engine::clsAcidSettings>& held) {
+  const QString holds = QStringLiteral("\n\nIt holds: ") + HeldTagText(held) + QLatin1Char('.');
+  return ui_.Confirm(title, message + holds.toStdString());
 }
 
 }  // namespace ui

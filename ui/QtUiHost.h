@@ -28,6 +28,9 @@ class DialogPrompter final : public engine::Prompter {
   [[nodiscard]] int32_t Confirm(const std::string& title, const std::string& message) override {
     return ui_.Confirm(title, message);
   }
+  // What the file holds now goes beneath the question.
+  [[nodiscard]] int32_t ConfirmRetag(const std::string& title, const std::string& message,
+                                     const std::optional<engine::clsAcidSettings>& held) override;
 
  private:
   platform::UiHost& ui_;

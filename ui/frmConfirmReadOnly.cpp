@@ -52,6 +52,12 @@ void frmConfirmReadOnly::SetQuestion(const QString& title, const QString& messag
   setWindowTitle(title);
   lblMessage->setText(message);
   lblMessage->adjustSize();
+  // Each line beyond the first (the re-tag question says what the file holds
+  // now) moves the buttons down and makes the dialog taller.
+  const int extra =
+      static_cast<int>(message.count(QLatin1Char('\n'))) * lblMessage->fontMetrics().lineSpacing();
+  for (QPushButton* button : cmdConfirm) button->move(button->x(), twips::ToPixelsY(1065) + extra);
+  setFixedHeight(twips::ToPixelsY(1605) + extra);
 }
 
 int32_t frmConfirmReadOnly::Result() {

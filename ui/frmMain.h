@@ -45,6 +45,8 @@ namespace ui {
 
 class BeatClickTrack;
 class OwnValuesReader;
+class PathGatherer;
+struct FoundFile;
 class PathsDialog;
 class UpDown;
 class frmWorking;
@@ -63,6 +65,9 @@ class frmMain : public QWidget {
   // Lists files and folders (paths as bytes) exactly as if they were dropped
   // onto the list: how the program's command line opens them.
   void OpenPaths(const QList<QByteArray>& paths);
+  // Paths dropped or opened are still being looked through (folders walked)
+  // on the worker; their files join the list as they are found.
+  [[nodiscard]] bool Listing() const;
 
  protected:
   void setVisible(bool visible) override;
@@ -136,7 +141,8 @@ class frmMain : public QWidget {
 
   // File list.
   void lvwFiles_OLEDragDrop(const QMimeData* dropped);
-  void ShowFiles_File(const std::string& path);
+  void TakeFoundFiles(const QList<FoundFile>& found);
+  void ListingEnded();
   void ListviewReset();
   void lvwFiles_ItemClick(const QModelIndex& item);
   void lvwFiles_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position);
@@ -169,8 +175,7 @@ class frmMain : public QWidget {
   [[nodiscard]] int SelectedCount() const;
   // "&Preview" plays one selected file, or stops the one playing.
   void EnablePreview();
-  void AddFileEntry(const QByteArray& path);
-  void AddDropped(const EachPath& paths);
+  void AddDropped(EachPath paths);
   void AddFilesFromDialog();
   void AddFolderFromDialog();
   void AddFromDialog(const PathsDialog& dialog);
@@ -189,6 +194,7 @@ class frmMain : public QWidget {
   void RestartAnalysis();
   void AnalyseFiles(const QList<QByteArray>& paths);
   void TakeOwnValues(const QByteArray& path, const OwnValues& values);
+  // Below the list: how far the listing and the analysis are.
   void ShowAnalysisProgress();
 
   // Reviewing each file's own values before they are written.
@@ -214,9 +220,10 @@ class frmMain : public QWidget {
   bool shownBefore_ = false;
   bool layoutRestored_ = false;  // the last run's size and place were taken
   bool mbbusy = false;
-  bool closeAfterBatch_ = false;  // closing was asked for during a batch
-  int32_t foundFiles_ = 0;
-  int commits_ = 0;  // focus-leave commits run, to see whether one ran
+  bool closeAfterBatch_ = false;      // closing was asked for during a batch
+  PathGatherer* gatherer_ = nullptr;  // looks through what is dropped, on its own thread
+  int foundFiles_ = 0;                // found by the listing under way
+  int commits_ = 0;                   // focus-leave commits run, to see whether one ran
   std::unique_ptr<frmWorking> working_;
   MainWindowHosts hosts_;
   QTextBrowser* helpWindow_ = nullptr;

@@ -297,7 +297,7 @@ void frmMain::SetBusy(bool vbusy) {
 
 void frmMain::RefreshForm() {
   platform::trap::Traced(kModule, "Sub RefreshForm",
-                         [&] { cmdACIDize->setEnabled(!Busy() && ListOK()); });
+                         [&] { cmdACIDize->setEnabled(!Busy() && !Listing() && ListOK()); });
 }
 
 bool frmMain::ListOK() {

@@ -10,14 +10,13 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "files/EnumFolders.h"
 #include "platform/AppInfo.h"
-#include "platform/FileAttributes.h"
-#include "platform/RunTimeError.h"
 #include "platform/UiHost.h"
 #include "platform/WaveName.h"
 #include "platform/trap.h"
+#include "ui/PathGatherer.h"
 #include "ui/PathsDialog.h"
+#include "ui/SelectedRows.h"
 #include "ui/Twips.h"
 #include "ui/UriList.h"
 #include "ui/frmMain.h"
@@ -27,13 +26,7 @@ namespace ui {
 namespace {
 constexpr const char* kModule = "main";
 constexpr const char* kWaveIcon = "wave";
-constexpr int32_t kFilesBetweenEvents = 100;
-
-// The last four bytes read ".wav" in any letter case.
-bool EndsWithWav(const QByteArray& name) {
-  return platform::IsWaveName(
-      std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
-}
+constexpr int kFilesBetweenFlushes = 100;
 }  // namespace
 
 void frmMain::CreateList() {
@@ -42,6 +35,9 @@ void frmMain::CreateList() {
   lvwFiles->setObjectName(QStringLiteral("lvwFiles"));
   lvwFiles->setGeometry(twips::Rect(360, 3360, 6735, 3615));
   lvwFiles->setModel(lvwFilesItems);
+  gatherer_ = new PathGatherer(this);
+  connect(gatherer_, &PathGatherer::Found, this, &frmMain::TakeFoundFiles);
+  connect(gatherer_, &PathGatherer::Finished, this, &frmMain::ListingEnded);
   connect(lvwFiles, &FileListView::OLEDragDrop, this, [this](const QMimeData* dropped) {
     // An error must not cross Qt's event dispatch; the walk traps its own.
     try {
@@ -95,13 +91,6 @@ void frmMain::CreateList() {
   connect(mnuFilesStrip, &QAction::triggered, this, [this] { mnuFilesStrip_Click(); });
 }
 
-void frmMain::AddFileEntry(const QByteArray& path) {
-  // A path that is listed already is refused; the refusal is ignored.
-  // So is a path to a file listed under another path: the first one stays.
-  static const QString icon = QString::fromLatin1(kWaveIcon);
-  if (lvwFilesItems->Add(path, QString(), icon, IdOf(path))) AnalyseFiles({path});
-}
-
 void frmMain::lvwFiles_OLEDragDrop(const QMimeData* dropped) {
   platform::trap::Registered(kModule, "Sub lvwFiles_OLEDragDrop",
                              [&] { AddDropped(DroppedLocalPaths(dropped)); });
@@ -147,68 +136,61 @@ void frmMain::AddFromDialog(const PathsDialog& dialog) {
   hosts_.ui.MsgBox(text.toStdString(), platform::MsgIcon::Exclamation, platform::app::kTitle);
 }
 
-// The drop: folders are walked, .wav files listed, anything else left alone.
-void frmMain::AddDropped(const EachPath& paths) {
-  {
-    const int before = lvwFilesItems->Count();
-    struct Deferral {
-      FileListModel* list;
-      ~Deferral() { list->SetDeferred(false); }
-    } deferral{lvwFilesItems};
-    lvwFilesItems->SetDeferred(true);
-    int unlisted = 0;
-    paths([&](const QByteArray& name) { unlisted += lvwFilesItems->Contains(name) ? 0 : 1; });
-    lvwFilesItems->Reserve(unlisted);
-    paths([&](const QByteArray& name) {
-      std::string nativeName = name.toStdString();
-      uint32_t attributes = 0;
-      try {
-        attributes = platform::GetAttr(nativeName);
-      } catch (const platform::RunTimeError&) {
-        return;  // gone or unreadable since the drag began: nothing to add
-      }
-      if (attributes & platform::kAttrDirectory) {
-        files::EnumFolders finder;
-        finder.OnFile([this](const std::string& path) { ShowFiles_File(path); });
-        struct Hourglass {
-          frmMain* w;
-          ~Hourglass() { w->unsetCursor(); }
-        } hourglass{this};
-        setCursor(Qt::WaitCursor);
-        // A folder typed with its trailing separator (as shell completion
-        // gives it) would look missing to the walk.
-        while (nativeName.size() > 1 && nativeName.back() == '/') nativeName.pop_back();
-        finder.Go(nativeName, platform::kWavePattern);
-      } else if (EndsWithWav(name)) {
-        AddFileEntry(name);
-      }
-    });
-    if (lvwFilesItems->Count() != before) {
-      lvwFilesItems->Remove(QByteArray(kPlaceholderKey));
-    }
-    RefreshForm();
+// The drop: its paths go to the worker, which walks folders and keeps the
+// .wav files; the drop returns at once. A drop made while another is being
+// looked through waits behind it, so files come in the order dropped.
+void frmMain::AddDropped(EachPath paths) {
+  if (!gatherer_->Busy()) {
+    foundFiles_ = 0;
+    // Busy, not waiting: the window can be used while the list fills.
+    setCursor(Qt::BusyCursor);
   }
+  gatherer_->Enqueue(std::move(paths));
+  ShowAnalysisProgress();
+  RefreshForm();
 }
 
-void frmMain::ShowFiles_File(const std::string& path) {
-  platform::trap::Registered(kModule, "Sub ShowFiles_File", [&] {
-    AddFileEntry(QByteArray::fromStdString(path));
-    ++foundFiles_;
-    if (foundFiles_ % kFilesBetweenEvents == 0) {
-      // Show what was found once it grows the visible list by a quarter:
-      // the view's layout then costs a constant share of the walk.
-      if (lvwFilesItems->Pending() >= std::max(kFilesBetweenEvents, lvwFilesItems->Shown() / 4)) {
-        lvwFilesItems->Flush();
-      }
-      hosts_.ui.DoEvents();
+bool frmMain::Listing() const {
+  return gatherer_ && gatherer_->Busy();
+}
+
+// A path listed already is refused, and so is a path to a file listed under
+// another path: the first one stays.
+void frmMain::TakeFoundFiles(const QList<FoundFile>& found) {
+  platform::trap::Traced(kModule, "Sub TakeFoundFiles", [&] {
+    static const QString icon = QString::fromLatin1(kWaveIcon);
+    foundFiles_ += static_cast<int>(found.size());
+    QList<QByteArray> added;
+    lvwFilesItems->SetDeferred(true);
+    for (const FoundFile& file : found) {
+      if (lvwFilesItems->Add(file.path, QString(), icon, file.id)) added.append(file.path);
     }
+    if (!added.isEmpty()) lvwFilesItems->Remove(QByteArray(kPlaceholderKey));
+    // Shown once what was found grows the visible list by a quarter: the
+    // view's layout then costs a constant share of the walk.
+    if (!Listing() ||
+        lvwFilesItems->Pending() >= std::max(kFilesBetweenFlushes, lvwFilesItems->Shown() / 4)) {
+      lvwFilesItems->SetDeferred(false);
+    }
+    AnalyseFiles(added);
+    ShowAnalysisProgress();
+    if (!added.isEmpty()) RefreshForm();
   });
+}
+
+void frmMain::ListingEnded() {
+  lvwFilesItems->SetDeferred(false);
+  unsetCursor();
+  ShowAnalysisProgress();
+  RefreshForm();
 }
 
 void frmMain::ListviewReset() {
   platform::trap::Traced(kModule, "Sub ListviewReset", [&] {
     StopPreview();
     lvwFilesItems->Clear();
+    // A walk under way may have left its rows unannounced: the hint shows at once.
+    lvwFilesItems->SetDeferred(false);
     RestartAnalysis();
     lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
                        QString());
@@ -262,9 +244,9 @@ void frmMain::mnuFilesDelete_Click() {
   platform::trap::Traced(kModule, "Sub mnuFilesDelete_Click", [&] {
     QItemSelectionModel* selection = lvwFiles->selectionModel();
     if (!selection->hasSelection()) return;
-    const QList<int> rows = SelectedRows();
+    const QList<int> rows = SelectedRowNumbers(*selection);
     bool previewed = false;
-    for (const int row : rows) {
+    for (int row : rows) {
       previewed = previewed || (!previewKey_.isEmpty() &&
                                 lvwFilesItems->At(row).key == QByteArrayView(previewKey_));
     }
@@ -282,20 +264,25 @@ void frmMain::mnuFilesDelete_Click() {
 
 void frmMain::mnuFilesDeleteAll_Click() {
   platform::trap::Traced(kModule, "Sub mnuFilesDeleteAll_Click", [&] {
+    // A walk under way ends: nothing more of it joins the emptied list.
+    if (gatherer_->Busy()) {
+      gatherer_->Stop();
+      ListingEnded();
+    }
     ListviewReset();
     RefreshForm();
   });
 }
 
 int frmMain::SelectedCount() const {
-  return static_cast<int>(SelectedRows().size());
+  return static_cast<int>(SelectedRowNumbers(*lvwFiles->selectionModel()).size());
 }
 
 QModelIndex frmMain::SelectedItem() const {
   const QItemSelectionModel* selection = lvwFiles->selectionModel();
   const QModelIndex current = lvwFiles->currentIndex();
   if (current.isValid() && selection->isRowSelected(current.row(), {})) return current;
-  const QList<int> rows = SelectedRows();
+  const QList<int> rows = SelectedRowNumbers(*selection);
   return rows.isEmpty() ? QModelIndex() : lvwFilesItems->index(rows.front(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTreeView>
 
@@ -104,9 +105,14 @@ const OwnValues& frmMain::CurrentOwnValues(const QByteArray& key, const analysis
 }
 
 void frmMain::ShowAnalysisProgress() {
-  lblAnalysis->setText(
-      AnalysisDone() ? QString()
-                     : QStringLiteral("Analysing %1 of %2").arg(ownDone_ + 1).arg(ownQueued_));
+  QStringList parts;
+  if (Listing()) {
+    parts
+        << QStringLiteral("Looking for WAVE files: %1 found").arg(QLocale().toString(foundFiles_));
+  }
+  if (!AnalysisDone())
+    parts << QStringLiteral("Analysing %1 of %2").arg(ownDone_ + 1).arg(ownQueued_);
+  lblAnalysis->setText(parts.join(QStringLiteral("; ")));
 }
 
 }  // namespace ui

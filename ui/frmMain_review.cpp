@@ -10,6 +10,7 @@
 #include "platform/trap.h"
 #include "ui/BeatClickTrack.h"
 #include "ui/OwnValuesEditor.h"
+#include "ui/SelectedRows.h"
 #include "ui/Twips.h"
 #include "ui/frmMain.h"
 
@@ -81,14 +82,8 @@ void frmMain::CreateReview() {
 // From the selection's ranges: Qt's selectedRows() looks up every row in
 // every range, which takes a minute for every other row of a large list.
 QList<int> frmMain::SelectedRows() const {
-  QList<int> rows;
-  for (const QItemSelectionRange& range : lvwFiles->selectionModel()->selection()) {
-    for (int row = range.top(); row <= range.bottom(); ++row) {
-      if (lvwFilesItems->IsFile(row)) rows.append(row);
-    }
-  }
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  QList<int> rows = SelectedRowNumbers(*lvwFiles->selectionModel());
+  rows.removeIf([this](int row) { return !lvwFilesItems->IsFile(row); });
   return rows;
 }
 
@@ -174,13 +169,30 @@ void frmMain::SetOwnValuesByHand(const QByteArray& key, const engine::PanelValue
 
 void frmMain::ScaleSelectedBeats(double factor) {
   platform::trap::Traced(kModule, "Sub ScaleSelectedBeats", [&] {
-    if (!OwnChoice()) return;
+    const auto choice = OwnChoice();
+    if (!choice) return;
+    // An unsure guess left a file untagged: halving or doubling starts from it.
+    analysis::AutoChoice guessing = *choice;
+    guessing.acceptUnsure = true;
     for (int row : SelectedRows()) {
       const QByteArray key = lvwFilesItems->Key(row);
-      const auto values = EditableValues(key);
-      if (!values || !ownValues_.value(key).panel) continue;
+      const auto found = ownValues_.find(key);
+      if (found == ownValues_.end()) continue;
+      std::optional<engine::PanelValues> from = found->panel;
+      if (!from) from = analysis::ValuesFor(guessing, found->found).panel;
+      if (!from) continue;  // nothing found to start from
       // A count that cannot be halved (or doubled) stays as it is.
-      if (const auto scaled = ScaledBeats(*values, factor)) SetOwnValuesByHand(key, *scaled);
+      const auto scaled = ScaledBeats(*from, factor);
+      if (!scaled) continue;
+      if (found->panel) {
+        SetOwnValuesByHand(key, *scaled);
+      } else {
+        // Only the beats (or tempo) are set by hand; the rest is the guess.
+        OwnValues guessed = *found;
+        guessed.panel = from;
+        *found = EditedValues(key, guessed, *scaled);
+        ShowOwnValues(key, *found);
+      }
     }
   });
 }

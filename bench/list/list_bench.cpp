@@ -4,8 +4,11 @@
 //   1. 100,000 file paths in one drop (the placeholder goes, RefreshForm runs)
 //   2. the same drop again: every path is refused as a duplicate
 //   3. "C&lear All", then the folder that holds them: the walk's path
-// and, for the first drop, the time until the columns beside the names are
-// filled by the background reader (the window stays responsive meanwhile).
+//   4. every other row selected and "&Clear"ed: 50,000 of 100,000 rows go
+// Each drop returns at once (the paths are looked through on a worker); the
+// time until its files are listed and the window's longest pause meanwhile
+// are given, and for the first drop also the time until the columns beside
+// the names are filled by the background reader.
 // Usage: list_bench [COUNT]   (default 100000; goal: under 1 s, under 100 MB)
 #include <QAction>
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/support/EventLoopPauses.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/UiHost.h"
@@ -73,6 +77,7 @@ class UriListDrop final : public QMimeData {
   QByteArray bytes_;
 };
 
+// The seconds the drop itself takes: what the file manager waits for.
 double TimedDrop(ui::frmMain& w, const QMimeData& data) {
   QWidget* target = ListView(w)->viewport();
   const QPointF at(10, 10);
@@ -81,29 +86,7 @@ double TimedDrop(ui::frmMain& w, const QMimeData& data) {
   QApplication::sendEvent(target, &enter);
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
-  QCoreApplication::processEvents();  // the view catches up and paints
   return Seconds(start);
-}
-
-// Lets nothing run between found files: the walk's own cost alone.
-class NoEventsHost final : public platform::UiHost {
- public:
-  void MsgBox(const std::string&, platform::MsgIcon, const std::string&) override {}
-  int32_t Confirm(const std::string&, const std::string&) override { return 0; }
-  void DoEvents() override {}
-};
-
-// Runs the event loop until the list has read every file's headers; returns
-// the seconds that took and the longest time one round of events took.
-std::pair<double, double> UntilColumnsFilled(ui::frmMain& w) {
-  const auto start = std::chrono::steady_clock::now();
-  double longest = 0;
-  while (List(w)->Unread() > 0) {
-    const auto round = std::chrono::steady_clock::now();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    longest = std::max(longest, Seconds(round));
-  }
-  return {Seconds(start), longest};
 }
 
 }  // namespace
@@ -112,11 +95,7 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  ui::QtUiHost qtUi;
-  NoEventsHost noEvents;
-  platform::UiHost& ui = std::getenv("LIST_BENCH_NO_EVENTS")
-                             ? static_cast<platform::UiHost&>(noEvents)
-                             : static_cast<platform::UiHost&>(qtUi);
+  ui::QtUiHost ui;
 
   const double atStart = StatusMiB("VmRSS:");
   const auto root = std::filesystem::temp_directory_path() /
@@ -139,22 +118,28 @@ int main(int argc, char** argv) {
 
   platform::SilentPlayer sound;
   platform::NoShell shell;
-  ui::frmMain w({ui, sound, shell, {}, [] {}});
+  ui::frmMain w({ui, sound, shell, {}, [] {}, {}});
   w.Show();
   QCoreApplication::processEvents();
   const double baseline = StatusMiB("VmRSS:");
 
+  auto listing = [&w] { return w.Listing(); };
+  auto unread = [&w] { return List(w)->Unread() > 0; };
   const double first = TimedDrop(w, files);
+  const bench::Pauses listing1 = bench::RunWhile(listing);
   const int listed = List(w)->Count();
-  const auto [filled, longestRound] = UntilColumnsFilled(w);
+  const bench::Pauses filling = bench::RunWhile(unread);
   const double again = TimedDrop(w, files);
+  const bench::Pauses refusing = bench::RunWhile(listing);
   const int listedAgain = List(w)->Count();
   const double afterFiles = StatusMiB("VmRSS:");
 
   w.findChild<QAction*>(QStringLiteral("mnuFilesDeleteAll"))->trigger();
   const bool cleared = List(w)->Count() == 1;  // the placeholder alone
   const double walk = TimedDrop(w, folder);
+  const bench::Pauses walking = bench::RunWhile(listing);
   const int walked = List(w)->Count();
+  bench::RunWhile(unread);
   // Every other row selected, then "&Clear": half the list goes at once.
   auto* view = w.findChild<QTreeView*>(QStringLiteral("lvwFiles"));
   QItemSelection everyOther;
@@ -173,11 +158,20 @@ int main(int argc, char** argv) {
   const double peak = std::max({StatusMiB("VmHWM:"), StatusMiB("VmRSS:"), afterFiles});
 
   std::printf("entries                      %d\n", count);
-  std::printf("drop of %d files           %.3f s, %d listed\n", count, first, listed);
+  std::printf("drop of %d files           returns after %.3f s; %d listed after %.3f s more\n",
+              count, first, listed, listing1.seconds);
+  std::printf("  (longest pause of the window while listing %.0f ms, %.3f s in)\n",
+              listing1.longest * 1000, listing1.at);
   std::printf("  columns filled after       %.3f s more (longest pause of the window %.0f ms)\n",
-              filled, longestRound * 1000);
-  std::printf("same drop again (refused)    %.3f s, %d listed\n", again, listedAgain);
-  std::printf("drop of their folder (walk)  %.3f s, %d listed\n", walk, walked);
+              filling.seconds, filling.longest * 1000);
+  std::printf(
+      "same drop again (refused)    returns after %.3f s; done %.3f s later, %d listed"
+      " (longest pause %.0f ms)\n",
+      again, refusing.seconds, listedAgain, refusing.longest * 1000);
+  std::printf(
+      "drop of their folder (walk)  returns after %.3f s; %d listed after %.3f s more"
+      " (longest pause %.0f ms, %.3f s in)\n",
+      walk, walked, walking.seconds, walking.longest * 1000, walking.at);
   std::printf("every other row cleared      %.3f s, %d of %d left\n", cleared2, leftAfterClear,
               beforeClear);
   std::printf(

@@ -85,13 +85,15 @@ double WindowBatch(const fs::path& folder) {
   BenchHost ui;
   platform::SilentPlayer sound;
   platform::NoShell shell;
-  ui::frmMain w({ui, sound, shell, {}, [] {}});
+  ui::frmMain w({ui, sound, shell, {}, [] {}, {}});
   w.Show();
   w.OpenPaths({QByteArray::fromStdString(folder.string())});
   // The columns fill in the background; let them, so only the batch is timed.
   const auto* list = qobject_cast<ui::FileListModel*>(
       w.findChild<ui::FileListView*>(QStringLiteral("lvwFiles"))->model());
-  while (list->Unread() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (w.Listing() || list->Unread() > 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
   QCoreApplication::processEvents();
   auto* acidize = w.findChild<QPushButton*>(QStringLiteral("cmdACIDize"));
   const auto start = Clock::now();

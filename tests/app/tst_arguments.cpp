@@ -57,6 +57,8 @@ class ArgumentsTest : public QObject {
     // Files given: no splash to wait for.
     QVERIFY(!TopLevel<ui::frmSplash>());
     QTRY_VERIFY(quorvane.MainWindow() && quorvane.MainWindow()->isVisible());
+    // The folder is walked behind the window's start.
+    QTRY_VERIFY_WITH_TIMEOUT(!quorvane.MainWindow()->Listing(), 30000);
     auto* list = quorvane.MainWindow()->findChild<QTreeView*>(QStringLiteral("lvwFiles"));
     QVERIFY(list);
     const QAbstractItemModel* model = list->model();

@@ -44,11 +44,22 @@ int Shell(const std::string& command) {
   return std::system(command.c_str());
 }
 
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
+// `command` with IN and OUT replaced by the quoted paths, in one pass: a
+// temporary folder's random name may itself hold "IN" or "OUT".
+std::string WithPaths(const std::string& command, const std::string& in, const std::string& out) {
+  std::string filled;
+  for (std::size_t at = 0; at < command.size();) {
+    if (command.compare(at, 3, "OUT") == 0) {
+      filled += "'" + out + "'";
+      at += 3;
+    } else if (command.compare(at, 2, "IN") == 0) {
+      filled += "'" + in + "'";
+      at += 2;
+    } else {
+      filled += command[at++];
+    }
   }
-  return text;
+  return filled;
 }
 
 // Frames, rate and every sample, as libsndfile reads them.
@@ -114,11 +125,7 @@ TEST_P(OtherWriters, GetTheTempoOfTheirLengthAndKeepTheirAudio) {
   const std::string in = dir / "in.wav";
   const std::string out = dir / "out.wav";
   ASSERT_EQ(Shell("sox -n -r 44100 -c 2 -b 16 '" + in + "' synth 3 sine 440"), 0);
-  // Run in the folder with plain names: a random folder name may hold "IN".
-  ASSERT_EQ(Shell("cd '" + dir.Path() + "' && " +
-                  Replace(Replace(c.command, "OUT", "out.wav"), "IN", "in.wav")),
-            0)
-      << c.command;
+  ASSERT_EQ(Shell(WithPaths(c.command, in, out)), 0) << c.command;
   if (c.rewrap) dir.Write("out.wav", Rewrap(testing_support::TempDir::Read(out)));
 
   const Heard before = Hear(out);

@@ -333,6 +333,39 @@ TEST_F(QuorvaneTag, OnATerminalTheUserAnswers) {
   }
 }
 
+// The re-tag question keeps its words; beneath them, what the file holds now.
+TEST_F(QuorvaneTag, TheRetagQuestionSaysWhatTheFileHolds) {
+  struct Case {
+    int32_t mode;
+    int16_t root;
+    int32_t beats;
+    float tempo;
+    const char* holds;
+  };
+  for (const Case& c : {Case{22, 60, 8, 120.0f, "loop, 8 beats, root C, 120.000 BPM"},
+                        Case{1, 0, 4, 120.0f, "one-shot, no root note"},
+                        Case{30, 62, 4, 99.5f, "disk-based, root D, 99.500 BPM"}}) {
+    engine::clsAcidSettings held;
+    held.SetMode(c.mode);
+    held.SetMidiBase(c.root);
+    held.SetLoopBeats(c.beats);
+    held.SetTempo(c.tempo);
+    const auto body = held.Contents();
+    const Bytes tagged = fixtures::Wave()
+                             .Fmt(1, 8000, 8)
+                             .Chunk("acid", Bytes(body.begin(), body.end()))
+                             .Data(16, 0x80)
+                             .Get();
+    Wav("a.wav", tagged);
+    auto r = RunOnTerminal({"--one-shot", "a.wav"}, "n\n");
+    EXPECT_NE(r.out.find("Are you sure you want to re-Acidize the file 'a.wav'?\r\nIt holds: " +
+                         std::string(c.holds) + ". [y]es, yes to [a]ll, [n]o, [c]ancel?"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(testing_support::TempDir::Read(dir / "a.wav"), tagged);
+  }
+}
+
 TEST_F(QuorvaneTag, FailuresExitWith1AndTheBatchGoesOn) {
   Wav("good.wav");
   Wav("text.wav", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});

@@ -58,6 +58,9 @@ TEST_F(Acidize, RetagOverwritesInPlaceAfterTheQuestion) {
   ASSERT_EQ(host->asked.size(), 1u);
   EXPECT_EQ(host->asked[0].title, "Confirm Acidizing");
   EXPECT_EQ(host->asked[0].message, "Are you sure you want to re-Acidize the file '" + path + "'?");
+  // What the file holds now goes with the question, for the asker to word.
+  const auto held = first.Contents();
+  EXPECT_EQ(host->asked[0].held, std::vector<uint8_t>(held.begin(), held.end()));
   auto body = second.Contents();
   std::copy(body.begin(), body.end(), tagged.begin() + 1052);
   EXPECT_EQ(Read(path), tagged);

@@ -231,3 +231,30 @@ TEST(EnumFolders, AReceiverThatThrowsLeavesOnlyItsLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk told to stop announces nothing more, however deep it is, and the
+// walker can walk again afterwards.
+TEST(EnumFolders, AStoppedWalkAnnouncesNothingMore) {
+  TempDir dir;
+  for (const char* name : {"a.wav", "b.wav", "s1/c.wav", "s1/inner/d.wav", "s2/e.wav"}) {
+    dir.Write(name, {1});
+  }
+  Paths got;
+  bool stop = false;
+  files::EnumFolders walker;
+  walker.OnFile([&](const std::string& path) {
+    got.push_back(path);
+    stop = path.find("/s1/c.wav") != std::string::npos;
+  });
+  walker.StopWhen([&] { return stop; });
+  walker.Go(dir.Path(), "*.wav");
+  EXPECT_EQ(got, (Paths{dir / "a.wav", dir / "b.wav", dir / "s1/c.wav"}));
+  stop = false;
+  got.clear();
+  walker.Go(dir.Path() + "/s2", "*.wav");
+  EXPECT_EQ(got, Paths{dir / "s2/e.wav"});
+}
+
+}  // namespace

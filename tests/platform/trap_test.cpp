@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/AppInfo.h"
 #include "platform/IniFile.h"
@@ -69,6 +70,30 @@ TEST_F(TrapTest, DeepRecursionBeyondTheStackCapUnwindsCleanly) {
   for (std::size_t i = 0; i < platform::trap::kMaxCallDepth + 50; ++i)
     platform::trap::fsPOP("m", "Sub p", "");
   EXPECT_EQ(platform::trap::CallDepth(), 0u);
+}
+
+// A worker thread traps its own errors: its call stack is its own (an error
+// report names only its procedures), the count is the process's.
+TEST_F(TrapTest, EachThreadHasItsOwnCallStack) {
+  std::ofstream(dir / "FSCLIENT.INI") << "[fsclient]\nLogErrors=1\n";
+  platform::trap::fsPUSH("main", "Sub Form_Load", "");
+  std::size_t workerDepth = 99;
+  std::thread worker([&] {
+    for (int i = 0; i < 200; ++i) {
+      platform::trap::Traced("walk", "Sub EnumFiles", [] { throw std::runtime_error("denied"); });
+    }
+    workerDepth = platform::trap::CallDepth();
+  });
+  for (int i = 0; i < 200; ++i) platform::trap::Traced("main", "Sub RefreshForm", [] {});
+  worker.join();
+  EXPECT_EQ(workerDepth, 0u);
+  EXPECT_EQ(platform::trap::CallDepth(), 1u);
+  platform::trap::fsPOP("main", "Sub Form_Load", "");
+  EXPECT_EQ(platform::trap::ErrorCount(), 200u);
+  const std::string errors = ReadLog("fsclient-errors.log");
+  EXPECT_NE(errors.find("walk.Sub EnumFiles: denied\n  call stack:\n    walk.Sub EnumFiles"),
+            std::string::npos);
+  EXPECT_EQ(errors.find("main.Sub Form_Load"), std::string::npos);
 }
 
 TEST_F(TrapTest, WritesNothingWithoutSettingsFileAndLogsWhenAsked) {

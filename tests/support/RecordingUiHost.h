@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Shown {
 struct Asked {
   std::string title;
   std::string message;
+  // The re-tag question: the acid body the file holds now (empty when it
+  // has none); nothing for any other question.
+  std::optional<std::vector<uint8_t>> held;
 };
 
 // What the host saw; the test keeps it, the installed host writes to it.
@@ -51,7 +55,7 @@ class RecordingUiHost final : public platform::UiHost {
     if (log_->onMessage) log_->onMessage(log_->shown.back());
   }
   int32_t Confirm(const std::string& title, const std::string& message) override {
-    log_->asked.push_back({title, message});
+    log_->asked.push_back({title, message, std::nullopt});
     if (log_->answers.empty()) return platform::kConfirmNone;
     const int32_t answer = log_->answers.front();
     log_->answers.pop_front();

@@ -5,6 +5,7 @@
 // chunk read back from disk.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -111,9 +112,19 @@ inline QByteArray UriList(const QList<QByteArray>& paths) {
   return list;
 }
 
+// Runs the window's events until what was dropped or opened is listed.
+inline void WaitForListing(const ui::frmMain& w) {
+  QDeadlineTimer deadline(60000);
+  while (w.Listing() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  if (w.Listing()) qFatal("the dropped paths were not listed within a minute");
+}
+
 // Drops `paths` (bytes: local files and folders) onto the list, as a file
-// manager does.
-inline void DropBytes(ui::frmMain& w, const QList<QByteArray>& paths) {
+// manager does, and returns when the drop does: its files are still being
+// looked for.
+inline void DropBytesNoWait(ui::frmMain& w, const QList<QByteArray>& paths) {
   QMimeData data;
   data.setData(QStringLiteral("text/uri-list"), UriList(paths));
   QWidget* target = MainWindowControls::ListView(w)->viewport();
@@ -122,6 +133,12 @@ inline void DropBytes(ui::frmMain& w, const QList<QByteArray>& paths) {
   QApplication::sendEvent(target, &enter);
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
+}
+
+// Drops `paths` and waits until their files are listed.
+inline void DropBytes(ui::frmMain& w, const QList<QByteArray>& paths) {
+  DropBytesNoWait(w, paths);
+  WaitForListing(w);
 }
 
 // Drops `paths` (valid UTF-8 names) onto the list.

@@ -333,6 +333,59 @@ class BatchTest : public QObject, private ShownWindow {
     QCOMPARE(ui_->asked.size(), size_t{2});
   }
 
+  // The re-tag question keeps its words and says beneath them what the file
+  // holds now, its numbers in the user's locale.
+  void retagQuestionSaysWhatTheFileHolds_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("root");
+    QTest::addColumn<int>("beats");
+    QTest::addColumn<float>("tempo");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("holds");
+    QTest::newRow("loop") << 22 << 60 << 8 << 120.0f << "C"
+                          << "loop, 8 beats, root C, 120.000 BPM";
+    QTest::newRow("loop, de_DE") << 22 << 60 << 8 << 99.5f << "de_DE"
+                                 << "loop, 8 beats, root C, 99,500 BPM";
+    QTest::newRow("one-shot without a root") << 1 << 0 << 4 << 120.0f << "C"
+                                             << "one-shot, no root note";
+    QTest::newRow("disk-based") << 30 << 62 << 4 << 128.25f << "C"
+                                << "disk-based, root D, 128.250 BPM";
+  }
+  void retagQuestionSaysWhatTheFileHolds() {
+    QFETCH(int, mode);
+    QFETCH(int, root);
+    QFETCH(int, beats);
+    QFETCH(float, tempo);
+    QFETCH(QString, locale);
+    QFETCH(QString, holds);
+    const QLocale before;
+    struct Restore {
+      QLocale qt;
+      ~Restore() { QLocale::setDefault(qt); }
+    } restore{before};
+    QLocale::setDefault(QLocale(locale));
+    engine::clsAcidSettings held;
+    held.SetMode(mode);
+    held.SetMidiBase(static_cast<int16_t>(root));
+    held.SetLoopBeats(beats);
+    held.SetTempo(tempo);
+    const auto body = held.Contents();
+    const std::string path =
+        dir_->Write("tagged.wav", fixtures::Wave()
+                                      .Fmt(1, 8000, 8)
+                                      .Chunk("acid", Bytes(body.begin(), body.end()))
+                                      .Data(16000, 0x80)
+                                      .Get());
+    Drop(*w_, {QString::fromStdString(path)});
+    ui_->answers = {platform::kConfirmNo};
+    c_.cmdACIDize->click();
+    QCOMPARE(ui_->asked.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(ui_->asked[0].message),
+             QStringLiteral("Are you sure you want to re-Acidize the file '%1'?\n\nIt holds: %2.")
+                 .arg(QString::fromStdString(path), holds));
+    QCOMPARE(engine::ReadAcidChunk(path)->settings.Contents(), body);
+  }
+
   void windowTakesNoInputDuringBatch() {
     DropFiles(2);
     bool checked = false;

@@ -8,13 +8,16 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "ShownWindow.h"
 #include "support/TempDir.h"
+#include "ui/PathGatherer.h"
 
 using namespace window_tests;
 using testing_support::TempDir;
@@ -33,6 +36,29 @@ class ListTest : public QObject, private ShownWindow {
     const QRect rect = c_.lvwFiles->visualRect(c_.lvwFilesItems->index(row, 0));
     return {rect.left() + 30, rect.center().y()};
   }
+  QByteArray Bytes(const std::string& name) { return QByteArray::fromStdString(*dir_ / name); }
+
+  // 40 folders of 60 tiny .wav files under `name`: more than one batch of
+  // the walk. Their paths, in the order the walk lists them.
+  QList<QByteArray> BigTree(const std::string& name) {
+    QList<QByteArray> paths;
+    char part[32];
+    for (int folder = 0; folder < 40; ++folder) {
+      for (int file = 0; file < 60; ++file) {
+        std::snprintf(part, sizeof part, "/d%02d/f%02d.wav", folder, file);
+        paths.append(QByteArray::fromStdString(dir_->Write(name + part, {1})));
+      }
+    }
+    return paths;
+  }
+
+  // Runs `then` after each batch of found files the window has taken.
+  void OnEachBatch(std::function<void()> then) {
+    auto* gatherer = w_->findChild<ui::PathGatherer*>();
+    QVERIFY(gatherer);
+    connect(gatherer, &ui::PathGatherer::Found, this, std::move(then));
+  }
+
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
     QTest::mouseClick(c_.lvwFiles->viewport(), Qt::LeftButton, modifiers, RowPoint(row));
   }
@@ -156,6 +182,7 @@ class ListTest : public QObject, private ShownWindow {
     w_->OpenPaths({QByteArray::fromStdString(*dir_ / "open"),
                    QByteArray::fromStdString(*dir_ / "b.wav"),
                    QByteArray::fromStdString(*dir_ / "notes.txt")});
+    WaitForListing(*w_);
     QCOMPARE(Entries(*w_), (QStringList{QString::fromStdString(*dir_ / "open/a.wav"),
                                         QString::fromStdString(*dir_ / "b.wav")}));
     QVERIFY(c_.cmdACIDize->isEnabled());
@@ -308,27 +335,83 @@ class ListTest : public QObject, private ShownWindow {
     QVERIFY(c_.cmdACIDize->isEnabled());
   }
 
-  void walkYieldsEveryHundredFilesUnderHourglass() {
-    for (int i = 0; i < 150; ++i) File("many/f" + std::to_string(1000 + i) + ".wav");
-    QList<Qt::CursorShape> shapes;
-    QList<int> shown;
-    ui_->onDoEvents = [&] {
-      shapes.append(w_->cursor().shape());
-      // What was found so far is in the view while the window yields.
-      shown.append(c_.lvwFilesItems->rowCount());
-    };
-    const QString folder = QString::fromStdString(*dir_ / "many");
-    Drop(*w_, {folder});
-    QCOMPARE(c_.lvwFilesItems->Count(), 150);
-    QCOMPARE(ui_->doEvents, 1);
-    QCOMPARE(shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
-    QCOMPARE(shown, QList<int>{101});  // the placeholder and 100 files
+  // A dropped folder is walked behind the drop: the drop returns before any
+  // of its files is listed, they come in batches while the window shows how
+  // many were found, and a drop made meanwhile waits its turn. The files
+  // come in the order dropped, one row per real file.
+  void aFolderIsWalkedBehindTheDrop() {
+    const QList<QByteArray> big = BigTree("big");
+    const std::string loose = dir_->Write("loose.wav", {1});
+    const std::string later = dir_->Write("later/one.wav", {1});
+    std::filesystem::create_hard_link(big[5].toStdString(), *dir_ / "again.wav");
+    DropBytesNoWait(*w_, {Bytes("big")});
+    QVERIFY(w_->Listing());
+    QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
+    QVERIFY(c_.lblAnalysis->text().startsWith(QStringLiteral("Looking for WAVE files: ")));
+    QCOMPARE(w_->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(!c_.cmdACIDize->isEnabled());
+    // Two drops in quick succession, the second while the first is walked.
+    DropBytesNoWait(*w_, {Bytes("loose.wav"), big[0]});
+    QString progress;
+    int batches = 0;
+    OnEachBatch([&] {
+      if (++batches == 1 && w_->Listing()) {
+        progress = c_.lblAnalysis->text();
+        DropBytesNoWait(*w_, {Bytes("later"), Bytes("again.wav"), Bytes("loose.wav")});
+      }
+    });
+    WaitForListing(*w_);
+    QVERIFY2(batches > 1, "the files came in one batch");
+    QVERIFY2(
+        QRegularExpression("^Looking for WAVE files: [0-9,.]+ found$").match(progress).hasMatch(),
+        qPrintable(progress));
+    QList<QByteArray> expected = big;
+    expected << QByteArray::fromStdString(loose) << QByteArray::fromStdString(later);
+    QCOMPARE(Keys(*w_), expected);
+    QCOMPARE(c_.lblAnalysis->text(), QString());
     QCOMPARE(w_->cursor().shape(), Qt::ArrowCursor);
-    // The count of found files is never reset and refused duplicates count
-    // too: the second walk yields at the 200th and the 300th.
-    Drop(*w_, {folder});
-    QCOMPARE(c_.lvwFilesItems->Count(), 150);
-    QCOMPARE(ui_->doEvents, 3);
+    QVERIFY(c_.cmdACIDize->isEnabled());
+    QVERIFY(ui_->shown.empty());
+  }
+
+  // "C&lear All" during a walk ends it: nothing more of it is listed, and the
+  // list takes the next drop as before.
+  void clearAllStopsTheWalk() {
+    BigTree("big");
+    DropBytesNoWait(*w_, {Bytes("big")});
+    int batches = 0;
+    OnEachBatch([&] {
+      if (++batches == 1) c_.mnuFilesDeleteAll->trigger();
+    });
+    QTRY_VERIFY(batches > 0);
+    QVERIFY(!w_->Listing());
+    QTest::qWait(200);  // room for anything still on its way
+    QCOMPARE(Entries(*w_), QStringList{kPlaceholderText});
+    QCOMPARE(c_.lblAnalysis->text(), QString());
+    QCOMPARE(w_->cursor().shape(), Qt::ArrowCursor);
+    Drop(*w_, {File("a.wav")});
+    QCOMPARE(Entries(*w_), QStringList{QString::fromStdString(*dir_ / "a.wav")});
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
+  }
+
+  // The window closed while a folder is walked goes without a crash, and
+  // nothing of the walk arrives after it.
+  void closingDuringAWalkIsSafe() {
+    BigTree("big");
+    DropBytesNoWait(*w_, {Bytes("big")});
+    bool closedWhileListing = false;
+    OnEachBatch([&] {
+      if (w_->isVisible()) {
+        closedWhileListing = w_->Listing();
+        w_->close();
+      }
+    });
+    while (w_->isVisible()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QVERIFY(closedWhileListing);
+    QCOMPARE(hosts_->closes, 1);
+    w_.reset();
+    QTest::qWait(200);
+    QCOMPARE(platform::trap::ErrorCount(), 0u);
   }
 
   void itemClickSetsPreview() {

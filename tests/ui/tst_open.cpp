@@ -25,6 +25,7 @@ class OpenTest : public QObject, private ShownWindow {
   QByteArray Path(const std::string& name) { return QByteArray::fromStdString(*dir_ / name); }
 
   QList<QByteArray> Listed() {
+    WaitForListing(*w_);
     const QAbstractItemModel* model = w_->findChild<QTreeView*>("lvwFiles")->model();
     QList<QByteArray> keys;
     for (int row = 0; row < model->rowCount(); ++row) {

@@ -45,6 +45,20 @@ analysis::OwnValues UnsureWhereNamed(const std::string& path, const analysis::Au
   }
   return own;
 }
+
+// The real analysis, whose beats are unsure in files whose name says
+// "guess": such a file is left untagged, its guess kept.
+analysis::OwnValues UnsureGuessNamed(const std::string& path, const analysis::AutoChoice& choice) {
+  analysis::OwnValues own = analysis::OwnValuesOf(path, choice);
+  if (path.find("guess") == std::string::npos || !own.found.beats.value) return own;
+  own.found.beats.confidence = 0.2;
+  own.found.beats.runnerUp = *own.found.beats.value * 2;
+  const analysis::FileValues values = analysis::ValuesFor(choice, own.found);
+  own.panel = values.panel;
+  own.untagged =
+      engine::Outcome{engine::Result::LeftUntagged, values.missing + "; left untagged", {}};
+  return own;
+}
 }  // namespace
 
 class ReviewTest : public QObject, private ShownWindow {
@@ -230,6 +244,38 @@ class ReviewTest : public QObject, private ShownWindow {
     c_.chkOwn[0]->setChecked(false);
     emit c_.mnuFiles->aboutToShow();
     QVERIFY(!halve->isVisible());
+  }
+
+  // A row left untagged for an unsure guess is halved or doubled from that
+  // guess, and then written; its root stays the one found.
+  void unsureGuessHalvedAndDoubled() {
+    QVERIFY(OpenWith(UnsureGuessNamed));
+    const std::string halved = Path("a guess.wav"), doubled = Path("b guess.wav"),
+                      nothing = Path("c guess.wav");
+    synthetic::WriteWave(halved, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    synthetic::WriteWave(doubled, synthetic::DrumLoop(100, 2, 0, kRate, 2));
+    synthetic::WriteWave(nothing, synthetic::DrumLoop(100, 2, 0, kRate, 3));
+    List({halved, doubled, nothing});
+    OwnLoopValues();
+    for (const std::string& p : {halved, doubled, nothing}) {
+      QVERIFY2(ToWrite(p).contains("left untagged"), qPrintable(ToWrite(p)));
+    }
+    c_.lvwFiles->setFocus();
+    Select({halved});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash);
+    QVERIFY2(ToWrite(halved).startsWith("4 beats (edited) at 50.00 bpm"),
+             qPrintable(ToWrite(halved)));
+    // Only the beats are set by hand: the root is the one found.
+    QVERIFY2(ToWrite(halved).count("(edited)") == 1, qPrintable(ToWrite(halved)));
+    Select({doubled});
+    emit c_.mnuFiles->aboutToShow();
+    Named<QAction>(*w_, "mnuFilesDouble")->trigger();
+    QVERIFY2(ToWrite(doubled).startsWith("16 beats (edited) at 200.00 bpm"),
+             qPrintable(ToWrite(doubled)));
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(halved), 4);
+    QCOMPARE(WrittenBeats(doubled), 16);
+    QCOMPARE(WrittenBeats(nothing), -1);
   }
 
   // The "To write" cell edited by hand: what is set is written.

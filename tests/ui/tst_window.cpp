@@ -20,6 +20,8 @@
 #include <cstdlib>
 
 #include "WindowTestSupport.h"
+#include "engine/AcidMode.h"
+#include "engine/Confirm.h"
 #include "engine/acidize.h"
 #include "platform/RunTimeError.h"
 #include "support/SettingsSandbox.h"
@@ -265,8 +267,12 @@ class WindowTest : public QObject {
     dir_->Write("d/x.wav", Wave());
     Drop(*w, {QString::fromStdString(*dir_ / "d")});
     const Bytes log = TempDir::Read(places_->LogFolder() + "/fsclient-trace.log");
-    QVERIFY(std::string(log.begin(), log.end()).find("enter main.Sub ShowFiles_File") !=
-            std::string::npos);
+    // The walk on its worker thread as well as the window taking its files.
+    const std::string trace(log.begin(), log.end());
+    for (const char* procedure :
+         {"enter EnumFolders.Sub EnumFiles", "enter main.Sub TakeFoundFiles"}) {
+      QVERIFY2(trace.find(procedure) != std::string::npos, procedure);
+    }
   }
 
   // The window grows, never below its design size; the list takes the
@@ -713,6 +719,38 @@ class WindowTest : public QObject {
     const int expected = wide ? label.right() + 1 + 20 : buttons;
     QCOMPARE(frame.width(), expected);
     QCOMPARE(frame.x(), (QGuiApplication::primaryScreen()->geometry().width() - expected) / 2);
+  }
+
+  // The re-tag question in the window's dialog: its words, then what the
+  // file holds now on lines of their own, all above the buttons.
+  void retagQuestionShowsWhatTheFileHolds() {
+    ui::QtUiHost qtUi;
+    QString message;
+    QRect label;
+    QRect button;
+    QSize size;
+    ModalAnswerer answerer([&](frmConfirmReadOnly& dialog) {
+      message = dialog.lblMessage->text();
+      label = dialog.lblMessage->geometry();
+      button = dialog.cmdConfirm[2]->geometry();
+      size = dialog.size();
+      dialog.cmdConfirm[2]->click();
+    });
+    engine::clsAcidSettings held;
+    held.SetMode(engine::kModeLoopWithRoot);
+    held.SetMidiBase(60);
+    held.SetLoopBeats(8);
+    held.SetTempo(120.0f);
+    ui::DialogPrompter prompter(qtUi);
+    const std::string question = "Are you sure you want to re-Acidize the file 'x.wav'?";
+    QCOMPARE(engine::GetConfirmRetag(prompter, "Confirm Acidizing", question, held), 2);
+    QCOMPARE(message, QString::fromStdString(question) +
+                          "\n\nIt holds: loop, 8 beats, root C, 120.000 BPM.");
+    QVERIFY2(label.bottom() < button.top(), "the question runs into the buttons");
+    QVERIFY(button.bottom() < size.height());
+    // A file with only a sampler chunk says so.
+    QCOMPARE(engine::GetConfirmRetag(prompter, "Confirm Acidizing", question, std::nullopt), 2);
+    QVERIFY(message.endsWith(QStringLiteral("It holds: no acid tag, only sampler data.")));
   }
 
   void messageBoxTakesInputOverDisabledWindow() {
