@@ -446,12 +446,14 @@ TEST_F(QuorvaneTag, ControlCharactersInNamesAreEscapedInEveryMessage) {
   const std::string clear = "e\033[2J\033[H.wav";
   const std::string forged = "n\nquorvane-tag: all fine.wav";
   const std::string bad = "b\r\033[1A.wav";
+  const std::string warned = "w\033[2J.wav";  // no audio: tagged with a warning
   Wav(clear);
   Wav(forged);
   Wav(bad, Bytes{'n', 'o', 't'});
+  Wav(warned, fixtures::Wave().Format(1, 2, 48000, 16).Get());
   ASSERT_EQ(Run({clear}).status, 0);
   std::vector<Result> runs = {
-      Run({"--loop", "4", clear, forged, bad}),                       // question, tagging, failure
+      Run({"--loop", "4", clear, forged, bad, warned}),               // question, tagging, failure
       Run({"--show", clear, forged, bad}),                            // listing and failure
       Run({"--analyze", forged, bad}),                                // listing and failure
       Run({"--yes=\033[2J.wav", clear}),                              // usage error
@@ -465,6 +467,8 @@ TEST_F(QuorvaneTag, ControlCharactersInNamesAreEscapedInEveryMessage) {
   EXPECT_NE(runs[0].err.find("quorvane-tag: e\\033[2J\\033[H.wav: skipped"), std::string::npos)
       << runs[0].err;
   EXPECT_NE(runs[0].err.find("quorvane-tag: b\\r\\033[1A.wav: not a WAVE file"), std::string::npos)
+      << runs[0].err;
+  EXPECT_NE(runs[0].err.find("quorvane-tag: w\\033[2J.wav: warning: "), std::string::npos)
       << runs[0].err;
   EXPECT_NE(runs[1].out.find("n\\nquorvane-tag: all fine.wav: mode 20"), std::string::npos)
       << runs[1].out;

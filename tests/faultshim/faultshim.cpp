@@ -7,8 +7,10 @@
 //   QV_SHIM_OUT    file that receives "count KIND N" per kind at exit and a
 //                  "fired KIND N WRITTEN PATH" line whenever a fault is injected
 //   QV_SHIM_FAULT  KIND:N:TYPE[:sticky][:trunc]: the Nth call of KIND fails.
-//                  TYPE eio, enospc, or short (reads and writes move half the
-//                  bytes, at least one; other kinds fail with EIO); sticky: every
+//                  TYPE eio, enospc, short (reads and writes move half the
+//                  bytes, at least one; other kinds fail with EIO) or cut (the
+//                  file is cut short where the read starts, as by another
+//                  program, and the read goes on; other kinds fail with EIO); sticky: every
 //                  later call of KIND fails too; trunc: every ftruncate after
 //                  the fault fails with EIO; allsync: every fdatasync, fsync
 //                  and syncfs after it fails too, as after a lost write-back.
@@ -57,7 +59,7 @@ enum Kind {
 constexpr const char* kKindNames[kKinds] = {"pread", "pwrite", "read",      "write", "fdatasync",
                                             "fsync", "syncfs", "ftruncate", "close"};
 
-enum class FaultType { kNone, kEio, kEnospc, kShort };
+enum class FaultType { kNone, kEio, kEnospc, kShort, kCut };
 
 struct Fault {
   int kind = -1;
@@ -172,6 +174,7 @@ bool ParseFault(const char* text, Fault& fault) {
   if (std::strcmp(type, "eio") == 0) fault.type = FaultType::kEio;
   if (std::strcmp(type, "enospc") == 0) fault.type = FaultType::kEnospc;
   if (std::strcmp(type, "short") == 0) fault.type = FaultType::kShort;
+  if (std::strcmp(type, "cut") == 0) fault.type = FaultType::kCut;
   for (char* flag; (flag = ::strtok_r(nullptr, ":", &save));) {
     if (std::strcmp(flag, "sticky") == 0) fault.sticky = true;
     if (std::strcmp(flag, "trunc") == 0) fault.failTruncateAfter = true;
@@ -265,12 +268,24 @@ FaultType Decide(Kind kind, int fd) {
       kind != kWrite) {
     type = FaultType::kEio;
   }
+  if (type == FaultType::kCut && kind != kPread && kind != kRead) type = FaultType::kEio;
   return type;
 }
 
 int Fail(FaultType type) {
   errno = type == FaultType::kEnospc ? ENOSPC : EIO;
   return -1;
+}
+
+// Cuts the file open on `fd` to `length` bytes, through its own path: the
+// descriptor may be read-only.
+void CutFile(int fd, off_t length) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  if (::truncate(link, length) != 0) {
+    std::fprintf(stderr, "faultshim: cannot cut %s\n", link);
+    std::abort();
+  }
 }
 
 size_t Shortened(size_t count) {
@@ -333,6 +348,7 @@ ssize_t DoPread(int fd, void* buffer, size_t count, off_t offset) {
   if (!Watching(fd)) return realPread(fd, buffer, count, offset);
   FaultType fault = Decide(kPread, fd);
   if (fault == FaultType::kEio || fault == FaultType::kEnospc) return Fail(fault);
+  if (fault == FaultType::kCut) CutFile(fd, offset);
   return realPread(fd, buffer, fault == FaultType::kShort ? Shortened(count) : count, offset);
 }
 
@@ -448,6 +464,7 @@ ssize_t read(int fd, void* buffer, size_t count) {
   if (!Watching(fd)) return realRead(fd, buffer, count);
   FaultType fault = Decide(kRead, fd);
   if (fault == FaultType::kEio || fault == FaultType::kEnospc) return Fail(fault);
+  if (fault == FaultType::kCut) CutFile(fd, ::lseek(fd, 0, SEEK_CUR));
   return realRead(fd, buffer, fault == FaultType::kShort ? Shortened(count) : count);
 }
 
