@@ -49,7 +49,8 @@ TEST(Win32Settings, AProfileFolderNamedInAnyScriptKeepsItsSettingsAndLogs) {
   platform::trap::fsPOP("Module", "Procedure", "");
   platform::trap::ResetForTests();
   const Bytes log = ReadBytes(local + "\\quorvane\\fsclient-trace.log");
-  EXPECT_EQ(std::string(log.begin(), log.end()), " enter Module.Procedure\n leave Module.Procedure\n");
+  EXPECT_EQ(std::string(log.begin(), log.end()),
+            " enter Module.Procedure\n leave Module.Procedure\n");
 }
 
 }  // namespace
