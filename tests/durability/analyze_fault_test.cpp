@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// quorvane-tag --analyze on a file that fails or is cut short while it is
-// read: no record of it is printed in part, the next file's record comes out
+// quorvane-tag --analyze on a file that is deleted, fails or is cut short
+// while it is analysed: no record of it is printed in part, the next file's record comes out
 // whole, and the failure is named in plain words.
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ TEST_P(AnalyzeFault, AFileThatFailsWhileReadPrintsNoPartOfARecord) {
     std::string fault;
     std::string words;
   };
-  const std::string eio = "Input/output error", cut = "the file was cut short while it was read";
+  const std::string eio = "Input/output error", cut = "the file was cut short while it was read",
+                    gone = "cannot be opened: No such file or directory";
   const std::string inSound = std::to_string(reads - 2), lastBlock = std::to_string(reads);
   const std::vector<Case> cases = {
       {"read:2:eio", eio},  // in the header
@@ -77,6 +78,8 @@ TEST_P(AnalyzeFault, AFileThatFailsWhileReadPrintsNoPartOfARecord) {
       {"read:" + lastBlock + ":eio", eio},
       {"read:2:cut", cut},
       {"read:" + inSound + ":cut", cut},
+      {"open:1:gone", gone},                              // deleted before its sound is read
+      {"open:2:gone", gone},                              // deleted after
       {"pread:1:eio", eio},                               // the tagger's look
       {"pread:" + std::to_string(preads) + ":eio", eio},  // the loop's tempo
   };
