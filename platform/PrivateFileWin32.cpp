@@ -49,7 +49,8 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t ma
 
 bool AppendToPrivateFile(const std::string& path, const std::string& text) {
   // Made in the user's own local application data, whose rights keep it private.
-  const Handle file{OpenRegular(path, FILE_APPEND_DATA, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT)};
+  const Handle file{OpenRegular(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, OPEN_ALWAYS,
+                                FILE_FLAG_OPEN_REPARSE_POINT)};
   if (file.h == INVALID_HANDLE_VALUE) return false;
   std::size_t done = 0;
   while (done < text.size()) {
