@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,16 @@ int Shell(const std::string& command) {
   return std::system(command.c_str());
 }
 
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
+// The command with its words IN and OUT replaced by the quoted paths, in
+// one pass: a temp folder's random name may itself hold "IN" or "OUT".
+std::string Filled(const std::string& command, const std::string& in, const std::string& out) {
+  std::istringstream words(command);
+  std::string filled;
+  for (std::string word; words >> word;) {
+    if (!filled.empty()) filled += ' ';
+    filled += word == "IN" ? "'" + in + "'" : word == "OUT" ? "'" + out + "'" : word;
   }
-  return text;
+  return filled;
 }
 
 // Frames, rate and every sample, as libsndfile reads them.
@@ -114,8 +120,7 @@ TEST_P(OtherWriters, GetTheTempoOfTheirLengthAndKeepTheirAudio) {
   const std::string in = dir / "in.wav";
   const std::string out = dir / "out.wav";
   ASSERT_EQ(Shell("sox -n -r 44100 -c 2 -b 16 '" + in + "' synth 3 sine 440"), 0);
-  ASSERT_EQ(Shell(Replace(Replace(c.command, "OUT", "'" + out + "'"), "IN", "'" + in + "'")), 0)
-      << c.command;
+  ASSERT_EQ(Shell(Filled(c.command, in, out)), 0) << c.command;
   if (c.rewrap) dir.Write("out.wav", Rewrap(testing_support::TempDir::Read(out)));
 
   const Heard before = Hear(out);
