@@ -15,12 +15,26 @@
 
 namespace analysis {
 
-struct SoundFile::Handle {
+namespace {
+
+// libsndfile reads through the calls below on our own descriptor, so that a
+// failed read keeps its system error (libsndfile clears its own at the next
+// read, and reports a failed header read as a bad format) and the file's
+// size can be checked again when the audio ends early.
+struct Source {
   int fd = -1;
+  int readError = 0;  // errno of the first failed read
+  off_t openedSize = 0;
+};
+
+}  // namespace
+
+struct SoundFile::Handle {
+  Source source;
   SNDFILE* file = nullptr;
   ~Handle() {
     if (file) sf_close(file);
-    if (fd >= 0) ::close(fd);
+    if (source.fd >= 0) ::close(source.fd);
   }
 };
 
@@ -38,37 +52,79 @@ std::string SystemError(int error) {
   return ::strerror_r(error, text, sizeof text);
 }
 
+sf_count_t FileLength(void* user) {
+  struct stat status {};
+  const int fd = static_cast<Source*>(user)->fd;
+  return ::fstat(fd, &status) == 0 ? status.st_size : -1;
+}
+
+sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+  return ::lseek(static_cast<Source*>(user)->fd, offset, whence);
+}
+
+sf_count_t Read(void* buffer, sf_count_t count, void* user) {
+  auto* source = static_cast<Source*>(user);
+  sf_count_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(source->fd, static_cast<char*>(buffer) + done,
+                             static_cast<std::size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (source->readError == 0) source->readError = errno;
+      break;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+sf_count_t Write(const void*, sf_count_t, void*) {
+  return 0;
+}
+
+sf_count_t Tell(void* user) {
+  return ::lseek(static_cast<Source*>(user)->fd, 0, SEEK_CUR);
+}
+
+AnalysisError CutShort() {
+  return AnalysisError("cannot read the audio: the file was cut short while it was read");
+}
+
 }  // namespace
 
 SoundFile::SoundFile(const std::string& path) : handle_(std::make_unique<Handle>()) {
   // Opened without blocking, so that a FIFO or a device named like a sound
   // file cannot hold the run; only regular files are read.
-  handle_->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (handle_->fd < 0) {
+  handle_->source.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (handle_->source.fd < 0) {
     throw AnalysisError("cannot read the audio: cannot be opened: " + SystemError(errno));
   }
   struct stat status {};
-  if (::fstat(handle_->fd, &status) != 0) {
+  if (::fstat(handle_->source.fd, &status) != 0) {
     throw AnalysisError("cannot read the audio: " + SystemError(errno));
   }
   if (!S_ISREG(status.st_mode)) throw AnalysisError("cannot read the audio: not a regular file");
-  const int flags = ::fcntl(handle_->fd, F_GETFL);
-  if (flags < 0 || ::fcntl(handle_->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  handle_->source.openedSize = status.st_size;
+  const int flags = ::fcntl(handle_->source.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(handle_->source.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     throw AnalysisError("cannot read the audio: " + SystemError(errno));
   }
   SF_INFO info{};
   {
     const std::lock_guard<std::mutex> lock(OpenLock());
-    // libsndfile closes the descriptor when its open fails, whatever it is
-    // told: it owns it from here on (sf_close closes it too), so that it is
-    // never closed twice, which could close another thread's new file.
-    const int lent = handle_->fd;
-    handle_->fd = -1;
-    handle_->file = sf_open_fd(lent, SFM_READ, &info, SF_TRUE);
+    static SF_VIRTUAL_IO io = {FileLength, Seek, Read, Write, Tell};
+    handle_->file = sf_open_virtual(&io, SFM_READ, &info, &handle_->source);
     if (!handle_->file) {
+      if (handle_->source.readError) {
+        throw AnalysisError("cannot read the audio: " + SystemError(handle_->source.readError));
+      }
+      if (FileLength(&handle_->source) < handle_->source.openedSize) throw CutShort();
       throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(nullptr));
     }
   }
+  // A header read from a file that shrank meanwhile may describe no audio.
+  if (FileLength(&handle_->source) < handle_->source.openedSize) throw CutShort();
   length_ = {info.frames, info.samplerate, info.channels};
   if (info.channels <= 0 || info.samplerate <= 0) {
     throw AnalysisError("cannot read the audio: no channels or no sample rate");
@@ -98,7 +154,12 @@ MonoAudio SoundFile::ReadMono(double maxSeconds, double minRate) {
   while (done < wanted) {
     const sf_count_t ask = std::min<sf_count_t>(kBlockFrames, wanted - done);
     const sf_count_t got = sf_readf_float(handle_->file, block.data(), ask);
-    if (got <= 0) break;
+    if (handle_->source.readError) {
+      throw AnalysisError("cannot read the audio: " + SystemError(handle_->source.readError));
+    }
+    if (sf_error(handle_->file) != SF_ERR_NO_ERROR) {
+      throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(handle_->file));
+    }
     for (sf_count_t f = 0; f < got; ++f) {
       const float* frame = &block[static_cast<std::size_t>(f * channels)];
       for (int c = 0; c < channels; ++c) sum += frame[c];
@@ -109,9 +170,12 @@ MonoAudio SoundFile::ReadMono(double maxSeconds, double minRate) {
       }
     }
     done += got;
+    if (got < ask) break;
   }
-  if (sf_error(handle_->file) != SF_ERR_NO_ERROR) {
-    throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(handle_->file));
+  // Audio that ends early in a file that shrank since it was opened was cut
+  // short while it was read: what was heard is not the file.
+  if (done < wanted && FileLength(&handle_->source) < handle_->source.openedSize) {
+    throw CutShort();
   }
   return out;
 }

@@ -12,8 +12,10 @@
 
 #include "analysis/Analyze.h"
 #include "analysis/PerFileValues.h"
+#include "analysis/SoundFile.h"
 #include "cli/TaggerCheck.h"
 #include "engine/Notes.h"
+#include "engine/Outcome.h"
 #include "engine/PanelValues.h"
 #include "platform/Printable.h"
 
@@ -102,8 +104,14 @@ Record RecordOf(const std::string& path, bool acceptUnsure) {
   loop.acceptUnsure = acceptUnsure;
   Record record;
   record.found = analysis::AnalyzeFile(path, {.beats = true, .root = true, .tempo = true});
-  // A file the tagger refuses gets no chunk, whatever its sound says.
-  record.tagger = TaggerWords(TaggerVerdict(path));
+  // A file the tagger refuses gets no chunk, whatever its sound says; one it
+  // can no longer open or read (deleted or failing meanwhile) is no record.
+  const std::optional<engine::Outcome> verdict = TaggerVerdict(path);
+  if (verdict && (verdict->code == engine::Reason::CannotOpen ||
+                  verdict->code == engine::Reason::CannotRead)) {
+    throw analysis::AnalysisError(verdict->reason);
+  }
+  record.tagger = TaggerWords(verdict);
   if (!record.tagger.empty()) {
     record.untagged = record.tagger;
     return record;

@@ -14,8 +14,7 @@ void RunReport::File(const std::string& path, const engine::Outcome& outcome) {
     case Result::Finished:
       ++(outcome.result == Result::Finished ? finished_ : tagged_);
       // Tagged all the same, but with a value the user should check.
-      if (outcome.Warned())
-        err_ << "quorvane-tag: " << path << ": warning: " << outcome.reason << '\n';
+      if (outcome.Warned()) Line(path, "warning: " + outcome.reason);
       return;
     case Result::Skipped:
     case Result::Cancelled:

@@ -112,6 +112,14 @@ int Printed(std::ostream& out, RunReport& report) {
   return report.ExitStatus();
 }
 
+// A run that a stop signal ended says so last, and its status tells the signal.
+int Ended(std::ostream& err, int status) {
+  const int stop = StopSignal();
+  if (stop == 0) return status;
+  err << "quorvane-tag: interrupted\n" << std::flush;
+  return StopStatus(stop);
+}
+
 }  // namespace
 
 int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& realOut,
@@ -126,8 +134,9 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& realOut
   RunReport report(err, interactive);
   if (!options.valuesFile.empty()) {
     TerminalPrompter prompter(in, err, interactive);
-    return RunValues(options.valuesFile, options.yes, options.acceptUnsure, prompter, report, err,
-                     progress);
+    CatchStopSignals();
+    return Ended(err, RunValues(options.valuesFile, options.yes, options.acceptUnsure, prompter,
+                                report, err, progress));
   }
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {
@@ -152,13 +161,8 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& realOut
   TerminalPrompter prompter(in, err, interactive);
   CatchStopSignals();
   const bool cancelled = TagFiles(files, options, prompter, report, progress);
-  const int stop = StopSignal();
-  report.Summary(cancelled || stop != 0, options.strip ? "removed" : "tagged");
-  if (stop != 0) {
-    err << "quorvane-tag: interrupted\n" << std::flush;
-    return StopStatus(stop);
-  }
-  return report.ExitStatus();
+  report.Summary(cancelled || StopSignal() != 0, options.strip ? "removed" : "tagged");
+  return Ended(err, report.ExitStatus());
 }
 
 }  // namespace cli

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "cli/StopSignals.h"
 #include "cli/TagCommand.h"
 #include "cli/ValuesFile.h"
 #include "engine/Outcome.h"
 #include "engine/TagBatch.h"
 #include "engine/acidize.h"
+#include "platform/Printable.h"
 
 namespace cli {
 
@@ -61,7 +63,8 @@ int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
     std::size_t start = 0;
     while (start <= lines.size()) {
       const std::size_t end = std::min(lines.find('\n', start), lines.size());
-      err << "quorvane-tag: " << valuesFile << ": " << lines.substr(start, end - start) << '\n';
+      err << "quorvane-tag: " << platform::Printable(valuesFile) << ": "
+          << platform::Printable(lines.substr(start, end - start)) << '\n';
       start = end + 1;
     }
     err << "quorvane-tag: nothing was tagged.\n";
@@ -77,7 +80,7 @@ int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
       state, state);
   progress.Start(rows.size());
   for (auto& row : rows) {
-    if (batch.Cancelled()) break;
+    if (batch.Cancelled() || StopSignal() != 0) break;
     struct stat st {};
     if (::stat(row.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       batch.AddOutcome(
@@ -100,7 +103,7 @@ int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
   }
   batch.Finish();
   progress.Finish();
-  report.Summary(batch.Cancelled());
+  report.Summary(batch.Cancelled() || StopSignal() != 0);
   return report.ExitStatus();
 }
 

@@ -13,6 +13,7 @@
 
 #include "cli/TagOptions.h"
 #include "engine/Notes.h"
+#include "platform/FsPath.h"
 
 namespace cli {
 
@@ -183,7 +184,7 @@ std::vector<ValuesRow> ParseValues(std::string_view text) {
 }
 
 std::vector<ValuesRow> ReadValuesFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(platform::FsPath(file), std::ios::binary);
   if (!in) throw ValuesFileError(std::string("cannot read: ") + std::strerror(errno));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw ValuesFileError(std::string("cannot read: ") + std::strerror(errno));

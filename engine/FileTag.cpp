@@ -111,11 +111,12 @@ bool IsOurLeftover(const std::vector<uint8_t>& tail, bool acidInForm) {
 }
 
 std::vector<uint8_t> ChunkBytes(const char* id, const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> bytes(id, id + 4);
-  bytes.resize(8);
+  // Made at its full size (the pad byte zero): an insert after the header
+  // trips a false -Warray-bounds in MinGW's GCC 12.
+  std::vector<uint8_t> bytes(8 + body.size() + body.size() % 2, 0);
+  std::copy(id, id + 4, bytes.begin());
   platform::StoreLe32(bytes.data() + 4, static_cast<uint32_t>(body.size()));
-  bytes.insert(bytes.end(), body.begin(), body.end());
-  if (body.size() % 2) bytes.push_back(0);
+  std::copy(body.begin(), body.end(), bytes.begin() + 8);
   return bytes;
 }
 

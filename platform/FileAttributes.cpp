@@ -9,25 +9,6 @@
 
 namespace platform {
 
-namespace {
-std::string BaseName(const std::string& path) {
-  std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  auto slash = p.rfind('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-}  // namespace
-
-bool IsHiddenName(std::string_view name) {
-  return name.size() > 1 && name[0] == '.' && name != "..";
-}
-
-uint32_t KindAttributes(unsigned int mode) {
-  if (S_ISDIR(mode)) return kAttrDirectory;
-  if (S_ISREG(mode)) return kAttrArchive;
-  return kAttrSystem;
-}
-
 uint32_t GetAttr(const std::string& path) {
   struct stat st {};
   return GetAttr(path, &st);
@@ -39,7 +20,7 @@ uint32_t GetAttr(const std::string& path, FileStatus* status) {
     throw ErrnoError(path.empty() ? ENOENT : errno, path);
   uint32_t attributes = 0;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
-  if (IsHiddenName(BaseName(path))) attributes |= kAttrHidden;
+  if (IsHiddenPath(path)) attributes |= kAttrHidden;
   return attributes | KindAttributes(st.st_mode);
 }
 

@@ -47,5 +47,7 @@ void SetAttr(const std::string& path, uint32_t attributes);
 
 // True for a name that the listing treats as hidden.
 [[nodiscard]] bool IsHiddenName(std::string_view name);
+// True for a path whose last part is such a name ("a/.b/" among them).
+[[nodiscard]] bool IsHiddenPath(const std::string& path);
 
 }  // namespace platform

@@ -10,27 +10,6 @@
 
 namespace platform {
 
-namespace {
-
-std::string BaseName(const std::string& path) {
-  std::string p = path;
-  while (p.size() > 1 && IsPathSeparator(p.back())) p.pop_back();
-  auto slash = p.find_last_of("/\\");
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-}  // namespace
-
-bool IsHiddenName(std::string_view name) {
-  return name.size() > 1 && name[0] == '.' && name != "..";
-}
-
-uint32_t KindAttributes(unsigned int mode) {
-  if (S_ISDIR(mode)) return kAttrDirectory;
-  if (S_ISREG(mode)) return kAttrArchive;
-  return kAttrSystem;
-}
-
 uint32_t GetAttr(const std::string& path) {
   FileStatus st{};
   return GetAttr(path, &st);
@@ -41,7 +20,7 @@ uint32_t GetAttr(const std::string& path, FileStatus* status) {
   if (win32::QueryPath(path, *status, bits) != 0) throw ErrnoError(errno, path);
   uint32_t attributes = KindAttributes(status->st_mode);
   if ((status->st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
-  if ((bits & FILE_ATTRIBUTE_HIDDEN) || IsHiddenName(BaseName(path))) attributes |= kAttrHidden;
+  if ((bits & FILE_ATTRIBUTE_HIDDEN) || IsHiddenPath(path)) attributes |= kAttrHidden;
   if (bits & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) attributes |= kAttrSystem;
   return attributes;
 }

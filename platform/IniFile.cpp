@@ -1,22 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <sstream>
 
-// Systems without these flags have neither FIFOs nor links to guard against.
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0
-#endif
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
+#include "platform/PrivateFile.h"
 
 namespace platform {
 
@@ -74,25 +63,8 @@ IniFile IniFile::Parse(const std::string& text) {
 }
 
 IniFile IniFile::Read(const std::string& path) {
-  // Non-blocking: a FIFO put in the file's place must not hang the program.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text;
-  struct stat info {};
-  bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  char buffer[16384];
-  while (whole) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      whole = n == 0;
-      break;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-    whole = text.size() <= kMaxBytes;
-  }
-  ::close(fd);
-  return whole ? Parse(text) : IniFile{};
+  const std::optional<std::string> text = ReadSmallFile(path, kMaxBytes);
+  return text ? Parse(*text) : IniFile{};
 }
 
 std::optional<std::string> IniFile::Value(const std::string& section,

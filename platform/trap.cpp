@@ -1,29 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/trap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/PrivateFile.h"
 #include "platform/RunTimeError.h"
 #include "platform/SettingsPlaces.h"
-
-// Systems without these flags have neither FIFOs nor links to guard against.
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0
-#endif
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-#ifndef O_NOFOLLOW
-#define O_NOFOLLOW 0
-#endif
 
 namespace platform::trap {
 
@@ -77,24 +63,6 @@ void ReadSettings(Settings& s) {
   s.traceCalls = IsTrueSetting(Setting(ini, "TraceCalls").value_or(""));
 }
 
-// A log is only ever a regular file of ours: a link put in its place is not
-// followed, a FIFO never blocks the program, and what is made is private.
-void AppendToLog(const std::string& path, const std::string& line) {
-  const int fd = ::open(path.c_str(),
-                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    std::size_t done = 0;
-    while (done < line.size()) {
-      const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  ::close(fd);
-}
-
 // Logging must never disturb the program: a log that cannot be written is
 // simply not written.
 void Append(Kit& kit, const char* file, const std::string& text) {
@@ -105,7 +73,7 @@ void Append(Kit& kit, const char* file, const std::string& text) {
       return;
     }
   }
-  AppendToLog(kit.logFolder + "/" + file, text + '\n');
+  AppendToPrivateFile(kit.logFolder + "/" + file, text + '\n');
 }
 
 void Trace(Kit& kit, std::size_t depth, const char* what, const std::string& module,

@@ -11,17 +11,12 @@
 
 #include "platform/FileAttributes.h"
 #include "platform/RunTimeError.h"
+#include "platform/listing/ListingRules.h"
 #include "platform/listing/PatternMatch.h"
 
 namespace platform {
 
 namespace {
-
-constexpr uint32_t kKeepingOut = kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
-
-bool HasWildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
-}
 
 // errno values after which there is simply nothing to list.
 bool MeansNothingThere(int err) {
@@ -45,7 +40,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
   if (namePattern.empty()) return out;
 
   // A plain name needs no listing of its folder: one query says the same.
-  if (!HasWildcard(namePattern)) {
+  if (!listing::HasWildcard(namePattern)) {
     struct stat st {};
     if (::stat(pattern.c_str(), &st) != 0) {
       if (MeansNothingThere(errno)) return out;
@@ -53,7 +48,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
     }
     std::string name(namePattern);
     uint32_t carried = KindAttributes(st.st_mode) | (IsHiddenName(name) ? kAttrHidden : 0);
-    if ((carried & kKeepingOut & ~mask) == 0)
+    if (listing::Admitted(carried, mask))
       out.push_back({std::move(name), (carried & kAttrDirectory) != 0});
     return out;
   }
@@ -95,7 +90,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
         carried |= KindAttributes(st.st_mode);
       }
     }
-    if ((carried & kKeepingOut & ~mask) == 0)
+    if (listing::Admitted(carried, mask))
       out.push_back({std::string(name), (carried & kAttrDirectory) != 0});
   }
   return out;

@@ -10,6 +10,7 @@
 #include "platform/RunTimeError.h"
 #include "platform/Win32Paths.h"
 #include "platform/listing/Listing.h"
+#include "platform/listing/ListingRules.h"
 #include "platform/listing/PatternMatch.h"
 
 // windows.h names its own DeleteFile.
@@ -18,12 +19,6 @@
 namespace platform {
 
 namespace {
-
-constexpr uint32_t kKeepingOut = kAttrHidden | kAttrSystem | kAttrVolume | kAttrDirectory;
-
-bool HasWildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
-}
 
 // Errors after which there is simply nothing to list.
 bool MeansNothingThere(DWORD error) {
@@ -64,7 +59,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
   if (slash != std::string::npos) namePattern.remove_prefix(slash + 1);
   if (namePattern.empty()) return out;
 
-  if (!HasWildcard(namePattern)) {
+  if (!listing::HasWildcard(namePattern)) {
     FileStatus st{};
     DWORD bits = 0;
     if (win32::QueryPath(pattern, st, bits) != 0) {
@@ -73,7 +68,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
     }
     std::string name(namePattern);
     const uint32_t carried = Carried(bits, name);
-    if ((carried & kKeepingOut & ~mask) == 0)
+    if (listing::Admitted(carried, mask))
       out.push_back({std::move(name), (carried & kAttrDirectory) != 0});
     return out;
   }
@@ -104,7 +99,7 @@ std::vector<ListedEntry> ListDirectory(const std::string& pattern, uint32_t mask
         admitted = win32::QueryPath(full, st, bits) == 0;
       }
       const uint32_t carried = Carried(bits, name);
-      if (admitted && (carried & kKeepingOut & ~mask) == 0)
+      if (admitted && listing::Admitted(carried, mask))
         out.push_back({name, (carried & kAttrDirectory) != 0});
     }
     if (!::FindNextFileW(find, &data)) {

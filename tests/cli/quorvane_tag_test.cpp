@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "RunTag.h"
 #include "cli/TagCommand.h"
 #include "cli/TagOptions.h"
 #include "engine/SmplChunk.h"
@@ -24,16 +25,8 @@ namespace {
 
 using fixtures::Bytes;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  auto b = testing_support::TempDir::Read(path);
-  return std::string(b.begin(), b.end());
-}
+using run_tag::Result;
+using run_tag::Slurp;
 
 // The first line of each file in --show's text: its acid chunk.
 std::string AcidLines(const std::string& out) {
@@ -51,108 +44,28 @@ std::string AcidLines(const std::string& out) {
 
 class QuorvaneTag : public ::testing::Test {
  protected:
-  // Runs the program in the temp folder with `input` on a pipe as standard
-  // input; standard output goes to `output` when one is named.
+  // Runs the program in the temp folder with `input` on standard input;
+  // standard output goes to `output` when one is named.
   Result Run(const std::vector<std::string>& args, const std::string& input = "",
              const std::string& output = "") {
-    std::string in = dir.Write(".in", Bytes(input.begin(), input.end()));
-    const std::string outPath = output.empty() ? std::string(dir / ".out") : output;
-    if (!output.empty()) dir.Write(".out", Bytes{});
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      Exec(args, [&] {
-        int fd = ::open(in.c_str(), O_RDONLY);
-        ::dup2(fd, 0);
-        ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        ::dup2(::open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      });
-    }
-    Result r;
-    r.status = Wait(pid);
-    r.out = Slurp(dir / ".out");
-    r.err = Slurp(dir / ".err");
-    return r;
+    return run_tag::Run(dir, args, input, output);
   }
-  // Runs the program with standard input, output and error closed; the
-  // program must not open a file on any of them.
-  int RunClosed(const std::vector<std::string>& args) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      Exec(args, [] {
-        ::close(0);
-        ::close(1);
-        ::close(2);
-      });
-    }
-    return Wait(pid);
-  }
-  // Runs the program on a terminal that types `input`; returns everything it printed.
+  int RunClosed(const std::vector<std::string>& args) { return run_tag::RunClosed(dir, args); }
   Result RunOnTerminal(const std::vector<std::string>& args, const std::string& input) {
-    int master = -1;
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) Exec(args, [] {});
-    EXPECT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    Result r;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
-      r.out.append(buf, static_cast<std::size_t>(n));
-    ::close(master);
-    r.status = Wait(pid);
-    return r;
+    return run_tag::RunOnTerminal(dir, args, input);
   }
   std::string Wav(const std::string& name, const Bytes& bytes = fixtures::Plain1044()) {
     return dir.Write(name, bytes);
   }
   // Starts the program with no terminal; its output goes to .out and .err.
-  pid_t Start(const std::vector<std::string>& args) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      Exec(args, [&] {
-        ::dup2(::open("/dev/null", O_RDONLY), 0);
-        ::dup2(::open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        ::dup2(::open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      });
-    }
-    return pid;
-  }
-  // Starts the program on a terminal and reads what it prints until `until`.
+  pid_t Start(const std::vector<std::string>& args) { return run_tag::Start(dir, args); }
   pid_t StartOnTerminal(const std::vector<std::string>& args, const std::string& until, int& master,
                         std::string& printed) {
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) Exec(args, [] {});
-    char buf[4096];
-    while (printed.find(until) == std::string::npos) {
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      printed.append(buf, static_cast<std::size_t>(n));
-    }
-    return pid;
+    return run_tag::StartOnTerminal(dir, args, until, master, printed);
   }
-  static int RawWait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-  }
+  static int RawWait(pid_t pid) { return run_tag::RawWait(pid); }
 
   testing_support::TempDir dir;
-
- private:
-  template <class Redirect>
-  [[noreturn]] void Exec(const std::vector<std::string>& args, Redirect redirect) {
-    redirect();
-    if (::chdir(dir.Path().c_str()) != 0) ::_exit(120);
-    ::alarm(30);  // a hang fails the test instead of stalling the suite
-    std::vector<char*> argv{const_cast<char*>(QUORVANE_TAG_EXE)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(QUORVANE_TAG_EXE, argv.data());
-    ::_exit(121);
-  }
-  static int Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
 };
 
 TEST_F(QuorvaneTag, HelpAndVersion) {
@@ -479,12 +392,14 @@ TEST_F(QuorvaneTag, ControlCharactersInNamesAreEscapedInEveryMessage) {
   const std::string clear = "e\033[2J\033[H.wav";
   const std::string forged = "n\nquorvane-tag: all fine.wav";
   const std::string bad = "b\r\033[1A.wav";
+  const std::string warned = "w\033[2J.wav";  // no audio: tagged with a warning
   Wav(clear);
   Wav(forged);
   Wav(bad, Bytes{'n', 'o', 't'});
+  Wav(warned, fixtures::Wave().Format(1, 2, 48000, 16).Get());
   ASSERT_EQ(Run({clear}).status, 0);
   std::vector<Result> runs = {
-      Run({"--loop", "4", clear, forged, bad}),                       // question, tagging, failure
+      Run({"--loop", "4", clear, forged, bad, warned}),               // question, tagging, failure
       Run({"--show", clear, forged, bad}),                            // listing and failure
       Run({"--analyze", forged, bad}),                                // listing and failure
       Run({"--yes=\033[2J.wav", clear}),                              // usage error
@@ -499,6 +414,8 @@ TEST_F(QuorvaneTag, ControlCharactersInNamesAreEscapedInEveryMessage) {
       << runs[0].err;
   EXPECT_NE(runs[0].err.find("quorvane-tag: b\\r\\033[1A.wav: not a WAVE file"), std::string::npos)
       << runs[0].err;
+  EXPECT_NE(runs[0].err.find("quorvane-tag: w\\033[2J.wav: warning: "), std::string::npos)
+      << runs[0].err;
   EXPECT_NE(runs[1].out.find("n\\nquorvane-tag: all fine.wav: mode 20"), std::string::npos)
       << runs[1].out;
   EXPECT_NE(runs[2].out.find("n\\nquorvane-tag: all fine.wav\n  beats:"), std::string::npos)
@@ -509,33 +426,37 @@ TEST_F(QuorvaneTag, ControlCharactersInNamesAreEscapedInEveryMessage) {
 
 // A signal while a question waits: the question ends as if cancelled, what
 // was tagged stays tagged, the summary and "interrupted" are printed and the
-// status tells the signal.
+// status tells the signal; in a run tagging from a values file as well.
 TEST_F(QuorvaneTag, AStopSignalDuringAQuestionEndsTheRunWithItsSummary) {
+  const std::string csv = "path,beats\nb.wav,4\na.wav,4\nc.wav,4\n";
+  dir.Write("v.csv", Bytes(csv.begin(), csv.end()));
+  const std::vector<std::string> runs[] = {{"--loop", "4", "b.wav", "a.wav", "c.wav"},
+                                           {"--values", "v.csv"}};
   const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
-  for (const auto& [signal, status] : signals) {
-    Wav("a.wav");
-    ASSERT_EQ(Run({"a.wav"}).status, 0);
-    Wav("b.wav");
-    Wav("c.wav");
-    int master = -1;
-    std::string printed;
-    const pid_t pid =
-        StartOnTerminal({"--loop", "4", "b.wav", "a.wav", "c.wav"}, "[c]ancel? ", master, printed);
-    ASSERT_NE(printed.find("[c]ancel? "), std::string::npos) << printed;
-    ::kill(pid, signal);
-    char buf[4096];
-    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
-      printed.append(buf, static_cast<std::size_t>(n));
-    ::close(master);
-    const int raw = RawWait(pid);
-    ASSERT_TRUE(WIFEXITED(raw)) << signal << printed;
-    EXPECT_EQ(WEXITSTATUS(raw), status) << printed;
-    EXPECT_NE(printed.find("Operation cancelled. 1 tagged, 0 finished, 1 skipped, 0 failed."),
-              std::string::npos)
-        << printed;
-    EXPECT_NE(printed.find("quorvane-tag: interrupted"), std::string::npos) << printed;
-    EXPECT_EQ(testing_support::TempDir::Read(dir / "b.wav").size(), 1076u);
-    EXPECT_EQ(testing_support::TempDir::Read(dir / "c.wav"), fixtures::Plain1044());
+  for (const auto& args : runs) {
+    for (const auto& [signal, status] : signals) {
+      SCOPED_TRACE(args[0] + " " + std::to_string(signal));
+      Wav("a.wav");
+      ASSERT_EQ(Run({"a.wav"}).status, 0);
+      Wav("b.wav");
+      Wav("c.wav");
+      int master = -1;
+      std::string printed;
+      const pid_t pid = StartOnTerminal(args, "[c]ancel? ", master, printed);
+      ASSERT_NE(printed.find("[c]ancel? "), std::string::npos) << printed;
+      ::kill(pid, signal);
+      run_tag::ReadToEnd(master, printed);
+      ::close(master);
+      const int raw = RawWait(pid);
+      ASSERT_TRUE(WIFEXITED(raw)) << printed;
+      EXPECT_EQ(WEXITSTATUS(raw), status) << printed;
+      EXPECT_NE(printed.find("Operation cancelled. 1 tagged, 0 finished, 1 skipped, 0 failed."),
+                std::string::npos)
+          << printed;
+      EXPECT_NE(printed.find("quorvane-tag: interrupted"), std::string::npos) << printed;
+      EXPECT_EQ(testing_support::TempDir::Read(dir / "b.wav").size(), 1076u);
+      EXPECT_EQ(testing_support::TempDir::Read(dir / "c.wav"), fixtures::Plain1044());
+    }
   }
 }
 

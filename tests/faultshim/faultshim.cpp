@@ -7,8 +7,12 @@
 //   QV_SHIM_OUT    file that receives "count KIND N" per kind at exit and a
 //                  "fired KIND N WRITTEN PATH" line whenever a fault is injected
 //   QV_SHIM_FAULT  KIND:N:TYPE[:sticky][:trunc]: the Nth call of KIND fails.
-//                  TYPE eio, enospc, or short (reads and writes move half the
-//                  bytes, at least one; other kinds fail with EIO); sticky: every
+//                  TYPE eio, enospc, short (reads and writes move half the
+//                  bytes, at least one; other kinds fail with EIO) or cut (the
+//                  file is cut short where the read starts, as by another
+//                  program, and the read goes on; other kinds fail with EIO) or
+//                  gone (KIND open only: the file is deleted just before it is
+//                  opened, as by another program); sticky: every
 //                  later call of KIND fails too; trunc: every ftruncate after
 //                  the fault fails with EIO; allsync: every fdatasync, fsync
 //                  and syncfs after it fails too, as after a lost write-back.
@@ -52,12 +56,13 @@ enum Kind {
   kSyncfs,
   kFtruncate,
   kClose,
+  kOpen,
   kKinds
 };
 constexpr const char* kKindNames[kKinds] = {"pread", "pwrite", "read",      "write", "fdatasync",
-                                            "fsync", "syncfs", "ftruncate", "close"};
+                                            "fsync", "syncfs", "ftruncate", "close", "open"};
 
-enum class FaultType { kNone, kEio, kEnospc, kShort };
+enum class FaultType { kNone, kEio, kEnospc, kShort, kCut, kGone };
 
 struct Fault {
   int kind = -1;
@@ -172,6 +177,8 @@ bool ParseFault(const char* text, Fault& fault) {
   if (std::strcmp(type, "eio") == 0) fault.type = FaultType::kEio;
   if (std::strcmp(type, "enospc") == 0) fault.type = FaultType::kEnospc;
   if (std::strcmp(type, "short") == 0) fault.type = FaultType::kShort;
+  if (std::strcmp(type, "cut") == 0) fault.type = FaultType::kCut;
+  if (std::strcmp(type, "gone") == 0) fault.type = FaultType::kGone;
   for (char* flag; (flag = ::strtok_r(nullptr, ":", &save));) {
     if (std::strcmp(flag, "sticky") == 0) fault.sticky = true;
     if (std::strcmp(flag, "trunc") == 0) fault.failTruncateAfter = true;
@@ -265,12 +272,25 @@ FaultType Decide(Kind kind, int fd) {
       kind != kWrite) {
     type = FaultType::kEio;
   }
+  if (type == FaultType::kCut && kind != kPread && kind != kRead) type = FaultType::kEio;
+  if (type == FaultType::kGone) type = FaultType::kEio;
   return type;
 }
 
 int Fail(FaultType type) {
   errno = type == FaultType::kEnospc ? ENOSPC : EIO;
   return -1;
+}
+
+// Cuts the file open on `fd` to `length` bytes, through its own path: the
+// descriptor may be read-only.
+void CutFile(int fd, off_t length) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  if (::truncate(link, length) != 0) {
+    std::fprintf(stderr, "faultshim: cannot cut %s\n", link);
+    std::abort();
+  }
 }
 
 size_t Shortened(size_t count) {
@@ -333,6 +353,7 @@ ssize_t DoPread(int fd, void* buffer, size_t count, off_t offset) {
   if (!Watching(fd)) return realPread(fd, buffer, count, offset);
   FaultType fault = Decide(kPread, fd);
   if (fault == FaultType::kEio || fault == FaultType::kEnospc) return Fail(fault);
+  if (fault == FaultType::kCut) CutFile(fd, offset);
   return realPread(fd, buffer, fault == FaultType::kShort ? Shortened(count) : count, offset);
 }
 
@@ -381,6 +402,31 @@ int DoFtruncate(int fd, off_t length) {
   return result;
 }
 
+// Before an open: opens of existing files under the folder are counted,
+// and the faulted one finds its file deleted.
+void BeforeOpen(int dirfd, const char* path) {
+  if (g.dirLength == 0 || !path || (dirfd != AT_FDCWD && path[0] != '/')) return;
+  char full[4096];
+  if (!::realpath(path, full) || std::strncmp(full, g.dir, g.dirLength) != 0 ||
+      full[g.dirLength] != '/') {
+    return;
+  }
+  pthread_mutex_lock(&g.lock);
+  const long index = ++g.counts[kOpen];
+  const bool fire = g.fault.kind == kOpen && g.fault.type == FaultType::kGone &&
+                    (index == g.fault.index || (g.fault.sticky && index > g.fault.index));
+  if (fire) {
+    g.fired = true;
+    if (g.outFd >= 0) {
+      char line[4200];
+      const int length = std::snprintf(line, sizeof line, "fired open %ld 0 %s\n", index, full);
+      WriteAll(g.outFd, line, static_cast<size_t>(std::min<int>(length, sizeof line - 1)));
+    }
+  }
+  pthread_mutex_unlock(&g.lock);
+  if (fire) ::unlink(full);
+}
+
 int OpenMode(int flags, va_list args) {
   return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, int) : 0;
 }
@@ -395,6 +441,7 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   int mode = OpenMode(flags, args);
   va_end(args);
+  BeforeOpen(AT_FDCWD, path);
   int fd = realOpen(path, flags, mode);
   Track(fd);
   return fd;
@@ -405,6 +452,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
   va_start(args, flags);
   int mode = OpenMode(flags, args);
   va_end(args);
+  BeforeOpen(dirfd, path);
   int fd = realOpenat(dirfd, path, flags, mode);
   Track(fd);
   return fd;
@@ -414,12 +462,14 @@ int openat(int dirfd, const char* path, int flags, ...) {
 // openat when it can check the flags at compile time.
 int __open_2(const char* path, int flags) {
   Resolve();
+  BeforeOpen(AT_FDCWD, path);
   int fd = realOpen(path, flags, 0);
   Track(fd);
   return fd;
 }
 int __openat_2(int dirfd, const char* path, int flags) {
   Resolve();
+  BeforeOpen(dirfd, path);
   int fd = realOpenat(dirfd, path, flags, 0);
   Track(fd);
   return fd;
@@ -448,6 +498,7 @@ ssize_t read(int fd, void* buffer, size_t count) {
   if (!Watching(fd)) return realRead(fd, buffer, count);
   FaultType fault = Decide(kRead, fd);
   if (fault == FaultType::kEio || fault == FaultType::kEnospc) return Fail(fault);
+  if (fault == FaultType::kCut) CutFile(fd, ::lseek(fd, 0, SEEK_CUR));
   return realRead(fd, buffer, fault == FaultType::kShort ? Shortened(count) : count);
 }
 

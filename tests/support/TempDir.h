@@ -11,17 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/FsPath.h"
+
 namespace testing_support {
 
-// A path of UTF-8 bytes as the standard library wants it (on Linux the
-// bytes themselves).
-inline std::filesystem::path FsPath(const std::string& bytes) {
-#ifdef _WIN32
-  return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
-#else
-  return std::filesystem::path(bytes);
-#endif
-}
+using platform::FsPath;
 
 class TempDir {
  public:

@@ -45,6 +45,19 @@ TEST_F(Win32Cli, TagsFilesNamedInAnyScriptAndNamesThemBackInUtf8) {
   EXPECT_NE(show.out.find("ドラム.wav"), std::string::npos) << show.out;
 }
 
+TEST_F(Win32Cli, ReadsAValuesFileNamedInAnyScript) {
+  const std::string a = Wav("Grüße.wav");
+  MakeFolders(dir.Path() + "\\ドラム");
+  const std::string csv = "path,beats\r\n" + a + ",8\r\n";
+  const std::string values = dir.Path() + "\\ドラム\\Werte ü.csv";
+  ASSERT_TRUE(WriteBytes(values, Bytes(csv.begin(), csv.end())));
+  const auto r = Tag({"--values", values});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  const auto acid = engine::ReadAcidChunk(a);
+  ASSERT_TRUE(acid.has_value()) << r.err;
+  EXPECT_EQ(acid->settings.LoopBeats(), 8);
+}
+
 TEST_F(Win32Cli, WalksAFolderGivenWithATrailingBackslash) {
   MakeFolders(dir.Path() + "\\sub");
   const std::string a = Wav("sub\\a.wav");
