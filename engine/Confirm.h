@@ -16,11 +16,9 @@ inline constexpr int32_t kStateCancelled = -1;
 
 // Asks `prompter` the confirmation question and returns its answer code
 // (1 Yes, 3 Yes to All, 2 No, -1 Cancel, 0 none). Traced: an error returns 0.
+// With `held`, the re-tag question, with what the file's acid chunk holds now.
 [[nodiscard]] int32_t GetConfirmReadOnly(Prompter& prompter, const std::string& title,
-                                         const std::string& message);
-// The same for the re-tag question, with what the file's acid chunk holds now.
-[[nodiscard]] int32_t GetConfirmRetag(Prompter& prompter, const std::string& title,
-                                      const std::string& message,
-                                      const std::optional<clsAcidSettings>& held);
+                                         const std::string& message,
+                                         const std::optional<clsAcidSettings>* held = nullptr);
 
 }  // namespace engine

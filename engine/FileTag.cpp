@@ -34,8 +34,7 @@ std::optional<Outcome> Ask(int32_t& state, Prompter& prompter, const std::string
                            const std::optional<clsAcidSettings>* held = nullptr) {
   if (state == kStateYesToAll) return std::nullopt;
   constexpr const char* kTitle = "Confirm Acidizing";
-  switch (held ? GetConfirmRetag(prompter, kTitle, message, *held)
-               : GetConfirmReadOnly(prompter, kTitle, message)) {
+  switch (GetConfirmReadOnly(prompter, kTitle, message, held)) {
     case kAnswerYes:
       return std::nullopt;
     case kAnswerYesToAll:

@@ -736,20 +736,21 @@ class WindowTest : public QObject {
       size = dialog.size();
       dialog.cmdConfirm[2]->click();
     });
-    engine::clsAcidSettings held;
-    held.SetMode(engine::kModeLoopWithRoot);
-    held.SetMidiBase(60);
-    held.SetLoopBeats(8);
-    held.SetTempo(120.0f);
+    std::optional<engine::clsAcidSettings> held(std::in_place);
+    held->SetMode(engine::kModeLoopWithRoot);
+    held->SetMidiBase(60);
+    held->SetLoopBeats(8);
+    held->SetTempo(120.0f);
+    const std::optional<engine::clsAcidSettings> noTag;
     ui::DialogPrompter prompter(qtUi);
     const std::string question = "Are you sure you want to re-Acidize the file 'x.wav'?";
-    QCOMPARE(engine::GetConfirmRetag(prompter, "Confirm Acidizing", question, held), 2);
+    QCOMPARE(engine::GetConfirmReadOnly(prompter, "Confirm Acidizing", question, &held), 2);
     QCOMPARE(message, QString::fromStdString(question) +
                           "\n\nIt holds: loop, 8 beats, root C, 120.000 BPM.");
     QVERIFY2(label.bottom() < button.top(), "the question runs into the buttons");
     QVERIFY(button.bottom() < size.height());
     // A file with only a sampler chunk says so.
-    QCOMPARE(engine::GetConfirmRetag(prompter, "Confirm Acidizing", question, std::nullopt), 2);
+    QCOMPARE(engine::GetConfirmReadOnly(prompter, "Confirm Acidizing", question, &noTag), 2);
     QVERIFY(message.endsWith(QStringLiteral("It holds: no acid tag, only sampler data.")));
   }
 
