@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/ChordChanges.h"
 #include "analysis/Key.h"
 #include "analysis/LoopBeats.h"
 #include "analysis/Novelty.h"
@@ -232,8 +233,11 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool needTempo = request.tempo && !result.tempo.value;
   if (novelty && (needBeats || needTempo || needRoot)) {
     // One sound dying away is no loop, whatever trembles in its ring.
-    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(audio)))
+    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(audio))) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
+      // No onsets to count (a pad, legato chords): where the harmony changes.
+      if (!loop.value && whole && !silentEnd) loop = BeatsFromChordChanges(audio, seconds);
+    }
     heardPulse = loop.value.has_value() || (namedCount > 0);
     TempoGuess heard;
     if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(*novelty);

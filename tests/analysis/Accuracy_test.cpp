@@ -157,6 +157,28 @@ TEST(AnalysisAccuracy, AHalfTimeGrooveIsRightOrUnsure) {
   }
 }
 
+TEST(AnalysisAccuracy, ChordsThatSwellInAreCountedWhereTheyChange) {
+  // No onsets, only the harmony changing on the grid: a guess, never sure,
+  // since a chord may last a bar or half of one.
+  testing_support::TempDir dir;
+  const struct {
+    double bpm;
+    int bars;
+    int chords;
+  } cases[] = {{85, 2, 4}, {135, 2, 4}, {120, 4, 4}, {96, 4, 8}, {100, 2, 2}};
+  int i = 0;
+  for (const auto& c : cases) {
+    const std::string path = dir / Numbered("swelling", i++);
+    synthetic::WriteWave(path, synthetic::SwellingChords(c.bpm, c.bars, c.chords, false, 22050), 2);
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, 4 * c.bars) << c.bpm << " BPM, " << c.bars << " bars";
+    EXPECT_TRUE(found.beats.Unsure()) << c.bpm << " BPM, " << c.bars << " bars";
+    ASSERT_TRUE(found.tempo.value) << c.bpm << " BPM, " << c.bars << " bars";
+    EXPECT_NEAR(*found.tempo.value, c.bpm, 0.5);
+    EXPECT_TRUE(found.tempo.Unsure());
+  }
+}
+
 TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
   testing_support::TempDir dir;
   Tally tempos;

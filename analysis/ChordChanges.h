@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Beats of a loop heard from where its harmony changes: pads, legato chords
+// and soft leads whose notes swell in rather than strike.
+
+#include "analysis/LoopBeats.h"
+#include "analysis/SoundFile.h"
+
+namespace analysis {
+
+// Beats of a loop of `loopSeconds` whose chords (or notes) change evenly,
+// the first change on its start: the number of even spans between changes,
+// times the beats a span most likely holds at a usual tempo. Nothing when
+// the harmony does not change on such a grid (a held chord, one note dying
+// away, noise). Never sure: the harmony alone cannot tell whether a chord
+// lasts a bar or half of one.
+[[nodiscard]] Guess BeatsFromChordChanges(const MonoAudio& loop, double loopSeconds);
+
+}  // namespace analysis
