@@ -38,6 +38,9 @@ constexpr double kSwellAgain = 4.0;
 constexpr double kNameAgreement = 1.2;
 // The sound overrules a fitting name's count only when this sure.
 constexpr double kOverrideName = 0.6;
+// A name at a tempo few loops have is overruled at less: the sound hearing
+// it at a usual tempo and the rarity of the named one agree.
+constexpr double kOverrideUnusualName = 0.3;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.03;
@@ -200,11 +203,15 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
       // A level the sound leaves open is the name's to give.
       if (level.levelOpen) level = {};
+      const bool unusualName = !UsualLoopTempo(namedBpm);
       if (level.value && *level.value != beats) {
-        if (level.confidence >= kOverrideName) {
+        const bool towardUsual =
+            unusualName && UsualLoopTempo(namedBpm * *level.value / namedCount);
+        if (level.confidence >= kOverrideName ||
+            (towardUsual && level.confidence >= kOverrideUnusualName)) {
           runnerUp = beats;
           beats = *level.value;
-          confidence = level.confidence;
+          confidence = towardUsual ? std::max(level.confidence, kSureConfidence) : level.confidence;
         } else {
           runnerUp = level.value;
           confidence = (1.0 - level.confidence) * kSureConfidence;
@@ -214,9 +221,11 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // name some loops in half or double time.
         runnerUp = level.runnerUp;
         confidence = std::min(1.0, level.confidence * kNameAgreement);
-      } else if (!UsualLoopTempo(namedBpm) && beats % 2 == 0) {
-        // Nothing heard to confirm a tempo few loops have: its half may be meant.
-        runnerUp = namedBpm > 100.0 ? beats / 2 : beats * 2;
+      } else if (unusualName && beats % 2 == 0) {
+        // Nothing heard to confirm a tempo few loops have: its half (or
+        // double) is the likelier guess, though not a sure one.
+        runnerUp = beats;
+        beats = namedBpm > 100.0 ? beats / 2 : beats * 2;
         confidence = std::min(confidence, kSureConfidence * 0.9);
       }
     }
