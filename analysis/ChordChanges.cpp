@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "analysis/Analyze.h"
 #include "analysis/Aubio.h"
@@ -28,6 +29,16 @@ constexpr double kShortestSpanSeconds = 0.25;
 // and stands this many times above the harmony halfway through a span.
 constexpr double kMinChange = 0.12;
 constexpr double kContrast = 2.5;
+// Notes put most of the harmony's energy in a few pitch classes (a chord's
+// three or four); a cymbal's or noise's spreads over all twelve.
+constexpr std::size_t kChordTones = 3;
+constexpr double kMinNoteShare = 0.5;
+// A loop's spans sound at like levels (within 6 dB); one sound dying away
+// (a cymbal, a held note) falls from span to span.
+constexpr double kMinSpanLevel = 0.25;
+// A level this many times likelier than the next (the others giving tempos
+// few loops have) is sure.
+constexpr double kSureLevelRatio = 4.0;
 
 using Chroma = std::array<double, 12>;
 
@@ -59,6 +70,33 @@ std::vector<Chroma> ChromaOf(const MonoAudio& audio) {
     frames.push_back(c);
   }
   return frames;
+}
+
+// The share of the energy, over the whole sound, in each frame's strongest
+// few pitch classes.
+double NoteShare(const std::vector<Chroma>& chroma) {
+  double top = 0.0, all = 0.0;
+  for (Chroma c : chroma) {
+    for (double v : c) all += v;
+    std::partial_sort(c.begin(), c.begin() + kChordTones, c.end(), std::greater<>());
+    for (std::size_t i = 0; i < kChordTones; ++i) top += c[i];
+  }
+  return all > 0.0 ? top / all : 0.0;
+}
+
+// Whether each of `spans` even spans holds at least a share of the
+// energy of the loudest.
+bool EvenLevels(const std::vector<Chroma>& chroma, double loopFrames, int spans) {
+  std::vector<double> energy(static_cast<std::size_t>(spans), 0.0);
+  for (std::size_t f = 0; f < chroma.size(); ++f) {
+    const auto span = static_cast<std::size_t>(
+        std::min<double>(spans - 1, std::floor(static_cast<double>(f) * spans / loopFrames)));
+    double sum = 0.0;
+    for (double v : chroma[f]) sum += v;
+    energy[span] += sum * sum;
+  }
+  const auto [least, most] = std::minmax_element(energy.begin(), energy.end());
+  return *most > 0.0 && *least >= kMinSpanLevel * *most;
 }
 
 // How far the harmony over `span` frames after each frame lies from that
@@ -107,6 +145,7 @@ Guess BeatsFromChordChanges(const MonoAudio& loop, double loopSeconds) {
   const double loopFrames = loopSeconds * frameRate;
   if (chroma.size() < 8 || static_cast<double>(chroma.size()) + 8.0 < loopFrames * 0.9)
     return guess;
+  if (NoteShare(chroma) < kMinNoteShare) return guess;
   auto frames = [&](double seconds) {
     return std::max(1, static_cast<int>(std::lround(seconds * frameRate)));
   };
@@ -130,7 +169,9 @@ Guess BeatsFromChordChanges(const MonoAudio& loop, double loopSeconds) {
     if (on - mid > bestDifference)
       bestDifference = on - mid, bestSpans = spans, bestOn = on, bestMid = mid;
   }
-  if (bestSpans == 0 || bestOn < kMinChange || bestOn < kContrast * bestMid) return guess;
+  if (bestSpans == 0 || bestOn < kMinChange || bestOn < kContrast * bestMid ||
+      !EvenLevels(chroma, loopFrames, bestSpans))
+    return guess;
 
   // The beats a span holds: a bar, half a bar, a beat or two bars mostly
   // (a lead's notes: half a beat), at a tempo loops have.
@@ -155,7 +196,8 @@ Guess BeatsFromChordChanges(const MonoAudio& loop, double loopSeconds) {
   guess.value = levels.front().beats;
   if (levels.size() > 1) guess.runnerUp = levels[1].beats;
   const double ratio = levels.size() > 1 ? levels.front().score / levels[1].score : 4.0;
-  guess.confidence = std::min(kSureConfidence * 0.9, std::log(ratio) / std::log(4.0) * 0.5);
+  guess.confidence =
+      std::clamp(std::log(ratio) / std::log(kSureLevelRatio) * kSureConfidence, 0.0, 1.0);
   guess.levelOpen = true;
   return guess;
 }

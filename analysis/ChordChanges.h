@@ -11,9 +11,10 @@ namespace analysis {
 // Beats of a loop of `loopSeconds` whose chords (or notes) change evenly,
 // the first change on its start: the number of even spans between changes,
 // times the beats a span most likely holds at a usual tempo. Nothing when
-// the harmony does not change on such a grid (a held chord, one note dying
-// away, noise). Never sure: the harmony alone cannot tell whether a chord
-// lasts a bar or half of one.
+// the harmony does not change on such a grid, or is no notes, or falls
+// from span to span (a held chord, a cymbal or a note dying away, noise).
+// The harmony alone cannot tell whether a chord lasts a bar or half of one:
+// sure only where the other readings give tempos few loops have.
 [[nodiscard]] Guess BeatsFromChordChanges(const MonoAudio& loop, double loopSeconds);
 
 }  // namespace analysis

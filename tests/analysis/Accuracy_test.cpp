@@ -158,24 +158,29 @@ TEST(AnalysisAccuracy, AHalfTimeGrooveIsRightOrUnsure) {
 }
 
 TEST(AnalysisAccuracy, ChordsThatSwellInAreCountedWhereTheyChange) {
-  // No onsets, only the harmony changing on the grid: a guess, never sure,
-  // since a chord may last a bar or half of one.
+  // No onsets, only the harmony changing on the grid. Whether a chord lasts
+  // a bar or half of one is left to the tempos loops have: sure only where
+  // the other reading gives one few loops have (60 or 200 BPM).
   testing_support::TempDir dir;
   const struct {
     double bpm;
     int bars;
     int chords;
-  } cases[] = {{85, 2, 4}, {135, 2, 4}, {120, 4, 4}, {96, 4, 8}, {100, 2, 2}};
+    bool sure;
+  } cases[] = {
+      {85, 2, 4, false}, {135, 2, 4, false}, {120, 4, 4, true},
+      {96, 4, 8, false}, {100, 2, 2, true},
+  };
   int i = 0;
   for (const auto& c : cases) {
     const std::string path = dir / Numbered("swelling", i++);
     synthetic::WriteWave(path, synthetic::SwellingChords(c.bpm, c.bars, c.chords, false, 22050), 2);
     const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
     EXPECT_EQ(found.beats.value, 4 * c.bars) << c.bpm << " BPM, " << c.bars << " bars";
-    EXPECT_TRUE(found.beats.Unsure()) << c.bpm << " BPM, " << c.bars << " bars";
+    EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.bpm << " BPM, " << c.bars << " bars";
     ASSERT_TRUE(found.tempo.value) << c.bpm << " BPM, " << c.bars << " bars";
     EXPECT_NEAR(*found.tempo.value, c.bpm, 0.5);
-    EXPECT_TRUE(found.tempo.Unsure());
+    EXPECT_EQ(!found.tempo.Unsure(), c.sure) << c.bpm << " BPM, " << c.bars << " bars";
   }
 }
 
