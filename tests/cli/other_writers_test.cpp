@@ -44,9 +44,18 @@ int Shell(const std::string& command) {
   return std::system(command.c_str());
 }
 
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
+// The command with its IN and OUT filled in, in one pass: a path that
+// happens to hold "IN" (a temporary folder's random name) stays as it is.
+std::string Filled(const std::string& command, const std::string& in, const std::string& out) {
+  std::string text;
+  for (std::size_t at = 0; at < command.size();) {
+    if (command.compare(at, 3, "OUT") == 0) {
+      text += "'" + out + "'", at += 3;
+    } else if (command.compare(at, 2, "IN") == 0) {
+      text += "'" + in + "'", at += 2;
+    } else {
+      text += command[at++];
+    }
   }
   return text;
 }
@@ -114,8 +123,7 @@ TEST_P(OtherWriters, GetTheTempoOfTheirLengthAndKeepTheirAudio) {
   const std::string in = dir / "in.wav";
   const std::string out = dir / "out.wav";
   ASSERT_EQ(Shell("sox -n -r 44100 -c 2 -b 16 '" + in + "' synth 3 sine 440"), 0);
-  ASSERT_EQ(Shell(Replace(Replace(c.command, "OUT", "'" + out + "'"), "IN", "'" + in + "'")), 0)
-      << c.command;
+  ASSERT_EQ(Shell(Filled(c.command, in, out)), 0) << c.command;
   if (c.rewrap) dir.Write("out.wav", Rewrap(testing_support::TempDir::Read(out)));
 
   const Heard before = Hear(out);
