@@ -228,6 +228,16 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         beats = namedBpm > 100.0 ? beats / 2 : beats * 2;
         confidence = std::min(confidence, kSureConfidence * 0.9);
       }
+      if (confidence < kSureConfidence && whole && !silentEnd) {
+        // Chords changing on a grid only one usual tempo explains settle a
+        // level the onsets left open, when they agree with one reading.
+        const Guess harmony = BeatsFromChordChanges(audio, seconds);
+        if (harmony.value && harmony.confidence >= kSureConfidence &&
+            (harmony.value == beats || harmony.value == runnerUp)) {
+          if (harmony.value != beats) runnerUp = beats, beats = *harmony.value;
+          confidence = harmony.confidence;
+        }
+      }
     }
     if (request.beats) result.beats = {beats, Source::kName, confidence, runnerUp};
     if (request.tempo) {

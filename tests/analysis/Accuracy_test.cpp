@@ -184,6 +184,21 @@ TEST(AnalysisAccuracy, ChordsThatSwellInAreCountedWhereTheyChange) {
   }
 }
 
+TEST(AnalysisAccuracy, ChordChangesSettleANameInDoubleTime) {
+  // Four bars at 100 BPM named at 200: no onsets to tell, but a chord a bar
+  // (or two bars at 200 BPM, or one every two beats at 50) is only likely
+  // at 100.
+  testing_support::TempDir dir;
+  const std::string path = dir / "Strings 200bpm.wav";
+  synthetic::WriteWave(path, synthetic::SwellingChords(100, 4, 4, false, 22050), 2);
+  const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+  EXPECT_EQ(found.beats.value, 16);
+  EXPECT_FALSE(found.beats.Unsure());
+  EXPECT_EQ(found.beats.runnerUp, 32);
+  ASSERT_TRUE(found.tempo.value);
+  EXPECT_NEAR(*found.tempo.value, 100.0, 0.01);
+}
+
 TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
   testing_support::TempDir dir;
   Tally tempos;
