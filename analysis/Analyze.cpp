@@ -180,6 +180,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool whole = audio.Seconds() + 0.01 >= seconds;
   Guess loop;
   bool heardPulse = false;
+  bool fromHarmony = false;  // the loop's beats heard from its chord changes, not onsets
   std::optional<Novelty> novelty;
   if (seconds >= kMinPulseSeconds) novelty = NoveltyOf(audio, whole);
   const bool silentEnd = whole && EndsInSilence(audio);
@@ -255,9 +256,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(audio))) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
       // No onsets to count (a pad, legato chords): where the harmony changes.
-      if (!loop.value && whole && !silentEnd) loop = BeatsFromChordChanges(audio, seconds);
+      if (!loop.value && whole && !silentEnd) {
+        loop = BeatsFromChordChanges(audio, seconds);
+        fromHarmony = loop.value.has_value();
+      }
     }
-    heardPulse = loop.value.has_value() || (namedCount > 0);
+    // Chords changing are no pulse for the root: a pad's one clear note still rules.
+    heardPulse = (loop.value.has_value() && !fromHarmony) || (namedCount > 0);
     TempoGuess heard;
     if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(*novelty);
     if (needBeats) {
