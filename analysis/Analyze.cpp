@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/ChordChanges.h"
 #include "analysis/Key.h"
 #include "analysis/LoopBeats.h"
 #include "analysis/Novelty.h"
@@ -39,6 +40,9 @@ constexpr double kSwellAgain = 4.0;
 constexpr double kNameAgreement = 1.2;
 // The sound overrules a fitting name's count only when this sure.
 constexpr double kOverrideName = 0.6;
+// A name at a tempo few loops have is overruled at less: the sound hearing
+// it at a usual tempo and the rarity of the named one agree.
+constexpr double kOverrideUnusualName = 0.3;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.03;
@@ -164,6 +168,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool whole = audio.Seconds() + 0.01 >= seconds;
   Guess loop;
   bool heardPulse = false;
+  bool fromHarmony = false;  // the loop's beats heard from its chord changes, not onsets
   std::optional<Novelty> novelty;
   if (seconds >= kMinPulseSeconds) novelty = NoveltyOf(audio, whole);
   const bool silentEnd = whole && EndsInSilence(audio);
@@ -187,11 +192,15 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
       // A level the sound leaves open is the name's to give.
       if (level.levelOpen) level = {};
+      const bool unusualName = !UsualLoopTempo(namedBpm);
       if (level.value && *level.value != beats) {
-        if (level.confidence >= kOverrideName) {
+        const bool towardUsual =
+            unusualName && UsualLoopTempo(namedBpm * *level.value / namedCount);
+        if (level.confidence >= kOverrideName ||
+            (towardUsual && level.confidence >= kOverrideUnusualName)) {
           runnerUp = beats;
           beats = *level.value;
-          confidence = level.confidence;
+          confidence = towardUsual ? std::max(level.confidence, kSureConfidence) : level.confidence;
         } else {
           runnerUp = level.value;
           confidence = (1.0 - level.confidence) * kSureConfidence;
@@ -201,10 +210,22 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // name some loops in half or double time.
         runnerUp = level.runnerUp;
         confidence = std::min(1.0, level.confidence * kNameAgreement);
-      } else if (!UsualLoopTempo(namedBpm) && beats % 2 == 0) {
-        // Nothing heard to confirm a tempo few loops have: its half may be meant.
-        runnerUp = namedBpm > 100.0 ? beats / 2 : beats * 2;
+      } else if (unusualName && beats % 2 == 0) {
+        // Nothing heard to confirm a tempo few loops have: its half (or
+        // double) is the likelier guess, though not a sure one.
+        runnerUp = beats;
+        beats = namedBpm > 100.0 ? beats / 2 : beats * 2;
         confidence = std::min(confidence, kSureConfidence * 0.9);
+      }
+      if (confidence < kSureConfidence && whole && !silentEnd) {
+        // Chords changing on a grid only one usual tempo explains settle a
+        // level the onsets left open, when they agree with one reading.
+        const Guess harmony = BeatsFromChordChanges(audio, seconds);
+        if (harmony.value && harmony.confidence >= kSureConfidence &&
+            (harmony.value == beats || harmony.value == runnerUp)) {
+          if (harmony.value != beats) runnerUp = beats, beats = *harmony.value;
+          confidence = harmony.confidence;
+        }
       }
     }
     if (request.beats) result.beats = {beats, Source::kName, confidence, runnerUp};
@@ -220,9 +241,16 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool needTempo = request.tempo && !result.tempo.value;
   if (novelty && (needBeats || needTempo || needRoot || checkName)) {
     // One sound dying away is no loop, whatever trembles in its ring.
-    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(audio)))
+    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(audio))) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
-    heardPulse = loop.value.has_value() || (namedCount > 0);
+      // No onsets to count (a pad, legato chords): where the harmony changes.
+      if (!loop.value && whole && !silentEnd) {
+        loop = BeatsFromChordChanges(audio, seconds);
+        fromHarmony = loop.value.has_value();
+      }
+    }
+    // Chords changing are no pulse for the root: a pad's one clear note still rules.
+    heardPulse = (loop.value.has_value() && !fromHarmony) || (namedCount > 0);
     TempoGuess heard;
     if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(*novelty);
     if (needBeats) {

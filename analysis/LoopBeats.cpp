@@ -64,6 +64,8 @@ constexpr double kClearEighths = 2.0;
 constexpr double kFaintSixteenths = 1.0;
 constexpr double kTwoToTheBeat = 1.8;
 
+}  // namespace
+
 double TempoPrior(double bpm) {
   const double octaves = std::log2(bpm / kPriorCentreBpm);
   double prior = std::exp(-0.5 * octaves * octaves / (kPriorOctaves * kPriorOctaves));
@@ -72,12 +74,14 @@ double TempoPrior(double bpm) {
   return prior;
 }
 
+namespace {
+
 bool PowerOfTwo(int n) {
   return n > 0 && (n & (n - 1)) == 0;
 }
 
-// How usual a count of beats is for a loop: whole bars of four in a power of
-// two first, then the other lengths real loops have.
+}  // namespace
+
 double CountPrior(int beats) {
   if (beats % 4 == 0 && PowerOfTwo(beats / 4)) return 1.0;
   if (beats == 2) return 0.8;
@@ -87,6 +91,8 @@ double CountPrior(int beats) {
   if (beats % 4 == 0) return 0.5;
   return 0.0;
 }
+
+namespace {
 
 // The largest value within reach of each frame.
 std::vector<float> Reach(const std::vector<float>& curve, int reach, bool wrap) {

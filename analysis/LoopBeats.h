@@ -28,6 +28,14 @@ inline constexpr double kBeatFitTolerance = 0.01;
 // than at half or double of it.
 [[nodiscard]] bool UsualLoopTempo(double bpm);
 
+// How likely a loop's tempo is (0..1): most near 90-140 BPM, few below 72
+// or above 182.
+[[nodiscard]] double TempoPrior(double bpm);
+
+// How usual a count of beats is for a loop (0..1): whole bars of four in a
+// power of two first, then the other lengths real loops have; 0 for none.
+[[nodiscard]] double CountPrior(int beats);
+
 // A guess with how far it stands above the next best.
 struct Guess {
   std::optional<int> value;

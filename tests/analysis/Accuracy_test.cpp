@@ -157,6 +157,48 @@ TEST(AnalysisAccuracy, AHalfTimeGrooveIsRightOrUnsure) {
   }
 }
 
+TEST(AnalysisAccuracy, ChordsThatSwellInAreCountedWhereTheyChange) {
+  // No onsets, only the harmony changing on the grid. Whether a chord lasts
+  // a bar or half of one is left to the tempos loops have: sure only where
+  // the other reading gives one few loops have (60 or 200 BPM).
+  testing_support::TempDir dir;
+  const struct {
+    double bpm;
+    int bars;
+    int chords;
+    bool sure;
+  } cases[] = {
+      {85, 2, 4, false}, {135, 2, 4, false}, {120, 4, 4, true},
+      {96, 4, 8, false}, {100, 2, 2, true},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    const std::string path = dir / Numbered("swelling", i++);
+    synthetic::WriteWave(path, synthetic::SwellingChords(c.bpm, c.bars, c.chords, false, 22050), 2);
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, 4 * c.bars) << c.bpm << " BPM, " << c.bars << " bars";
+    EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.bpm << " BPM, " << c.bars << " bars";
+    ASSERT_TRUE(found.tempo.value) << c.bpm << " BPM, " << c.bars << " bars";
+    EXPECT_NEAR(*found.tempo.value, c.bpm, 0.5);
+    EXPECT_EQ(!found.tempo.Unsure(), c.sure) << c.bpm << " BPM, " << c.bars << " bars";
+  }
+}
+
+TEST(AnalysisAccuracy, ChordChangesSettleANameInDoubleTime) {
+  // Four bars at 100 BPM named at 200: no onsets to tell, but a chord a bar
+  // (or two bars at 200 BPM, or one every two beats at 50) is only likely
+  // at 100.
+  testing_support::TempDir dir;
+  const std::string path = dir / "Strings 200bpm.wav";
+  synthetic::WriteWave(path, synthetic::SwellingChords(100, 4, 4, false, 22050), 2);
+  const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+  EXPECT_EQ(found.beats.value, 16);
+  EXPECT_FALSE(found.beats.Unsure());
+  EXPECT_EQ(found.beats.runnerUp, 32);
+  ASSERT_TRUE(found.tempo.value);
+  EXPECT_NEAR(*found.tempo.value, 100.0, 0.01);
+}
+
 TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
   testing_support::TempDir dir;
   Tally tempos;
@@ -249,33 +291,37 @@ TEST(AnalysisAccuracy, ShortNamedFilesTakeTheirName) {
 
 TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
   // Held notes give no pulse to confirm the name: a tempo loops are named at
-  // is taken as it is; one above it may be a name in double time. A tempo
-  // whose half and double loops are hardly ever at is meant as it is.
+  // is taken as it is; one above it is likelier a name in double time, a
+  // guess. A tempo whose half and double loops are hardly ever at is meant
+  // as it is.
   struct Case {
     const char* name;
     double bpm;
-    int beats;
+    int beats;  // at the named tempo
+    int guess;
     bool sure;
     std::optional<int> runnerUp;
   };
   const Case cases[] = {
-      {"Pluck 98bpm.wav", 98, 16, true, std::nullopt},
-      {"Pad 60 BPM.wav", 60, 8, true, std::nullopt},
-      {"Pluck 196bpm.wav", 196, 32, false, 16},
-      {"Riser_200_BPM.wav", 200, 16, false, 8},
+      {"Pluck 98bpm.wav", 98, 16, 16, true, std::nullopt},
+      {"Pad 60 BPM.wav", 60, 8, 8, true, std::nullopt},
+      {"Pluck 196bpm.wav", 196, 32, 16, false, 32},
+      {"Riser_200_BPM.wav", 200, 16, 8, false, 16},
       // Half a bar may be a bar named in half time, unless that would be too fast.
-      {"Stab 140bpm.wav", 140, 2, false, 4},
-      {"Stab 100bpm.wav", 100, 2, true, std::nullopt},
+      {"Stab 140bpm.wav", 140, 2, 2, false, 4},
+      {"Stab 100bpm.wav", 100, 2, 2, true, std::nullopt},
   };
   testing_support::TempDir dir;
   for (const Case& c : cases) {
     const std::string path = dir / c.name;
     synthetic::WriteWave(path, synthetic::HeldNote(60, c.beats * 60.0 / c.bpm, 1, 22050));
     const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
-    EXPECT_EQ(found.beats.value, c.beats) << c.name;
+    EXPECT_EQ(found.beats.value, c.guess) << c.name;
     EXPECT_EQ(found.beats.source, Source::kName) << c.name;
     EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name;
     EXPECT_EQ(found.beats.runnerUp, c.runnerUp) << c.name;
+    ASSERT_TRUE(found.tempo.value) << c.name;
+    EXPECT_NEAR(*found.tempo.value, c.bpm * c.guess / c.beats, 0.01) << c.name;
     EXPECT_EQ(!found.tempo.Unsure(), c.sure) << c.name;
   }
 }

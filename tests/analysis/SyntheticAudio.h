@@ -5,6 +5,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -229,6 +230,36 @@ inline Audio EighthNoteLine(double bpm, int bars, int rate) {
     const auto at = static_cast<std::size_t>(std::llround(e * eighth * rate));
     for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
       a.samples[at + i] += gain * note.samples[i];
+  }
+  return a;
+}
+
+// Chords that swell in and fade out with no strike, `chords` of them evenly
+// over `bars` bars at `bpm`, the loop heard round (the last fades into the
+// first); the same chord each time when `held`.
+inline Audio SwellingChords(double bpm, int bars, int chords, bool held, int rate) {
+  Audio a;
+  a.rate = rate;
+  const double seconds = bars * 4 * 60.0 / bpm;
+  const double span = seconds / chords;
+  const auto n = static_cast<std::size_t>(std::llround(seconds * rate));
+  a.samples.assign(n, 0.0f);
+  const std::array<std::array<int, 3>, 4> triads = {
+      {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}};
+  for (int c = 0; c < chords; ++c) {
+    const auto& triad = triads[held ? 0 : static_cast<std::size_t>(c % 4)];
+    const double start = c * span;
+    for (std::size_t i = 0; i < static_cast<std::size_t>((span + 0.3) * rate); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double envelope = std::min(1.0, t / 0.3) * std::clamp((span + 0.3 - t) / 0.3, 0.0, 1.0);
+      double v = 0.0;
+      for (int midi : triad) {
+        const double f0 = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+        for (int h = 1; h <= 4; ++h) v += std::sin(2.0 * kPi * h * f0 * (start + t)) / (h * h);
+      }
+      a.samples[(static_cast<std::size_t>(std::llround(start * rate)) + i) % n] +=
+          static_cast<float>(0.1 * v * envelope);
+    }
   }
   return a;
 }

@@ -104,6 +104,6 @@ TEST_P(AnalyzeFault, AFileThatFailsWhileReadPrintsNoPartOfARecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AnalyzeFault, ::testing::Values("text", "csv", "json"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& format) { return std::string(format.param); });
 
 }  // namespace
