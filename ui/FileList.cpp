@@ -76,42 +76,33 @@ QHash<QString, QIcon> MakeImageList() {
   return images;
 }
 
-// The mark of an unsure row: a question mark in an amber disc.
-QIcon MakeUnsureIcon() {
+// A row's mark: a white sign in a coloured disc.
+QIcon MakeMarkIcon(const QColor& disc, const QString& sign) {
   QPixmap mark(16, 16);
   mark.fill(Qt::transparent);
   QPainter p(&mark);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xe0, 0x9a, 0x10));
+  p.setBrush(disc);
   p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
   p.setPen(Qt::white);
   QFont font = p.font();
   font.setBold(true);
   font.setPixelSize(12);
   p.setFont(font);
-  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, sign);
   p.end();
   return QIcon(mark);
 }
 
+// The mark of an unsure row: a question mark in an amber disc.
+QIcon MakeUnsureIcon() {
+  return MakeMarkIcon(QColor(0xe0, 0x9a, 0x10), QStringLiteral("?"));
+}
+
 // The mark of a tag that disagrees with its file: an exclamation mark in a red disc.
 QIcon MakeProblemIcon() {
-  QPixmap mark(16, 16);
-  mark.fill(Qt::transparent);
-  QPainter p(&mark);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xc8, 0x2a, 0x1e));
-  p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-  p.setPen(Qt::white);
-  QFont font = p.font();
-  font.setBold(true);
-  font.setPixelSize(12);
-  p.setFont(font);
-  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("!"));
-  p.end();
-  return QIcon(mark);
+  return MakeMarkIcon(QColor(0xc8, 0x2a, 0x1e), QStringLiteral("!"));
 }
 
 // "G#1 (32)": a MIDI note with its octave, middle C being C4.

@@ -35,6 +35,16 @@ uint64_t Seed() {
   return std::random_device{}();
 }
 
+// How long one whole run of `args` over `folder` takes.
+void TimeWholeRun(durability::TagProcess& tag, std::vector<std::string> args,
+                  const std::string& folder, std::chrono::microseconds& took) {
+  args.push_back(folder);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(tag.Run(args).status, 0);
+  took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
 TEST(KillTest, OneRunAfterRandomKillsFinishesEveryFile) {
   const uint64_t seed = Seed();
   SCOPED_TRACE("seed " + std::to_string(seed) + " (QUORVANE_KILL_SEED=" + std::to_string(seed) +
@@ -62,12 +72,8 @@ TEST(KillTest, OneRunAfterRandomKillsFinishesEveryFile) {
   auto args = durability::TagArgs();
 
   // Kills land anywhere within the time a whole run takes.
-  auto timed = args;
-  timed.push_back(timing.Path());
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(tag.Run(timed).status, 0);
-  const auto wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  std::chrono::microseconds wholeRun{};
+  ASSERT_NO_FATAL_FAILURE(TimeWholeRun(tag, args, timing.Path(), wholeRun));
 
   args.push_back(work.Path());
   int landed = 0;
@@ -115,12 +121,8 @@ TEST(KillTest, AStripKilledAtRandomLeavesEveryFileAsItWasOrStrippedAndOneRunFini
   };
   durability::TagProcess tag(scratch.Path());
   auto args = durability::StripArgs(true);
-  auto timed = args;
-  timed.push_back(timing.Path());
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(tag.Run(timed).status, 0);
-  const auto wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  std::chrono::microseconds wholeRun{};
+  ASSERT_NO_FATAL_FAILURE(TimeWholeRun(tag, args, timing.Path(), wholeRun));
 
   args.push_back(work.Path());
   int landed = 0;
