@@ -39,7 +39,9 @@ struct KeyGuess {
 };
 
 // Nothing for silence or sound too short to judge. `beatSeconds`, where
-// known, is how long the opening beat lasts.
-[[nodiscard]] KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds = {});
+// known, is how long the opening beat lasts; `endsLoop`: the audio ends
+// where the loop does (its closing chord is heard).
+[[nodiscard]] KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds = {},
+                             bool endsLoop = false);
 
 }  // namespace analysis

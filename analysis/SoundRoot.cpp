@@ -24,6 +24,10 @@ constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully c
 // kick's tail or a drum's body, not a bass line.
 constexpr double kBassOnlyUpper = 0.5;
 constexpr double kBassOnlyShare = 0.75;
+// Few clear peaks over the whole note band, fewer than above the bass: the
+// low end is noise (kicks, toms) under a faintly ringing top, a drum loop.
+constexpr double kNoisyLowTonality = 0.23;
+constexpr double kNoisyLowOverUpper = 0.85;
 // Cymbals, hats and most noise lie above the register of notes.
 constexpr double kMinNoteBandShare = 0.5;
 // One note heard in most frames is the root, with its octave.
@@ -59,8 +63,11 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool bassOnly =
       key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
   const double harmonicity = key.tuning + kTonalityForTuning * key.upperTonality;
+  const bool noisyLow =
+      key.tonality < kNoisyLowTonality && key.tonality < kNoisyLowOverUpper * key.upperTonality;
   const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare &&
-                     key.tuning >= kMinTuning && harmonicity >= kMinHarmonicity && !bassOnly;
+                     key.tuning >= kMinTuning && harmonicity >= kMinHarmonicity && !bassOnly &&
+                     !noisyLow;
   const bool tunedDrum = runsOn && key.dominance >= kTunedDrumDominance &&
                          (key.sustain < kTunedDrumSustain || key.tonality < kTunedDrumTonality);
   if (tunedDrum) return out;

@@ -115,6 +115,93 @@ TEST(SoundRoots, ASubBassLineGivesItsTonic) {
   EXPECT_EQ(found.root.source, Source::kSound);
 }
 
+// Adds a tone of four harmonics at `midi` from `start` for `seconds`, rising
+// over `attack` and dying away with `decay`; what runs past the end wraps to
+// the start, as a loop's tail does.
+void AddTone(synthetic::Audio& a, double start, double seconds, int midi, double attack,
+             double decay) {
+  const double f = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+  const auto from = static_cast<std::size_t>(start * kRate);
+  const auto length = static_cast<std::size_t>(seconds * kRate);
+  for (std::size_t i = 0; i < length; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0.0;
+    for (int h = 1; h <= 4; ++h) v += std::sin(2.0 * synthetic::kPi * f * h * t) / h;
+    a.samples[(from + i) % a.samples.size()] +=
+        static_cast<float>(0.12 * v * std::min(1.0, t / attack) * std::exp(-t / decay));
+  }
+}
+
+synthetic::Audio Silence(std::size_t bars) {
+  synthetic::Audio a;
+  a.rate = kRate;
+  a.samples.assign(static_cast<std::size_t>(kBar * kRate) * bars, 0.0f);
+  return a;
+}
+
+// Strings that swell in slowly, no bass under them, the last chord's tail
+// over the opening: a minor loop that ends on its major dominant is heard
+// in its key, not in its relative major.
+TEST(SoundRoots, ASlowPadIsHeardInItsMinorKeyFromTheDominantItEndsOn) {
+  const KeyCase cases[] = {
+      {"D minor i-VII-VI-V", 62, true, {0, 6, 5, 4}},
+      {"E minor i-III-VI-V", 64, true, {0, 2, 5, 4}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio pad = Silence(c.degrees.size());
+    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+      const int d = c.degrees[bar];
+      for (int third : {0, 2, 4}) {
+        const int raise = d % 7 == 4 && third == 2 ? 1 : 0;
+        AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0,
+                Degree(c.tonic, c.minor, d + third) + raise, 1.6, 3.0);
+      }
+    }
+    const std::string path = dir / ("strings_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, pad);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMode, KeyMode::kMinor) << c.what << ": " << Shown(found);
+  }
+}
+
+// A syncopated bass line on its chords' roots, with their fifths and
+// octaves: heard from its opening note, it gives its tonic surely, not a
+// fourth or a fifth away, in its mode.
+TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
+  const KeyCase cases[] = {
+      {"D minor i-VI-iv-v", 38, true, {0, 5, 3, 4}},
+      {"E minor i-VI-VII-v", 40, true, {0, 5, 6, 4}},
+      {"G major I-vi-IV-V", 43, false, {0, 5, 3, 4}},
+  };
+  // Beat, length in beats, semitones over the root.
+  constexpr std::array<std::array<double, 3>, 5> kFigure = {
+      {{0, 0.7, 0}, {0.75, 0.5, 0}, {1.5, 0.4, 7}, {2.5, 0.9, 0}, {3.5, 0.4, 12}}};
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio line = Silence(c.degrees.size());
+    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+      int root = Degree(c.tonic, c.minor, c.degrees[bar]);
+      if (root - c.tonic >= 7) root -= 12;
+      for (const auto& [beat, beats, over] : kFigure) {
+        AddTone(line, kBar * (static_cast<double>(bar) + beat / 4), kBar * beats / 4,
+                root + static_cast<int>(over), 0.005, 0.4);
+      }
+    }
+    const std::string path = dir / ("bass_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, line);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor)
+        << c.what << ": " << Shown(found);
+  }
+}
+
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
   struct NameCase {
     const char* name;
