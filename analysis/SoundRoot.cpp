@@ -28,8 +28,12 @@ constexpr double kBassOnlyShare = 0.75;
 // low end is noise (kicks, toms) under a faintly ringing top, a drum loop.
 constexpr double kNoisyLowTonality = 0.23;
 constexpr double kNoisyLowOverUpper = 0.85;
-// Cymbals, hats and most noise lie above the register of notes.
+// Cymbals, hats and most noise lie above the register of notes. A bright
+// lead or pad has as much in its upper harmonics, but its peaks keep the
+// one tuning that a cymbal's modes lack.
 constexpr double kMinNoteBandShare = 0.5;
+constexpr double kMinBrightNoteBandShare = 0.4;
+constexpr double kBrightTuning = 0.7;
 // One note heard in most frames is the root, with its octave.
 constexpr double kNotePitchedShare = 0.5;
 constexpr double kNoteShare = 0.6;
@@ -39,6 +43,8 @@ constexpr double kPercussiveNotePitchedShare = 0.8;
 constexpr double kDrumNoteShare = 0.6;  // of the confidence
 // How much a disagreeing witness takes off the other's confidence, for its own.
 constexpr double kDisagreement = 0.5;
+// A one-shot whose key lies a semitone from its note keeps this much.
+constexpr double kNeighbourPartials = 0.4;
 // Above this share of the chroma on one pitch class, a sound is one note:
 // it has no mode.
 constexpr double kNoteDominance = 0.5;
@@ -65,9 +71,11 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const double harmonicity = key.tuning + kTonalityForTuning * key.upperTonality;
   const bool noisyLow =
       key.tonality < kNoisyLowTonality && key.tonality < kNoisyLowOverUpper * key.upperTonality;
-  const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare &&
-                     key.tuning >= kMinTuning && harmonicity >= kMinHarmonicity && !bassOnly &&
-                     !noisyLow;
+  const bool inNoteBand =
+      key.noteBandShare >= kMinNoteBandShare ||
+      (key.noteBandShare >= kMinBrightNoteBandShare && key.tuning >= kBrightTuning);
+  const bool tonal = key.upperTonality >= kMinTonality && inNoteBand && key.tuning >= kMinTuning &&
+                     harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow;
   const bool tunedDrum = runsOn && key.dominance >= kTunedDrumDominance &&
                          (key.sustain < kTunedDrumSustain || key.tonality < kTunedDrumTonality);
   if (tunedDrum) return out;
@@ -102,6 +110,12 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
       confidence = 1.0 - (1.0 - noteConfidence) * (1.0 - keyConfidence);
     } else if (runsOn) {
       confidence *= 1.0 - kDisagreement * keyConfidence;
+    } else if (key.tonic && ((*key.tonic - pitch->pitchClass + 12) % 12 == 1 ||
+                             (pitch->pitchClass - *key.tonic + 12) % 12 == 1)) {
+      // A note's harmonics leave its chroma on its own pitch class (or a
+      // fifth or third from it), never on the semitone beside it: such
+      // partials are a cowbell's or metal's.
+      confidence *= kNeighbourPartials;
     }
     out.root = {pitch->pitchClass, Source::kSound, confidence,
                 keyAgrees || !key.tonic ? pitch->runnerUp : key.tonic};

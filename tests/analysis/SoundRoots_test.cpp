@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Roots heard in harmony: chord loops and a bass line give their key's
-// tonic, a named key is checked against them, tuned drums in a beat (bongos,
-// a kick's ringing tail) give no note and an 808's sub gives its note with
-// the octave.
+// Roots heard in harmony: chord loops, slow pads, bright pads and bass lines
+// give their key's tonic, a named key is checked against them, tuned drums
+// in a beat (bongos, a kick's ringing tail) and a cowbell give no sure note
+// and an 808's sub gives its note with the octave.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -115,18 +115,20 @@ TEST(SoundRoots, ASubBassLineGivesItsTonic) {
   EXPECT_EQ(found.root.source, Source::kSound);
 }
 
-// Adds a tone of four harmonics at `midi` from `start` for `seconds`, rising
-// over `attack` and dying away with `decay`; what runs past the end wraps to
-// the start, as a loop's tail does.
+// Adds a tone at `midi` with the given harmonics from `start` for `seconds`,
+// rising over `attack` and dying away with `decay`; what runs past the end
+// wraps to the start, as a loop's tail does.
 void AddTone(synthetic::Audio& a, double start, double seconds, int midi, double attack,
-             double decay) {
+             double decay,
+             const std::vector<double>& harmonics = {1.0, 1.0 / 2, 1.0 / 3, 1.0 / 4}) {
   const double f = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
   const auto from = static_cast<std::size_t>(start * kRate);
   const auto length = static_cast<std::size_t>(seconds * kRate);
   for (std::size_t i = 0; i < length; ++i) {
     const double t = static_cast<double>(i) / kRate;
     double v = 0.0;
-    for (int h = 1; h <= 4; ++h) v += std::sin(2.0 * synthetic::kPi * f * h * t) / h;
+    for (std::size_t h = 0; h < harmonics.size(); ++h)
+      v += harmonics[h] * std::sin(2.0 * synthetic::kPi * f * static_cast<double>(h + 1) * t);
     a.samples[(from + i) % a.samples.size()] +=
         static_cast<float>(0.12 * v * std::min(1.0, t / attack) * std::exp(-t / decay));
   }
@@ -200,6 +202,40 @@ TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
     EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor)
         << c.what << ": " << Shown(found);
   }
+}
+
+// A pad as bright as a saw, most of its sound in harmonics above the
+// register of notes, keeps one tuning as no cymbal does: it has a key.
+TEST(SoundRoots, ABrightPadGivesItsKey) {
+  const std::vector<double> bright(14, 0.2);
+  synthetic::Audio pad = Silence(4);
+  for (std::size_t bar = 0; bar < 4; ++bar) {
+    const int degree = std::array{0, 3, 4, 0}[bar];
+    for (int third : {0, 2, 4})
+      AddTone(pad, kBar * static_cast<double>(bar), kBar, Degree(60, false, degree + third), 0.01,
+              100.0, bright);
+  }
+  testing_support::TempDir dir;
+  const std::string path = dir / "bright_pad_loop.wav";
+  synthetic::WriteWave(path, pad);
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, 0) << Shown(found);
+  EXPECT_FALSE(found.root.Unsure()) << Shown(found);
+}
+
+// A cowbell's two partials a semitone and an octave apart are no note's
+// harmonics: its pitch is no sure root.
+TEST(SoundRoots, ACowbellGivesNoSureNote) {
+  synthetic::Audio bell;
+  bell.rate = kRate;
+  bell.samples.assign(static_cast<std::size_t>(0.8 * kRate), 0.0f);
+  AddTone(bell, 0.0, 0.8, 74, 0.001, 0.12, {1.0});
+  AddTone(bell, 0.0, 0.8, 87, 0.001, 0.12, {0.8});
+  testing_support::TempDir dir;
+  const std::string path = dir / "cowbell_hit.wav";
+  synthetic::WriteWave(path, bell);
+  const auto found = AnalyzeFile(path, {.root = true});
+  EXPECT_TRUE(!found.root.value || found.root.Unsure()) << Shown(found);
 }
 
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
