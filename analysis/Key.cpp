@@ -334,9 +334,10 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   static const Profile minor = Blend(kMinorKk, kMinorT);
   // A bare bass line is heard at its opening: its first note is most often
   // the tonic, and a line of roots says little about the key otherwise.
-  const double lowShare = energies.peak > 0.0 ? 1.0 - energies.upperPeak / energies.peak : 0.0;
+  guess.lowShare = energies.peak > 0.0 ? 1.0 - energies.upperPeak / energies.peak : 0.0;
   const double openingBassWeight =
-      lowShare >= kBassLineLowShare && guess.tonality >= kBassLineTonality ? kBassLineOpening : 1.0;
+      guess.lowShare >= kBassLineLowShare && guess.tonality >= kBassLineTonality ? kBassLineOpening
+                                                                                 : 1.0;
   std::array<double, 12> byTonic{};
   std::array<bool, 12> minorBest{};
   for (int tonic = 0; tonic < 12; ++tonic) {

@@ -20,6 +20,12 @@ constexpr double kClearTuning = 0.3;        // this far above the least, fully c
 constexpr double kTonalityForTuning = 0.5;  // tuning and this share of tonality
 constexpr double kMinHarmonicity = 0.6;
 constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully clear
+// Above the bass register, where the bins are fine, peaks tuned loosely
+// (chorus, an ensemble's detuned strings) still fall on their semitones:
+// loose tuning takes less off the key there. In the bass it may put a
+// sub's notes on the next semitone.
+constexpr double kAboveBassShare = 0.2;  // of the peaks' energy in the bass, at most
+constexpr double kLooseAboveBass = 0.75;
 // Pitched sound only in the bass register under a noisy top is a tuned
 // kick's tail or a drum's body, not a bass line.
 constexpr double kBassOnlyUpper = 0.5;
@@ -84,11 +90,13 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
       pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
   // Peaks that share one tuning less than notes do (chorus, detuned layers,
   // metal) may fall on the next semitone: the key is less sure.
+  const double looseFloor = key.lowShare < kAboveBassShare ? kLooseAboveBass : 0.0;
   const double keyConfidence =
       tonal && key.tonic
           ? key.confidence *
-                std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0) *
-                std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0)
+                std::max(std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0),
+                         looseFloor) *
+                std::max(std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0), looseFloor)
           : 0.0;
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/Analyze.h"
+#include "analysis/SoundRoot.h"
 #include "engine/Notes.h"
 #include "support/TempDir.h"
 #include "tests/analysis/SyntheticAudio.h"
@@ -236,6 +237,31 @@ TEST(SoundRoots, ACowbellGivesNoSureNote) {
   synthetic::WriteWave(path, bell);
   const auto found = AnalyzeFile(path, {.root = true});
   EXPECT_TRUE(!found.root.value || found.root.Unsure()) << Shown(found);
+}
+
+// An ensemble's detuned strings share one tuning loosely, yet above the
+// bass their peaks stay on their semitones: the key stays sure. A sub's
+// peaks as loosely tuned may lie on the next semitone: its key is unsure.
+TEST(SoundRoots, LooseTuningCostsAKeyMoreInTheBass) {
+  analysis::KeyGuess key;
+  key.tonic = 11;
+  key.minor = true;
+  key.confidence = 1.0;
+  key.runnerUp = 2;
+  key.tonality = key.upperTonality = 0.45;
+  key.noteBandShare = 0.95;
+  key.tuning = 0.44;
+  key.dominance = 0.25;
+  key.sustain = 1.0;
+  key.fit = {};
+  key.lowShare = 0.0;
+  const auto strings = analysis::RootFromSound(key, std::nullopt, true);
+  EXPECT_EQ(strings.root.value, 11);
+  EXPECT_FALSE(strings.root.Unsure()) << strings.root.confidence;
+  key.lowShare = 0.95;
+  const auto sub = analysis::RootFromSound(key, std::nullopt, true);
+  EXPECT_EQ(sub.root.value, 11);
+  EXPECT_TRUE(sub.root.Unsure()) << sub.root.confidence;
 }
 
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
