@@ -302,7 +302,8 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
     const int heardBeats = loop.value ? *loop.value : namedCount;
     const KeyGuess key =
-        KeyOf(harmony, heardBeats > 0 ? std::optional(seconds / heardBeats) : std::nullopt);
+        KeyOf(harmony, heardBeats > 0 ? std::optional(seconds / heardBeats) : std::nullopt,
+              whole && harmony.samples.size() == audio.samples.size());
     // A loop or a track rather than a one-shot: a beat heard, or no dying
     // away (a one-shot cut short still fades).
     const bool runsOn = heardPulse || (whole && !EndsInSilence(audio, kFadedEndShare));

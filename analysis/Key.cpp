@@ -39,6 +39,17 @@ constexpr double kTriadBassWeight = 0.3;
 constexpr double kTonicTriadBonus = 0.3;
 constexpr double kOpeningTriadBonus = 0.15;
 constexpr double kOpeningBassBonus = 0.15;
+// A loop's closing chord: back on the tonic, or on the dominant that leads
+// into it (a minor key's dominant is major, as in most minor pop). This
+// tells a minor key from its relative major, which share all their notes.
+constexpr double kClosingBonus = 0.15;
+// A bass line: most of the clear peaks below the upper register, and the
+// sound clear enough to hold no drums, whose kick would stand for its first
+// note. Its opening note counts this many times (its opening "triad" is
+// only the note's own harmonics).
+constexpr double kBassLineLowShare = 0.5;
+constexpr double kBassLineTonality = 0.8;
+constexpr double kBassLineOpening = 5.0;
 constexpr double kDefaultBeatSeconds = 0.5;
 // Sustain: blocks of 20 ms within 12 dB of the loud level.
 constexpr double kSustainBlockSeconds = 0.02;
@@ -241,7 +252,7 @@ void EnvelopeOf(const MonoAudio& audio, KeyGuess& guess) {
 
 }  // namespace
 
-KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds) {
+KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool endsLoop) {
   KeyGuess guess;
   if (audio.samples.size() < kShortestWindow) return guess;
   Spectrum spectrum(audio.rate);
@@ -259,22 +270,24 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds) {
       frame[i] = at + i < n ? audio.samples[at + i] * window.data[i] : 0.0f;
     frames.push_back(spectrum.Peaks(energies));
   }
-  // The opening beat alone, its own window over it: a loop mostly opens on
-  // its tonic, in the bass.
-  std::vector<Peak> opening;
-  {
-    const double beat = beatSeconds.value_or(kDefaultBeatSeconds);
-    const auto span = std::clamp<std::size_t>(static_cast<std::size_t>(beat * audio.rate), 256,
-                                              std::min<std::size_t>(kWindow, audio.samples.size()));
+  // One beat alone, its own window over it.
+  const double beat = beatSeconds.value_or(kDefaultBeatSeconds);
+  const auto span = std::clamp<std::size_t>(static_cast<std::size_t>(beat * audio.rate), 256,
+                                            std::min<std::size_t>(kWindow, n));
+  const auto beatPeaks = [&](std::size_t from) {
     float* frame = spectrum.Frame();
     std::fill(frame, frame + kWindow, 0.0f);
     for (std::size_t i = 0; i < span; ++i) {
       const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (i + 0.5) / span);
-      frame[i] = static_cast<float>(audio.samples[i] * hann);
+      frame[i] = static_cast<float>(audio.samples[from + i] * hann);
     }
     Energies ignored;
-    opening = spectrum.Peaks(ignored);
-  }
+    return spectrum.Peaks(ignored);
+  };
+  // A loop mostly opens on its tonic, in the bass; it comes back to it at
+  // its end, or ends on the dominant that leads into it.
+  const std::vector<Peak> opening = beatPeaks(0);
+  const std::vector<Peak> closing = endsLoop ? beatPeaks(n - span) : std::vector<Peak>{};
 
   EnvelopeOf(audio, guess);
   if (!(energies.all > 0.0)) return guess;
@@ -316,16 +329,26 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds) {
   }
   const int openingTriad = TriadOf(opening, tuning);
   const int openingBass = BassOf(opening, tuning);
+  const int closingTriad = closing.empty() ? kNone : TriadOf(closing, tuning);
   static const Profile major = Blend(kMajorKk, kMajorT);
   static const Profile minor = Blend(kMinorKk, kMinorT);
+  // A bare bass line is heard at its opening: its first note is most often
+  // the tonic, and a line of roots says little about the key otherwise.
+  guess.lowShare = energies.peak > 0.0 ? 1.0 - energies.upperPeak / energies.peak : 0.0;
+  const double openingBassWeight =
+      guess.lowShare >= kBassLineLowShare && guess.tonality >= kBassLineTonality ? kBassLineOpening
+                                                                                 : 1.0;
   std::array<double, 12> byTonic{};
   std::array<bool, 12> minorBest{};
   for (int tonic = 0; tonic < 12; ++tonic) {
     const auto at = static_cast<std::size_t>(tonic);
-    const double bonus = openingBass == tonic ? kOpeningBassBonus : 0.0;
+    const double bonus = openingBass == tonic ? openingBassWeight * kOpeningBassBonus : 0.0;
+    const bool closesOnDominant = closingTriad == (tonic + 7) % 12;
     const double ma = Correlation(chroma, major, tonic) + bonus + kTonicTriadBonus * triads[at] +
+                      (closesOnDominant || closingTriad == tonic ? kClosingBonus : 0.0) +
                       (openingTriad == tonic ? kOpeningTriadBonus : 0.0);
     const double mi = Correlation(chroma, minor, tonic) + bonus +
+                      (closesOnDominant || closingTriad == tonic + 12 ? kClosingBonus : 0.0) +
                       kTonicTriadBonus * triads[at + 12] +
                       (openingTriad == tonic + 12 ? kOpeningTriadBonus : 0.0);
     byTonic[at] = std::max(ma, mi);

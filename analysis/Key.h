@@ -20,6 +20,9 @@ struct KeyGuess {
   double tonality = 0.0;
   // The same above the bass register: a tuned kick's tail does not count.
   double upperTonality = 0.0;
+  // Of the clear peaks' energy, the share below the upper register (a bass
+  // line's, a sub's).
+  double lowShare = 0.0;
   // Of all the sound's energy, the share where notes live (27-2000 Hz):
   // cymbals and hats lie mostly above.
   double noteBandShare = 0.0;
@@ -39,7 +42,9 @@ struct KeyGuess {
 };
 
 // Nothing for silence or sound too short to judge. `beatSeconds`, where
-// known, is how long the opening beat lasts.
-[[nodiscard]] KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds = {});
+// known, is how long the opening beat lasts; `endsLoop`: the audio ends
+// where the loop does (its closing chord is heard).
+[[nodiscard]] KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds = {},
+                             bool endsLoop = false);
 
 }  // namespace analysis

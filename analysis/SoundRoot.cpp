@@ -20,12 +20,26 @@ constexpr double kClearTuning = 0.3;        // this far above the least, fully c
 constexpr double kTonalityForTuning = 0.5;  // tuning and this share of tonality
 constexpr double kMinHarmonicity = 0.6;
 constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully clear
+// Above the bass register, where the bins are fine, peaks tuned loosely
+// (chorus, an ensemble's detuned strings) still fall on their semitones:
+// loose tuning takes less off the key there. In the bass it may put a
+// sub's notes on the next semitone.
+constexpr double kAboveBassShare = 0.2;  // of the peaks' energy in the bass, at most
+constexpr double kLooseAboveBass = 0.75;
 // Pitched sound only in the bass register under a noisy top is a tuned
 // kick's tail or a drum's body, not a bass line.
 constexpr double kBassOnlyUpper = 0.5;
 constexpr double kBassOnlyShare = 0.75;
-// Cymbals, hats and most noise lie above the register of notes.
+// Few clear peaks over the whole note band, fewer than above the bass: the
+// low end is noise (kicks, toms) under a faintly ringing top, a drum loop.
+constexpr double kNoisyLowTonality = 0.23;
+constexpr double kNoisyLowOverUpper = 0.85;
+// Cymbals, hats and most noise lie above the register of notes. A bright
+// lead or pad has as much in its upper harmonics, but its peaks keep the
+// one tuning that a cymbal's modes lack.
 constexpr double kMinNoteBandShare = 0.5;
+constexpr double kMinBrightNoteBandShare = 0.4;
+constexpr double kBrightTuning = 0.7;
 // One note heard in most frames is the root, with its octave.
 constexpr double kNotePitchedShare = 0.5;
 constexpr double kNoteShare = 0.6;
@@ -35,6 +49,8 @@ constexpr double kPercussiveNotePitchedShare = 0.8;
 constexpr double kDrumNoteShare = 0.6;  // of the confidence
 // How much a disagreeing witness takes off the other's confidence, for its own.
 constexpr double kDisagreement = 0.5;
+// A one-shot whose key lies a semitone from its note keeps this much.
+constexpr double kNeighbourPartials = 0.4;
 // Above this share of the chroma on one pitch class, a sound is one note:
 // it has no mode.
 constexpr double kNoteDominance = 0.5;
@@ -59,8 +75,13 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool bassOnly =
       key.upperTonality < kBassOnlyUpper && key.upperTonality < kBassOnlyShare * key.tonality;
   const double harmonicity = key.tuning + kTonalityForTuning * key.upperTonality;
-  const bool tonal = key.upperTonality >= kMinTonality && key.noteBandShare >= kMinNoteBandShare &&
-                     key.tuning >= kMinTuning && harmonicity >= kMinHarmonicity && !bassOnly;
+  const bool noisyLow =
+      key.tonality < kNoisyLowTonality && key.tonality < kNoisyLowOverUpper * key.upperTonality;
+  const bool inNoteBand =
+      key.noteBandShare >= kMinNoteBandShare ||
+      (key.noteBandShare >= kMinBrightNoteBandShare && key.tuning >= kBrightTuning);
+  const bool tonal = key.upperTonality >= kMinTonality && inNoteBand && key.tuning >= kMinTuning &&
+                     harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow;
   const bool tunedDrum = runsOn && key.dominance >= kTunedDrumDominance &&
                          (key.sustain < kTunedDrumSustain || key.tonality < kTunedDrumTonality);
   if (tunedDrum) return out;
@@ -69,11 +90,13 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
       pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
   // Peaks that share one tuning less than notes do (chorus, detuned layers,
   // metal) may fall on the next semitone: the key is less sure.
+  const double looseFloor = key.lowShare < kAboveBassShare ? kLooseAboveBass : 0.0;
   const double keyConfidence =
       tonal && key.tonic
           ? key.confidence *
-                std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0) *
-                std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0)
+                std::max(std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0),
+                         looseFloor) *
+                std::max(std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0), looseFloor)
           : 0.0;
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
@@ -95,6 +118,12 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
       confidence = 1.0 - (1.0 - noteConfidence) * (1.0 - keyConfidence);
     } else if (runsOn) {
       confidence *= 1.0 - kDisagreement * keyConfidence;
+    } else if (key.tonic && ((*key.tonic - pitch->pitchClass + 12) % 12 == 1 ||
+                             (pitch->pitchClass - *key.tonic + 12) % 12 == 1)) {
+      // A note's harmonics leave its chroma on its own pitch class (or a
+      // fifth or third from it), never on the semitone beside it: such
+      // partials are a cowbell's or metal's.
+      confidence *= kNeighbourPartials;
     }
     out.root = {pitch->pitchClass, Source::kSound, confidence,
                 keyAgrees || !key.tonic ? pitch->runnerUp : key.tonic};

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Roots heard in harmony: chord loops and a bass line give their key's
-// tonic, a named key is checked against them, tuned drums in a beat (bongos,
-// a kick's ringing tail) give no note and an 808's sub gives its note with
-// the octave.
+// Roots heard in harmony: chord loops, slow pads, bright pads and bass lines
+// give their key's tonic, a named key is checked against them, tuned drums
+// in a beat (bongos, a kick's ringing tail) and a cowbell give no sure note
+// and an 808's sub gives its note with the octave.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/Analyze.h"
+#include "analysis/SoundRoot.h"
 #include "engine/Notes.h"
 #include "support/TempDir.h"
 #include "tests/analysis/SyntheticAudio.h"
@@ -113,6 +114,154 @@ TEST(SoundRoots, ASubBassLineGivesItsTonic) {
   const auto found = AnalyzeFile(path, {.root = true});
   EXPECT_EQ(found.root.value, 5) << Shown(found);
   EXPECT_EQ(found.root.source, Source::kSound);
+}
+
+// Adds a tone at `midi` with the given harmonics from `start` for `seconds`,
+// rising over `attack` and dying away with `decay`; what runs past the end
+// wraps to the start, as a loop's tail does.
+void AddTone(synthetic::Audio& a, double start, double seconds, int midi, double attack,
+             double decay,
+             const std::vector<double>& harmonics = {1.0, 1.0 / 2, 1.0 / 3, 1.0 / 4}) {
+  const double f = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+  const auto from = static_cast<std::size_t>(start * kRate);
+  const auto length = static_cast<std::size_t>(seconds * kRate);
+  for (std::size_t i = 0; i < length; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double v = 0.0;
+    for (std::size_t h = 0; h < harmonics.size(); ++h)
+      v += harmonics[h] * std::sin(2.0 * synthetic::kPi * f * static_cast<double>(h + 1) * t);
+    a.samples[(from + i) % a.samples.size()] +=
+        static_cast<float>(0.12 * v * std::min(1.0, t / attack) * std::exp(-t / decay));
+  }
+}
+
+synthetic::Audio Silence(std::size_t bars) {
+  synthetic::Audio a;
+  a.rate = kRate;
+  a.samples.assign(static_cast<std::size_t>(kBar * kRate) * bars, 0.0f);
+  return a;
+}
+
+// Strings that swell in slowly, no bass under them, the last chord's tail
+// over the opening: a minor loop that ends on its major dominant is heard
+// in its key, not in its relative major.
+TEST(SoundRoots, ASlowPadIsHeardInItsMinorKeyFromTheDominantItEndsOn) {
+  const KeyCase cases[] = {
+      {"D minor i-VII-VI-V", 62, true, {0, 6, 5, 4}},
+      {"E minor i-III-VI-V", 64, true, {0, 2, 5, 4}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio pad = Silence(c.degrees.size());
+    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+      const int d = c.degrees[bar];
+      for (int third : {0, 2, 4}) {
+        const int raise = d % 7 == 4 && third == 2 ? 1 : 0;
+        AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0,
+                Degree(c.tonic, c.minor, d + third) + raise, 1.6, 3.0);
+      }
+    }
+    const std::string path = dir / ("strings_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, pad);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMode, KeyMode::kMinor) << c.what << ": " << Shown(found);
+  }
+}
+
+// A syncopated bass line on its chords' roots, with their fifths and
+// octaves: heard from its opening note, it gives its tonic surely, not a
+// fourth or a fifth away, in its mode.
+TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
+  const KeyCase cases[] = {
+      {"D minor i-VI-iv-v", 38, true, {0, 5, 3, 4}},
+      {"E minor i-VI-VII-v", 40, true, {0, 5, 6, 4}},
+      {"G major I-vi-IV-V", 43, false, {0, 5, 3, 4}},
+  };
+  // Beat, length in beats, semitones over the root.
+  constexpr std::array<std::array<double, 3>, 5> kFigure = {
+      {{0, 0.7, 0}, {0.75, 0.5, 0}, {1.5, 0.4, 7}, {2.5, 0.9, 0}, {3.5, 0.4, 12}}};
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio line = Silence(c.degrees.size());
+    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+      int root = Degree(c.tonic, c.minor, c.degrees[bar]);
+      if (root - c.tonic >= 7) root -= 12;
+      for (const auto& [beat, beats, over] : kFigure) {
+        AddTone(line, kBar * (static_cast<double>(bar) + beat / 4), kBar * beats / 4,
+                root + static_cast<int>(over), 0.005, 0.4);
+      }
+    }
+    const std::string path = dir / ("bass_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, line);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor)
+        << c.what << ": " << Shown(found);
+  }
+}
+
+// A pad as bright as a saw, most of its sound in harmonics above the
+// register of notes, keeps one tuning as no cymbal does: it has a key.
+TEST(SoundRoots, ABrightPadGivesItsKey) {
+  const std::vector<double> bright(14, 0.2);
+  synthetic::Audio pad = Silence(4);
+  for (std::size_t bar = 0; bar < 4; ++bar) {
+    const int degree = std::array{0, 3, 4, 0}[bar];
+    for (int third : {0, 2, 4})
+      AddTone(pad, kBar * static_cast<double>(bar), kBar, Degree(60, false, degree + third), 0.01,
+              100.0, bright);
+  }
+  testing_support::TempDir dir;
+  const std::string path = dir / "bright_pad_loop.wav";
+  synthetic::WriteWave(path, pad);
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, 0) << Shown(found);
+  EXPECT_FALSE(found.root.Unsure()) << Shown(found);
+}
+
+// A cowbell's two partials a semitone and an octave apart are no note's
+// harmonics: its pitch is no sure root.
+TEST(SoundRoots, ACowbellGivesNoSureNote) {
+  synthetic::Audio bell;
+  bell.rate = kRate;
+  bell.samples.assign(static_cast<std::size_t>(0.8 * kRate), 0.0f);
+  AddTone(bell, 0.0, 0.8, 74, 0.001, 0.12, {1.0});
+  AddTone(bell, 0.0, 0.8, 87, 0.001, 0.12, {0.8});
+  testing_support::TempDir dir;
+  const std::string path = dir / "cowbell_hit.wav";
+  synthetic::WriteWave(path, bell);
+  const auto found = AnalyzeFile(path, {.root = true});
+  EXPECT_TRUE(!found.root.value || found.root.Unsure()) << Shown(found);
+}
+
+// An ensemble's detuned strings share one tuning loosely, yet above the
+// bass their peaks stay on their semitones: the key stays sure. A sub's
+// peaks as loosely tuned may lie on the next semitone: its key is unsure.
+TEST(SoundRoots, LooseTuningCostsAKeyMoreInTheBass) {
+  analysis::KeyGuess key;
+  key.tonic = 11;
+  key.minor = true;
+  key.confidence = 1.0;
+  key.runnerUp = 2;
+  key.tonality = key.upperTonality = 0.45;
+  key.noteBandShare = 0.95;
+  key.tuning = 0.44;
+  key.dominance = 0.25;
+  key.sustain = 1.0;
+  key.fit = {};
+  key.lowShare = 0.0;
+  const auto strings = analysis::RootFromSound(key, std::nullopt, true);
+  EXPECT_EQ(strings.root.value, 11);
+  EXPECT_FALSE(strings.root.Unsure()) << strings.root.confidence;
+  key.lowShare = 0.95;
+  const auto sub = analysis::RootFromSound(key, std::nullopt, true);
+  EXPECT_EQ(sub.root.value, 11);
+  EXPECT_TRUE(sub.root.Unsure()) << sub.root.confidence;
 }
 
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {

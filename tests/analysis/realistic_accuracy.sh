@@ -20,5 +20,5 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-corpus-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$src/tools/make-corpus" --few "$work"
 # A little below what the analysis reaches on these files today.
-"$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 72 --min-roots 85 --min-tempo 72 \
+"$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 72 --min-roots 90 --min-tempo 72 \
   --max-written-wrong 0 --max-unsure 25 "$work"
