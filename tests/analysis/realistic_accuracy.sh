@@ -19,6 +19,9 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-corpus-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$src/tools/make-corpus" --few "$work"
-# A little below what the analysis reaches on these files today.
-"$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 72 --min-roots 90 --min-tempo 72 \
-  --max-written-wrong 0 --max-unsure 25 "$work"
+# One file below what the analysis reaches on these files today (12 of 16
+# beats and tempos, 12 of 12 roots, 6 of 24 files unsure), so that a value
+# on the edge on another processor does not fail the check; nothing wrong
+# may be written.
+"$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 68 --min-roots 90 --min-tempo 68 \
+  --max-written-wrong 0 --max-unsure 30 "$work"
