@@ -2,6 +2,7 @@
 // The analysis of a build without libsndfile and aubio: each file's length
 // comes from its own format and data chunks, so that a named tempo can still
 // give a loop's beats, and nothing is ever listened to.
+#include "analysis/ChordChanges.h"
 #include "analysis/Key.h"
 #include "analysis/Novelty.h"
 #include "analysis/Pitch.h"
@@ -48,7 +49,11 @@ Novelty NoveltyOf(const MonoAudio&, bool) {
   throw AnalysisError(kNoSound);
 }
 
-KeyGuess KeyOf(const MonoAudio&, std::optional<double>) {
+Guess BeatsFromChordChanges(const MonoAudio&, double) {
+  throw AnalysisError(kNoSound);
+}
+
+KeyGuess KeyOf(const MonoAudio&, std::optional<double>, bool) {
   throw AnalysisError(kNoSound);
 }
 
