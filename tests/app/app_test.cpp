@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built Quorvane program, started as a user would start it.
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class AppTest : public QObject {
@@ -13,7 +15,13 @@ class AppTest : public QObject {
   void withoutReachableDisplaySaysSoAndExits_data() {
     QTest::addColumn<QString>("display");
     QTest::newRow("no display set") << QString();
-    QTest::newRow("unreachable display") << QStringLiteral(":93");
+    // A display number no X server on this machine holds.
+    int free = 93;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free)) ||
+           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(free))) {
+      ++free;
+    }
+    QTest::newRow("unreachable display") << QStringLiteral(":%1").arg(free);
   }
   void withoutReachableDisplaySaysSoAndExits() {
     QFETCH(QString, display);
@@ -22,6 +30,11 @@ class AppTest : public QObject {
       env.remove(QString::fromLatin1(name));
     }
     if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
+    // A runtime folder of its own: a Quorvane window open on this machine
+    // would otherwise take the start over and it would exit 0.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(QUORVANE_PROGRAM), {});
