@@ -68,7 +68,7 @@ constexpr double kTwoToTheBeat = 1.8;
 // beats and within this share of each other, the kick on its first beat
 // (this many times the low band's mean) with at most this share of it on
 // its third. Its half would hear a snare on every beat and a kick once a
-// bar, no groove of that tempo; the beat is likelier by this much.
+// bar, no groove of that tempo: the half is less likely by this much.
 constexpr double kTwoStepBackOverDown = 1.5;
 constexpr double kTwoStepEvenBacks = 0.6;
 constexpr double kTwoStepKick = 2.0;
@@ -326,7 +326,7 @@ bool TwoStepBackbeat(const Curves& c, double period, double phase) {
     low[static_cast<std::size_t>(k % 4)] += c.low[u];
     ++count[static_cast<std::size_t>(k % 4)];
   }
-  if (k < 8) return false;
+  if (k < 4) return false;
   const double lowMean =
       std::accumulate(c.low.begin(), c.low.end(), 0.0) / static_cast<double>(c.low.size());
   if (!(lowMean > 0.0)) return false;
@@ -433,10 +433,17 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     // Only among the tempos loops mostly have: outside them the prior decides.
     if (bpm >= kSoftLowBpm && bpm <= kSoftHighBpm && TwoToTheBeat(curves, period, fit.phase))
       score *= kTwoToTheBeat;
-    if (beats % 8 == 0 && TwoStepBackbeat(curves, period, fit.phase)) score *= kTwoStep;
     scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
   }
   if (scored.empty()) return guess;
+  // A two-step heard at a count makes its half, a snare on every beat and a
+  // kick once a bar, unlikely (its double it leaves alone).
+  for (const Scored& s : scored) {
+    if (s.beats % 4 != 0 || !TwoStepBackbeat(curves, s.period, s.phase)) continue;
+    for (Scored& half : scored) {
+      if (half.beats * 2 == s.beats) half.score /= kTwoStep;
+    }
+  }
   auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
   std::sort(scored.begin(), scored.end(), byScore);
   // The strongest few also by how many of the onsets fall on their

@@ -165,7 +165,7 @@ TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
   Tally beats;
   int i = 0;
   for (int bpm : {166, 170, 172, 174, 176}) {
-    for (int bars : {2, 4}) {
+    for (int bars : {1, 2, 4}) {
       const auto loop = synthetic::TwoStepLoop(bpm, bars, 22050, 5000u + i);
       const std::string halfTime = "DnB " + std::to_string(bpm / 2) + "bpm";
       for (const std::string& name : {Numbered("dnb", i), Numbered(halfTime.c_str(), i)}) {
