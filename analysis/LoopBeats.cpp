@@ -64,13 +64,15 @@ constexpr double kEightToTheBeat = 0.15;
 constexpr double kClearEighths = 2.0;
 constexpr double kFaintSixteenths = 1.0;
 constexpr double kTwoToTheBeat = 1.8;
-// A two-step backbeat: both back beats of a bar this many times its down
-// beats and within this share of each other, the kick on its first beat
-// (this many times the low band's mean) with at most this share of it on
-// its third. Its half would hear a snare on every beat and a kick once a
-// bar, no groove of that tempo: the half is less likely by this much.
-constexpr double kTwoStepBackOverDown = 1.5;
+// A two-step backbeat: both back beats of a bar within this share of each
+// other, this many times what sounds on its third beat and nearly as strong
+// as its first (whose kick has an attack up there too); the kick on its
+// first beat (this many times the low band's mean) with at most this share
+// of it on its third. Its half would hear a snare on every beat and a kick
+// once a bar, no groove of that tempo: the half is less likely by this much.
 constexpr double kTwoStepEvenBacks = 0.6;
+constexpr double kTwoStepBackOverThird = 3.0;
+constexpr double kTwoStepBackOverOne = 0.85;
 constexpr double kTwoStepKick = 2.0;
 constexpr double kTwoStepThirdKick = 0.3;
 constexpr double kTwoStep = 4.0;
@@ -338,9 +340,10 @@ bool TwoStepBackbeat(const Curves& c, double period, double phase) {
   const auto one = static_cast<std::size_t>(std::max_element(low.begin(), low.end()) - low.begin());
   auto beat = [&](const std::array<double, 4>& v, std::size_t n) { return v[(one + n) % 4]; };
   const double backs = std::min(beat(high, 1), beat(high, 3));
-  return backs >= kTwoStepBackOverDown * std::max(beat(high, 0), beat(high, 2)) &&
-         backs >= kTwoStepEvenBacks * std::max(beat(high, 1), beat(high, 3)) &&
-         beat(low, 0) >= kTwoStepKick * lowMean && beat(low, 2) <= kTwoStepThirdKick * beat(low, 0);
+  return backs >= kTwoStepEvenBacks * std::max(beat(high, 1), beat(high, 3)) &&
+         backs >= kTwoStepBackOverThird * beat(high, 2) &&
+         backs >= kTwoStepBackOverOne * beat(high, 0) && beat(low, 0) >= kTwoStepKick * lowMean &&
+         beat(low, 2) <= kTwoStepThirdKick * beat(low, 0);
 }
 
 double Confidence(double best, double next, double alignment) {
