@@ -2,6 +2,7 @@
 #include "analysis/LoopBeats.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -63,6 +64,18 @@ constexpr double kEightToTheBeat = 0.15;
 constexpr double kClearEighths = 2.0;
 constexpr double kFaintSixteenths = 1.0;
 constexpr double kTwoToTheBeat = 1.8;
+// A two-step backbeat: both back beats of a bar within this share of each
+// other, this many times what sounds on its third beat and nearly as strong
+// as its first (whose kick has an attack up there too); the kick on its
+// first beat (this many times the low band's mean) with at most this share
+// of it on its third. Its half would hear a snare on every beat and a kick
+// once a bar, no groove of that tempo: the half is less likely by this much.
+constexpr double kTwoStepEvenBacks = 0.6;
+constexpr double kTwoStepBackOverThird = 3.0;
+constexpr double kTwoStepBackOverOne = 0.85;
+constexpr double kTwoStepKick = 2.0;
+constexpr double kTwoStepThirdKick = 0.3;
+constexpr double kTwoStep = 4.0;
 
 }  // namespace
 
@@ -298,6 +311,41 @@ bool TwoToTheBeat(const Curves& c, double period, double phase) {
          Subdivision(c.high, c.highBaseline, c.wrap, period, phase, 4) < kFaintSixteenths;
 }
 
+// Whether bars of four beats of `period` hold a two-step backbeat (drum and
+// bass, some breaks): snares on beats two and four alike, the kick on one
+// and not on three. The bar starts at the beat where the kick is strongest.
+bool TwoStepBackbeat(const Curves& c, double period, double phase) {
+  const auto size = static_cast<long>(c.all.size());
+  std::array<double, 4> high{}, low{};
+  std::array<int, 4> count{};
+  int k = 0;
+  for (double at = phase; at < static_cast<double>(size) - 0.5; at += period, ++k) {
+    long i = std::lround(at);
+    if (c.wrap) i = (i % size + size) % size;
+    if (i < 0 || i >= size) continue;
+    const auto u = static_cast<std::size_t>(i);
+    high[static_cast<std::size_t>(k % 4)] += c.high[u];
+    low[static_cast<std::size_t>(k % 4)] += c.low[u];
+    ++count[static_cast<std::size_t>(k % 4)];
+  }
+  if (k < 4) return false;
+  const double lowMean =
+      std::accumulate(c.low.begin(), c.low.end(), 0.0) / static_cast<double>(c.low.size());
+  if (!(lowMean > 0.0)) return false;
+  for (std::size_t b = 0; b < 4; ++b) {
+    if (count[b] == 0) return false;
+    high[b] /= count[b];
+    low[b] /= count[b];
+  }
+  const auto one = static_cast<std::size_t>(std::max_element(low.begin(), low.end()) - low.begin());
+  auto beat = [&](const std::array<double, 4>& v, std::size_t n) { return v[(one + n) % 4]; };
+  const double backs = std::min(beat(high, 1), beat(high, 3));
+  return backs >= kTwoStepEvenBacks * std::max(beat(high, 1), beat(high, 3)) &&
+         backs >= kTwoStepBackOverThird * beat(high, 2) &&
+         backs >= kTwoStepBackOverOne * beat(high, 0) && beat(low, 0) >= kTwoStepKick * lowMean &&
+         beat(low, 2) <= kTwoStepThirdKick * beat(low, 0);
+}
+
 double Confidence(double best, double next, double alignment) {
   if (!(best > 0.0)) return 0.0;
   const double margin = 1.0 - next / best;
@@ -391,6 +439,14 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
   }
   if (scored.empty()) return guess;
+  // A two-step heard at a count makes its half, a snare on every beat and a
+  // kick once a bar, unlikely (its double it leaves alone).
+  for (const Scored& s : scored) {
+    if (s.beats % 4 != 0 || !TwoStepBackbeat(curves, s.period, s.phase)) continue;
+    for (Scored& half : scored) {
+      if (half.beats * 2 == s.beats) half.score /= kTwoStep;
+    }
+  }
   auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
   std::sort(scored.begin(), scored.end(), byScore);
   // The strongest few also by how many of the onsets fall on their

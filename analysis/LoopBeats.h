@@ -54,9 +54,10 @@ struct Guess {
 // of two first, and 2, 3, 6, 12, 24 and odd numbers of bars) is scored by
 // how well its grid lines up with the onsets at its best phase, by how
 // likely its tempo is, by how its beats look (kicks on the down beats,
-// snares on the back beats) and by how they are divided (most often in two;
-// never steadily in eight). Nothing for silence, noise, held sounds, one
-// decaying event, or a loop too short to hold two beats.
+// snares on the back beats; a two-step's snares on 2 and 4 with the kick on
+// 1 alone are no snare on every beat of half the tempo) and by how they are
+// divided (most often in two; never steadily in eight). Nothing for silence, noise, held sounds,
+// one decaying event, or a loop too short to hold two beats.
 //
 // `only`, when not empty, limits the counts weighed (a name's count and its
 // half and double). A sound that ends in silence (`endsInSilence`: speech, a

@@ -157,6 +157,32 @@ TEST(AnalysisAccuracy, AHalfTimeGrooveIsRightOrUnsure) {
   }
 }
 
+TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
+  // Snares on 2 and 4 with the kick on 1 alone at 166-176 BPM would be a
+  // snare on every beat at half the tempo: the fast count is sure, with or
+  // without a name in half time.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm : {166, 170, 172, 174, 176}) {
+    for (int bars : {1, 2, 4}) {
+      const auto loop = synthetic::TwoStepLoop(bpm, bars, 22050, 5000u + i);
+      const std::string halfTime = "DnB " + std::to_string(bpm / 2) + "bpm";
+      for (const std::string& name : {Numbered("dnb", i), Numbered(halfTime.c_str(), i)}) {
+        const std::string path = dir / name;
+        synthetic::WriteWave(path, loop, 2);
+        const auto found = AnalyzeFile(path, {.beats = true});
+        beats.Count(
+            found.beats.value == 4 * bars && !found.beats.Unsure(),
+            name + ": got " + Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+      }
+      ++i;
+    }
+  }
+  beats.Print("two-step loops, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
 TEST(AnalysisAccuracy, ChordsThatSwellInAreCountedWhereTheyChange) {
   // No onsets, only the harmony changing on the grid. Whether a chord lasts
   // a bar or half of one is left to the tempos loops have: sure only where

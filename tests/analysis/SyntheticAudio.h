@@ -170,6 +170,29 @@ inline Audio HalfTimeLoop(double bpm, int bars, int rate, uint32_t seed) {
   return a;
 }
 
+// A two-step drum and bass groove: kick on 1 and after the "and" of 3,
+// snares on 2 and 4, closed hats on the eighths.
+inline Audio TwoStepLoop(double bpm, int bars, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Audio a;
+  a.rate = rate;
+  const double step = 60.0 / bpm / 4.0;
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 16 * step * rate)), 0.0f);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  auto hit = [&](Drum d, int s, float gain) {
+    const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
+    AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
+  };
+  for (int bar = 0; bar < bars; ++bar) {
+    const int b = bar * 16;
+    for (int s : {0, 10}) hit(Drum::kKick, b + s, 0.9f);
+    for (int s : {4, 12}) hit(Drum::kSnare, b + s, 0.7f);
+    for (int s = 0; s < 16; s += 2) hit(Drum::kClosedHat, b + s, 0.2f);
+  }
+  for (float& s : a.samples) s = std::tanh(s);
+  return a;
+}
+
 // A held note of MIDI number `midi`: `timbre` 0 sine, 1 saw-like, 2 hollow
 // (odd harmonics), with a short attack, a slight vibrato and a release.
 inline Audio HeldNote(int midi, double seconds, int timbre, int rate) {
