@@ -111,7 +111,7 @@ TEST_F(Values, TheAnalysisRecordsTagTheirFiles) {
   if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sox";
   const std::string made =
       "cd '" + dir.Path() +
-      "' && sox -n -b 16 -r 44100 -c 2 'Bass Am 120bpm.wav' synth 2 sine 110 && "
+      "' && sox -R -n -b 16 -r 44100 -c 2 'Bass Am 120bpm.wav' synth 2 sine 110 && "
       "cp 'Bass Am 120bpm.wav' \"$(printf 'Caf\\351, \\042Lead\\042 Am 120bpm.wav')\"";
   ASSERT_EQ(std::system(made.c_str()), 0);
   const auto analysed = run_tag::Run(dir, {"--analyze", "--format", "csv", "."});
