@@ -7,11 +7,16 @@ namespace {
 
 // One way of calling per line, as help2man reads them for the manual page.
 constexpr const char* kSynopsis =
-    "Usage: quorvane-tag [--one-shot] [--yes] [--] PATH...\n"
-    "  or:  quorvane-tag --loop BEATS|auto [--root NOTE|auto] [--yes] [--] PATH...\n"
-    "  or:  quorvane-tag --disk-based [--tempo BPM|auto [--root NOTE|auto]] [--yes] [--] PATH...\n"
-    "  or:  quorvane-tag --analyze [--] PATH...\n"
-    "  or:  quorvane-tag --show [--] PATH...\n"
+    "Usage: quorvane-tag [--one-shot] [--smpl] [--yes] [--] PATH...\n"
+    "  or:  quorvane-tag --loop BEATS|auto|keep [--root NOTE|auto] [--smpl] [--accept-unsure] "
+    "[--yes] [--] PATH...\n"
+    "  or:  quorvane-tag --disk-based [--tempo BPM|auto [--root NOTE|auto]] [--smpl] "
+    "[--accept-unsure] [--yes] [--] PATH...\n"
+    "  or:  quorvane-tag --values FILE.csv [--smpl] [--accept-unsure] [--yes]\n"
+    "  or:  quorvane-tag --strip [--smpl] [--yes] [--] PATH...\n"
+    "  or:  quorvane-tag --analyze [--format text|csv|json] [--] PATH...\n"
+    "  or:  quorvane-tag --show [--format text|csv|json] [--] PATH...\n"
+    "  or:  quorvane-tag --audit [--] PATH...\n"
     "  or:  quorvane-tag --help | --version\n";
 
 }  // namespace

@@ -135,8 +135,8 @@ int RunTagCommand(int argc, char** argv, std::istream& in, std::ostream& realOut
   if (!options.valuesFile.empty()) {
     TerminalPrompter prompter(in, err, interactive);
     CatchStopSignals();
-    return Ended(err, RunValues(options.valuesFile, options.yes, options.acceptUnsure, prompter,
-                                report, err, progress));
+    return Ended(err, RunValues(options.valuesFile, options.yes, options.acceptUnsure, options.smpl,
+                                prompter, report, err, progress));
   }
   const std::vector<std::string> files = GatherPaths(options.paths, report);
   if (options.show) {

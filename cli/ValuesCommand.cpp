@@ -51,7 +51,7 @@ void RefuseRepeatedFiles(const std::vector<ValuesRow>& rows) {
 
 }  // namespace
 
-int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
+int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure, bool smpl,
               engine::Prompter& prompter, RunReport& report, std::ostream& err,
               ProgressLine& progress) {
   std::vector<ValuesRow> rows;
@@ -78,6 +78,7 @@ int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
         report.File(path, outcome);
       },
       state, state);
+  const engine::SmplRequest sampler{smpl, std::nullopt};
   progress.Start(rows.size());
   for (auto& row : rows) {
     if (batch.Cancelled() || StopSignal() != 0) break;
@@ -97,7 +98,7 @@ int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
                                                  {}});
     } else {
       engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(row.panel);
-      batch.Add(row.path, settings);
+      batch.Add(row.path, settings, &sampler);
     }
     progress.Step();
   }

@@ -13,10 +13,11 @@
 
 namespace cli {
 
-// A row still marked unsure is left untagged unless `acceptUnsure`. The exit
+// A row still marked unsure is left untagged unless `acceptUnsure`; `smpl`
+// writes the sampler chunk too (its unity note the row's root). The exit
 // status: 2 when the values file cannot be used (nothing is tagged then),
 // else what `report` says.
-[[nodiscard]] int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure,
+[[nodiscard]] int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure, bool smpl,
                             engine::Prompter& prompter, RunReport& report, std::ostream& err,
                             ProgressLine& progress);
 

@@ -17,6 +17,12 @@ std::string Bpm(double bpm) {
   return text;
 }
 
+// "1 beat in its length makes", "4 beats in its length make".
+std::string BeatsInLengthMake(int32_t beats) {
+  return std::to_string(beats) +
+         (beats == 1 ? " beat in its length makes " : " beats in its length make ");
+}
+
 std::string NoteText(int midi) {
   return std::string(NoteName(midi)) + " (MIDI " + std::to_string(midi) + ")";
 }
@@ -46,14 +52,13 @@ std::vector<AuditProblem> Audit(const WaveFacts& facts) {
       const double tempo = s.Tempo();
       if (std::abs(tempo - *expected) > kTempoTolerance * *expected) {
         problems.push_back({AuditCode::kLoopTempoOff, "loop tempo " + Bpm(tempo) + " BPM, but " +
-                                                          std::to_string(s.LoopBeats()) +
-                                                          " beats in its length make " +
+                                                          BeatsInLengthMake(s.LoopBeats()) +
                                                           Bpm(*expected) + " BPM"});
       }
       if (*expected < kLowestLoopTempo || *expected > kHighestLoopTempo) {
-        problems.push_back({AuditCode::kBeatsOutOfRange,
-                            std::to_string(s.LoopBeats()) + " beats in its length make " +
-                                Bpm(*expected) + " BPM, outside 40 to 300"});
+        problems.push_back(
+            {AuditCode::kBeatsOutOfRange,
+             BeatsInLengthMake(s.LoopBeats()) + Bpm(*expected) + " BPM, outside 40 to 300"});
       }
     }
   }

@@ -17,6 +17,7 @@
 #include "engine/AcidMode.h"
 #include "engine/Notes.h"
 #include "files/NaturalOrder.h"
+#include "ui/HeldTagText.h"
 #include "ui/NumberText.h"
 #include "ui/UriList.h"
 
@@ -142,7 +143,7 @@ QString AcidText(const FileFacts& facts) {
       parts << QStringLiteral("One-Shot");
       break;
     case engine::AcidKind::kLoop:
-      parts << QStringLiteral("Loop") << QStringLiteral("%1 beats").arg(acid.LoopBeats());
+      parts << QStringLiteral("Loop") << BeatsText(acid.LoopBeats());
       break;
     case engine::AcidKind::kDiskBased:
       parts << QStringLiteral("Disk-Based");

@@ -9,6 +9,10 @@
 
 namespace ui {
 
+QString BeatsText(int32_t beats) {
+  return beats == 1 ? QStringLiteral("1 beat") : QStringLiteral("%1 beats").arg(beats);
+}
+
 QString HeldTagText(const std::optional<engine::clsAcidSettings>& held) {
   if (!held) return QStringLiteral("no acid tag, only sampler data");
   const int32_t mode = held->Mode();

@@ -11,6 +11,9 @@
 
 namespace ui {
 
+// "1 beat", "8 beats": a count of beats in the list's columns.
+[[nodiscard]] QString BeatsText(int32_t beats);
+
 // `held`: nothing when the file has only a sampler chunk.
 [[nodiscard]] QString HeldTagText(const std::optional<engine::clsAcidSettings>& held);
 

@@ -8,6 +8,7 @@
 
 #include "analysis/Analyze.h"
 #include "engine/Notes.h"
+#include "ui/HeldTagText.h"
 
 namespace ui {
 
@@ -53,8 +54,8 @@ void Describe(const QByteArray& path, OwnValues& own) {
   const engine::PanelValues& p = *own.panel;
   if (p.choice == engine::kChoiceLoop) {
     const double tempo = analysis::WrittenLoopTempo(path.toStdString(), p.beats);
-    own.text = QStringLiteral("%1 beats (%2) at %3 bpm, %4")
-                   .arg(p.beats)
+    own.text = QStringLiteral("%1 (%2) at %3 bpm, %4")
+                   .arg(BeatsText(p.beats))
                    .arg(Where(own.found.beats.source, own.beatsEdited,
                               own.found.beats.Unsure() && !own.beatsEdited))
                    .arg(Bpm(tempo))

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/frmConfirmReadOnly.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
+#include <QTextLayout>
 
 #include "platform/UiHost.h"
 #include "platform/trap.h"
@@ -19,6 +22,30 @@ constexpr std::array<int32_t, 4> kCodes = {platform::kConfirmYes, platform::kCon
                                            platform::kConfirmNo, platform::kConfirmCancel};
 constexpr std::array<const char*, 4> kCaptions = {"&Yes", "Yes to &All", "&No", "Cancel"};
 constexpr std::array<int, 4> kButtonLefts = {930, 2250, 3570, 4875};
+
+// Breaks each line wider than `width` (a deep folder's path) at a space, or
+// anywhere where it has none, so that the dialog stays on the screen.
+QString WrappedToWidth(const QString& message, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  QStringList lines;
+  for (const QString& line : message.split(QLatin1Char('\n'))) {
+    if (metrics.horizontalAdvance(line) <= width) {
+      lines.append(line);
+      continue;
+    }
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+      part.setLineWidth(width);
+      lines.append(line.mid(part.textStart(), part.textLength()));
+    }
+    layout.endLayout();
+  }
+  return lines.join(QLatin1Char('\n'));
+}
 }  // namespace
 
 frmConfirmReadOnly::frmConfirmReadOnly(QWidget* parent)
@@ -50,12 +77,16 @@ frmConfirmReadOnly::frmConfirmReadOnly(QWidget* parent)
 
 void frmConfirmReadOnly::SetQuestion(const QString& title, const QString& message) {
   setWindowTitle(title);
-  lblMessage->setText(message);
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  // The label keeps as much room on its right as on its left.
+  const int room = screen ? screen->availableGeometry().width() - 2 * lblMessage->x() : 0;
+  const QString shown = room > 0 ? WrappedToWidth(message, lblMessage->font(), room) : message;
+  lblMessage->setText(shown);
   lblMessage->adjustSize();
   // Each line beyond the first (the re-tag question says what the file holds
   // now) moves the buttons down and makes the dialog taller.
   const int extra =
-      static_cast<int>(message.count(QLatin1Char('\n'))) * lblMessage->fontMetrics().lineSpacing();
+      static_cast<int>(shown.count(QLatin1Char('\n'))) * lblMessage->fontMetrics().lineSpacing();
   for (QPushButton* button : cmdConfirm) button->move(button->x(), twips::ToPixelsY(1065) + extra);
   setFixedHeight(twips::ToPixelsY(1605) + extra);
 }

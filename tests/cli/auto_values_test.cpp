@@ -267,7 +267,8 @@ TEST_F(AutoValues, TheSamplerUnityNoteIsTheNoteHeardWithItsOctave) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir / c.name;
-    const std::string render = "sox -n -r 44100 -c 1 -b 16 '" + path + "' synth 2 sine " +
+    // -R: the same dither on every run, so the sound analysed never changes.
+    const std::string render = "sox -R -n -r 44100 -c 1 -b 16 '" + path + "' synth 2 sine " +
                                std::to_string(c.hertz) + " fade 0 2 0.3";
     ASSERT_EQ(std::system(render.c_str()), 0);
     auto args = c.args;

@@ -721,8 +721,10 @@ TEST_F(QuorvaneTag, HelpTellsTheReportAndTheExitStatus) {
   EXPECT_EQ(r.status, 0);
   for (const char* text :
        {"quorvane-tag: PATH: reason", "N tagged, N finished, N skipped, N failed", "Exit status: 0",
-        "decimal only", "no\nterminal to answer it", "[--yes] [--] PATH...", "-- *.wav",
-        "./*.wav"}) {
+        "decimal only", "no\nterminal to answer it", "[--yes] [--] PATH...", "-- *.wav", "./*.wav",
+        // Every way of calling has its usage line.
+        "or:  quorvane-tag --strip [--smpl]", "or:  quorvane-tag --audit",
+        "or:  quorvane-tag --values FILE.csv"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
   // Written for a person: none of the parser's bookkeeping.

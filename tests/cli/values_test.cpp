@@ -8,6 +8,7 @@
 #include "RunTag.h"
 #include "cli/ValuesFile.h"
 #include "engine/acidize.h"
+#include "support/SndfileInstrument.h"
 #include "support/TempDir.h"
 #include "support/WaveFixtures.h"
 
@@ -111,7 +112,7 @@ TEST_F(Values, TheAnalysisRecordsTagTheirFiles) {
   if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sox";
   const std::string made =
       "cd '" + dir.Path() +
-      "' && sox -n -b 16 -r 44100 -c 2 'Bass Am 120bpm.wav' synth 2 sine 110 && "
+      "' && sox -R -n -b 16 -r 44100 -c 2 'Bass Am 120bpm.wav' synth 2 sine 110 && "
       "cp 'Bass Am 120bpm.wav' \"$(printf 'Caf\\351, \\042Lead\\042 Am 120bpm.wav')\"";
   ASSERT_EQ(std::system(made.c_str()), 0);
   const auto analysed = run_tag::Run(dir, {"--analyze", "--format", "csv", "."});
@@ -213,6 +214,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 2: beats: not a number of beats from 1 to 10000: x\n"
                 "quorvane-tag: values.csv: line 3: root: not a note"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// --smpl writes the sampler chunk too: the row's root as its unity note (middle
+// C without one), one loop over a loop's whole sound, none for a one-shot.
+TEST_F(Values, SmplWritesTheSamplerChunkToo) {
+  Wav("loop root.wav");
+  Wav("one.wav");
+  Csv("path,beats,root\nloop root.wav,4,A\none.wav,,\n");
+  const auto r = Run({"--smpl", "--yes"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string loopPath = dir / "loop root.wav", onePath = dir / "one.wav";
+  const auto loop = testing_support::SndfileInstrument(loopPath);
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(loop->basenote, 69);
+  EXPECT_EQ(loop->loop_count, 1);
+  const auto one = testing_support::SndfileInstrument(onePath);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->basenote, 60);
+  EXPECT_EQ(one->loop_count, 0);
+}
 
 TEST_F(Values, ValuesTakeNoOtherModeAndNoPaths) {
   Wav("a.wav");

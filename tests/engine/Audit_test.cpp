@@ -106,6 +106,11 @@ TEST(Audit, TheTextNamesTheNumbers) {
   const auto problems = engine::Audit(Facts(2, engine::kModeLoop, 0, 4, 140.0f));
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].text, "loop tempo 140.000 BPM, but 4 beats in its length make 120.000 BPM");
+  // One beat is said in the singular.
+  const auto one = engine::Audit(Facts(2, engine::kModeLoop, 0, 1, 140.0f));
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0].text, "loop tempo 140.000 BPM, but 1 beat in its length makes 30.000 BPM");
+  EXPECT_EQ(one[1].text, "1 beat in its length makes 30.000 BPM, outside 40 to 300");
 }
 
 }  // namespace

@@ -286,8 +286,16 @@ class ListTest : public QObject, private ShownWindow {
     // 24-bit extensible, its audio before its format: read as the tagger reads it.
     const std::string x24 = dir_->Write(
         "x24.wav", fixtures::Wave().Data(48000 * 6 * 3).Format(0xFFFE, 2, 48000, 24, 40).Get());
+    // One beat over three seconds: said in the singular, its audit too.
+    body[12] = 1;
+    const float slow = 20.0f;
+    std::memcpy(&body[20], &slow, 4);
+    const std::string oneBeat = dir_->Write(
+        "one-beat.wav",
+        fixtures::Wave().Fmt(2, 44100, 16).Data(44100 * 4 * 3).Chunk("acid", body).Get());
     Drop(*w_, {QString::fromStdString(tagged), QString::fromStdString(plain),
-               QString::fromStdString(text), QString::fromStdString(x24)});
+               QString::fromStdString(text), QString::fromStdString(x24),
+               QString::fromStdString(oneBeat)});
     auto* model = c_.lvwFilesItems;
     QTRY_COMPARE(model->Unread(), 0);
     auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
@@ -308,6 +316,11 @@ class ListTest : public QObject, private ShownWindow {
     QCOMPARE(cell(2, M::kAcid), QStringLiteral("not a WAVE file"));
     QCOMPARE(cell(2, M::kLength), QString());
     QCOMPARE(cell(3, M::kLength), QStringLiteral("0:03.000"));
+    QCOMPARE(cell(4, M::kAcid), QStringLiteral("Loop, 1 beat, D, 20 bpm"));
+    QVERIFY(model->index(4, M::kAcid)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("1 beat in its length makes 20.000 BPM")));
     QCOMPARE(cell(3, M::kFormat), QStringLiteral("48 kHz, 24-bit, stereo"));
   }
 

@@ -105,8 +105,9 @@ class OwnValuesTest : public QObject, private ShownWindow {
   // chunk; a root set by hand has none.
   void unityNoteOfTheNoteHeard() {
     const std::string path = dir_->Path() + "/sub.wav";
+    // -R: the same dither on every run, so the sound analysed never changes.
     const std::string render =
-        "sox -n -r 44100 -c 1 -b 16 '" + path + "' synth 2 sine 51.91 fade 0 2 0.3";
+        "sox -R -n -r 44100 -c 1 -b 16 '" + path + "' synth 2 sine 51.91 fade 0 2 0.3";
     QCOMPARE(std::system(render.c_str()), 0);
     analysis::AutoChoice choice;
     choice.panel.choice = engine::kChoiceLoop;

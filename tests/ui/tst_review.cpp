@@ -233,6 +233,9 @@ class ReviewTest : public QObject, private ShownWindow {
     halve->trigger();
     halve->trigger();
     QVERIFY2(ToWrite(c).startsWith("2 beats (edited)"), qPrintable(ToWrite(c)));
+    halve->trigger();
+    QVERIFY2(ToWrite(c).startsWith("1 beat (edited) at 12.50 bpm"), qPrintable(ToWrite(c)));
+    twice->trigger();
 
     c_.cmdACIDize->click();
     QCOMPARE(WrittenBeats(a), 4);

@@ -754,6 +754,42 @@ class WindowTest : public QObject {
     QVERIFY(message.endsWith(QStringLiteral("It holds: no acid tag, only sampler data.")));
   }
 
+  // A file deep in a sample pack's folders: the question is broken into lines
+  // that fit the screen, every character kept, the buttons below it all.
+  void aLongPathStaysOnTheScreen() {
+    ui::QtUiHost qtUi;
+    QString message;
+    QRect frame;
+    QRect label;
+    QRect button;
+    ModalAnswerer answerer([&](frmConfirmReadOnly& dialog) {
+      if (!dialog.isActiveWindow()) return;
+      message = dialog.lblMessage->text();
+      frame = dialog.frameGeometry();
+      label = dialog.lblMessage->geometry();
+      button = dialog.cmdConfirm[2]->geometry();
+      dialog.cmdConfirm[2]->click();
+    });
+    std::string path = "/home/producer/Samples";
+    while (path.size() < 400) path += "/Deep House Essentials Vol " + std::to_string(path.size());
+    path += "/" + std::string(120, 'X') + ".wav";  // no space to break at
+    const std::string question = "Are you sure you want to re-Acidize the file '" + path + "'?";
+    std::optional<engine::clsAcidSettings> held(std::in_place);
+    held->SetMode(engine::kModeLoopWithRoot);
+    held->SetMidiBase(60);
+    held->SetLoopBeats(8);
+    held->SetTempo(120.0f);
+    ui::DialogPrompter prompter(qtUi);
+    QCOMPARE(engine::GetConfirmReadOnly(prompter, "Confirm Acidizing", question, &held), 2);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(frame), "the dialog reaches off the screen");
+    QVERIFY(label.right() < frame.width());
+    QVERIFY2(label.bottom() < button.top(), "the question runs into the buttons");
+    QVERIFY(message.count(QLatin1Char('\n')) > 3);
+    QCOMPARE(QString(message).remove(QLatin1Char('\n')),
+             QString::fromStdString(question) + "It holds: loop, 8 beats, root C, 120.000 BPM.");
+  }
+
   void messageBoxTakesInputOverDisabledWindow() {
     ui::QtUiHost qtUi;
     auto w = LoadedWindow();
