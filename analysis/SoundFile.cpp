@@ -13,6 +13,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/Reasons.h"
+#include "engine/WaveFile.h"
+
 namespace analysis {
 
 namespace {
@@ -93,6 +96,23 @@ AnalysisError CutShort() {
 
 }  // namespace
 
+namespace {
+
+// Why libsndfile could not open `path`: in the tagger's words where the
+// file is no WAVE file at all, so that every mode says the same of it.
+std::string NotReadableWhy(const std::string& path, const std::string& sndfileWords) {
+  try {
+    if (!engine::WaveFile::Open(path)->Index().IsWave()) {
+      return engine::Describe(engine::Reason::NotWave, {});
+    }
+  } catch (const std::exception&) {
+    // Unreadable to our reader too: libsndfile's words stand.
+  }
+  return "cannot read the audio: " + sndfileWords;
+}
+
+}  // namespace
+
 SoundFile::SoundFile(const std::string& path) : handle_(std::make_unique<Handle>()) {
   // Opened without blocking, so that a FIFO or a device named like a sound
   // file cannot hold the run; only regular files are read.
@@ -120,7 +140,7 @@ SoundFile::SoundFile(const std::string& path) : handle_(std::make_unique<Handle>
         throw AnalysisError("cannot read the audio: " + SystemError(handle_->source.readError));
       }
       if (FileLength(&handle_->source) < handle_->source.openedSize) throw CutShort();
-      throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(nullptr));
+      throw AnalysisError(NotReadableWhy(path, sf_strerror(nullptr)));
     }
   }
   // A header read from a file that shrank meanwhile may describe no audio.

@@ -239,8 +239,7 @@ TEST(AnalyzeCommand, PrintsEachFilesValuesAndChangesNothing) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("none: the file would be left untagged (no beats found)"), std::string::npos);
-  EXPECT_EQ(err.str(),
-            "quorvane-tag: " + broken + ": cannot read the audio: Format not recognised.\n");
+  EXPECT_EQ(err.str(), "quorvane-tag: " + broken + ": not a WAVE file\n");
   for (std::size_t i = 0; i < files.size(); ++i) {
     EXPECT_EQ(testing_support::TempDir::Read(files[i]), before[i]) << files[i];
   }

@@ -160,7 +160,8 @@ TEST_F(AutoValues, AudioThatCannotBeReadFailsTheFile) {
   const std::string broken = dir.Write("broken.wav", {'n', 'o', 'p', 'e'});
   const TagRun r = Tag({"--loop", "auto", broken, bass});
   EXPECT_EQ(r.status, cli::kExitFailed);
-  EXPECT_EQ(r.err.rfind("quorvane-tag: " + broken + ": cannot read the audio", 0), 0u) << r.err;
+  // In the tagger's own words for a file that is no WAVE file.
+  EXPECT_EQ(r.err.rfind("quorvane-tag: " + broken + ": not a WAVE file\n", 0), 0u) << r.err;
   EXPECT_EQ(ChunkOf(bass).beats, 4);
 }
 
