@@ -189,7 +189,7 @@ std::string JsonRecord(const std::string& path, const Record& r) {
 
 constexpr const char* kCsvHeader =
     "path,beats,beats_source,beats_confidence,beats_runner_up,root,root_mode,root_source,"
-    "root_confidence,tempo,tempo_source,tempo_confidence,unsure\n";
+    "root_confidence,tempo,tempo_source,tempo_confidence,unsure,root_midi\n";
 
 std::string CsvRecord(const std::string& path, const Record& r) {
   const analysis::FileAnalysis& f = r.found;
@@ -206,6 +206,8 @@ std::string CsvRecord(const std::string& path, const Record& r) {
   line +=
       "," + text(JsonBpm(f.tempo.value)) + "," + std::string(analysis::SourceName(f.tempo.source));
   line += "," + JsonNumber(f.tempo.confidence, 3) + "," + (unsure ? "yes" : "no");
+  // The note heard with its octave, for the sampler chunk of --values --smpl.
+  line += "," + (f.root.value ? text(JsonInt(f.rootMidi)) : std::string());
   return line + "\n";
 }
 

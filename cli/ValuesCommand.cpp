@@ -78,7 +78,6 @@ int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure, bool s
         report.File(path, outcome);
       },
       state, state);
-  const engine::SmplRequest sampler{smpl, std::nullopt};
   progress.Start(rows.size());
   for (auto& row : rows) {
     if (batch.Cancelled() || StopSignal() != 0) break;
@@ -98,6 +97,7 @@ int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure, bool s
                                                  {}});
     } else {
       engine::clsAcidSettings settings = engine::AcidSettingsFromPanel(row.panel);
+      const engine::SmplRequest sampler{smpl, row.rootMidi};
       batch.Add(row.path, settings, &sampler);
     }
     progress.Step();

@@ -158,6 +158,20 @@ std::vector<ValuesRow> ParseValues(std::string_view text) {
       if (!rootValue) problems.push_back("root: not a note (C C# D ... B): " + root);
     }
     row.unsure = MarkedUnsure(cell("unsure"));
+    const std::string midi = cell("root_midi");
+    std::optional<int64_t> midiValue;
+    if (!Empty(midi)) {
+      midiValue = DecimalNumber(midi);
+      if (!midiValue || *midiValue < 0 || *midiValue > 127) {
+        problems.push_back("root_midi: not a MIDI note from 0 to 127: " + midi);
+        midiValue.reset();
+      }
+    }
+    // A root changed by hand in the sheet has no octave of its own.
+    if (midiValue && rootValue &&
+        engine::RootIndexOf(static_cast<int>(*midiValue % 12)) == *rootValue) {
+      row.rootMidi = static_cast<int>(*midiValue);
+    }
 
     engine::PanelValues& panel = row.panel;
     if (beatsValue) {

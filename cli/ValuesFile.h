@@ -19,6 +19,7 @@
 // Neither beats nor tempo: a one-shot. An empty cell and "none" are the same.
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ namespace cli {
 struct ValuesRow {
   std::string path;  // bytes
   engine::PanelValues panel;
+  // The root with its octave (root_midi), where it is the row's own root:
+  // the sampler chunk's unity note.
+  std::optional<int> rootMidi;
   bool unsure = false;
   std::size_t line = 0;  // where the row starts in the file, from 1
 };

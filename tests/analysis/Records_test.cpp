@@ -115,12 +115,12 @@ TEST(AnalyzeRecords, JsonLinesAndCsvCarryEachValueWithItsSourceAndConfidence) {
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out.rfind("path,beats,beats_source,beats_confidence,beats_runner_up,root,"
                           "root_mode,root_source,root_confidence,tempo,tempo_source,"
-                          "tempo_confidence,unsure\n",
+                          "tempo_confidence,unsure,root_midi\n",
                           0),
             0u)
       << csv.out;
   EXPECT_NE(
-      csv.out.find("\n" + named + ",4,name,1.000,,A,minor,name,1.000,120.000,name,1.000,no\n"),
+      csv.out.find("\n" + named + ",4,name,1.000,,A,minor,name,1.000,120.000,name,1.000,no,\n"),
       std::string::npos)
       << csv.out;
   EXPECT_NE(csv.out.find("\n\"" + dir.Path() + "/odd, \"\"name\"\" \xe9.wav\",,nothing found,"),

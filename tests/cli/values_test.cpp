@@ -217,10 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --smpl writes the sampler chunk too: the row's root as its unity note (middle
 // C without one), one loop over a loop's whole sound, none for a one-shot.
+// The root's octave (root_midi, as --analyze --format csv prints it) is the
+// unity note while the row's root is that note; a root changed in the sheet
+// has no octave of its own and gets the acid root's note.
 TEST_F(Values, SmplWritesTheSamplerChunkToo) {
   Wav("loop root.wav");
   Wav("one.wav");
-  Csv("path,beats,root\nloop root.wav,4,A\none.wav,,\n");
+  Wav("sub.wav");
+  Wav("changed.wav");
+  Csv("path,beats,root,root_midi\nloop root.wav,4,A,\none.wav,,,\nsub.wav,4,G#,32\n"
+      "changed.wav,4,E,32\n");
   const auto r = Run({"--smpl", "--yes"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string loopPath = dir / "loop root.wav", onePath = dir / "one.wav";
@@ -228,6 +234,12 @@ TEST_F(Values, SmplWritesTheSamplerChunkToo) {
   ASSERT_TRUE(loop);
   EXPECT_EQ(loop->basenote, 69);
   EXPECT_EQ(loop->loop_count, 1);
+  const auto sub = testing_support::SndfileInstrument(dir / "sub.wav");
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->basenote, 32);
+  const auto changed = testing_support::SndfileInstrument(dir / "changed.wav");
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->basenote, 64);
   const auto one = testing_support::SndfileInstrument(onePath);
   ASSERT_TRUE(one);
   EXPECT_EQ(one->basenote, 60);
