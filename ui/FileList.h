@@ -86,6 +86,9 @@ class FileListModel : public QAbstractTableModel {
     kOutcome,
     kColumnCount
   };
+  // Each column as wide as what it usually shows, in twips; the last one
+  // takes what is left.
+  static constexpr int kColumnTwips[kColumnCount] = {2400, 3000, 2700, 2300, 900, 2300, 3300, 2400};
   static constexpr int kKeyRole = Qt::UserRole + 1;
   // FileEntry::review.
   static constexpr uint8_t kUnsure = 1;

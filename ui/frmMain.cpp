@@ -178,9 +178,13 @@ void frmMain::SaveLayout() {
 }
 
 QSize frmMain::FirstStartSize() const {
+  // Room for every column, To write too: it shows as soon as own values
+  // are ticked, and the window should not need scrolling then.
   int columns = 0;
   for (int column = 0; column < FileListModel::kColumnCount; ++column) {
-    if (!lvwFiles->isColumnHidden(column)) columns += lvwFiles->columnWidth(column);
+    columns += lvwFiles->isColumnHidden(column)
+                   ? twips::ToPixelsX(FileListModel::kColumnTwips[column])
+                   : lvwFiles->columnWidth(column);
   }
   // The list's frame and a vertical scroll bar beside the columns.
   const int chrome = lvwFiles->width() - lvwFiles->viewport()->width() +

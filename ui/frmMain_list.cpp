@@ -196,12 +196,9 @@ void frmMain::ListviewReset() {
                        QString());
     if (!lvwFilesItems->HasColumn()) {
       lvwFilesItems->AddColumns();
-      // Each column as wide as what it usually shows; the last one takes
-      // what is left, and the window opens wide enough for them all.
-      const int widths[FileListModel::kColumnCount] = {2400, 3000, 2700, 2300,
-                                                       900,  2300, 3300, 2400};
+      // The window opens wide enough for them all.
       for (int column = 0; column < FileListModel::kColumnCount; ++column) {
-        lvwFiles->setColumnWidth(column, twips::ToPixelsX(widths[column]));
+        lvwFiles->setColumnWidth(column, twips::ToPixelsX(FileListModel::kColumnTwips[column]));
       }
       lvwFiles->header()->setStretchLastSection(true);
       lvwFiles->header()->setMinimumSectionSize(twips::ToPixelsX(600));

@@ -321,6 +321,15 @@ class WindowTest : public QObject {
                                 .arg(c.lvwFiles->viewport()->width())));
         QVERIFY(c.lvwFiles->columnWidth(ui::FileListModel::kName) >=
                 c.lvwFiles->fontMetrics().horizontalAdvance(QStringLiteral("Bass Loop 07.wav")));
+        // Own values add the To write column: it fits too.
+        c.optAcidProp[1]->setChecked(true);
+        c.chkOwn[0]->setChecked(true);
+        QTRY_VERIFY(!c.lvwFiles->isColumnHidden(ui::FileListModel::kToWrite));
+        QVERIFY2(c.lvwFiles->header()->length() <= c.lvwFiles->viewport()->width(),
+                 qPrintable(QStringLiteral("with To write: %1 > %2")
+                                .arg(c.lvwFiles->header()->length())
+                                .arg(c.lvwFiles->viewport()->width())));
+        c.chkOwn[0]->setChecked(false);
       }
       w->resize(w->minimumWidth() + 31, w->minimumHeight() + 17);
       c.lvwFiles->setColumnWidth(ui::FileListModel::kFolder, 123);
