@@ -80,9 +80,11 @@ inline void AddHit(Audio& a, Drum drum, std::size_t start, float gain, std::mt19
   }
 }
 
-// Four patterns of sixteen steps per bar, played `bars` times at `bpm`,
-// with a few milliseconds of human timing.
-inline Audio DrumLoop(double bpm, int bars, int pattern, int rate, uint32_t seed) {
+// Sixteen steps per bar, played `bars` times at `bpm`, with a few
+// milliseconds of human timing: `playBar(hit, bar)` strikes one bar's drums,
+// `hit(drum, step, gain)` each (steps counted from the loop's start).
+template <class PlayBar>
+Audio Groove(double bpm, int bars, int rate, uint32_t seed, PlayBar playBar) {
   std::mt19937 rng(seed);
   Audio a;
   a.rate = rate;
@@ -93,7 +95,15 @@ inline Audio DrumLoop(double bpm, int bars, int pattern, int rate, uint32_t seed
     const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
     AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
   };
-  for (int bar = 0; bar < bars; ++bar) {
+  for (int bar = 0; bar < bars; ++bar) playBar(hit, bar);
+  for (float& s : a.samples) s = std::tanh(s);
+  return a;
+}
+
+// Four patterns of sixteen steps per bar, played `bars` times at `bpm`,
+// with a few milliseconds of human timing.
+inline Audio DrumLoop(double bpm, int bars, int pattern, int rate, uint32_t seed) {
+  return Groove(bpm, bars, rate, seed, [&](auto& hit, int bar) {
     const int b = bar * 16;
     switch (pattern % 4) {
       case 0:  // rock: kick on 1 and 3, snare on 2 and 4, hats on eighths
@@ -118,79 +128,41 @@ inline Audio DrumLoop(double bpm, int bars, int pattern, int rate, uint32_t seed
         for (int s = 0; s < 16; s += 2) hit(Drum::kClosedHat, b + s, 0.2f);
         break;
     }
-  }
-  for (float& s : a.samples) s = std::tanh(s);
-  return a;
+  });
 }
 
 // A trap groove: kicks on 1 and off the beat, a clap on 3 only (half-time
 // feel) and closed hats on every sixteenth, played `bars` times at `bpm`.
 inline Audio TrapLoop(double bpm, int bars, int rate, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Audio a;
-  a.rate = rate;
-  const double step = 60.0 / bpm / 4.0;
-  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 16 * step * rate)), 0.0f);
-  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
-  auto hit = [&](Drum d, int s, float gain) {
-    const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
-    AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
-  };
-  for (int bar = 0; bar < bars; ++bar) {
+  return Groove(bpm, bars, rate, seed, [&](auto& hit, int bar) {
     const int b = bar * 16;
     for (int s : bar % 2 ? std::vector<int>{0, 3, 10, 14} : std::vector<int>{0, 7, 10})
       hit(Drum::kKick, b + s, 0.9f);
     hit(Drum::kClap, b + 8, 0.6f);
     for (int s = 0; s < 16; ++s) hit(Drum::kClosedHat, b + s, s % 2 ? 0.12f : 0.2f);
-  }
-  for (float& s : a.samples) s = std::tanh(s);
-  return a;
+  });
 }
 
 // A half-time groove: kick on 1 and off the beat, snare on 3 only, closed
 // hats on the eighths.
 inline Audio HalfTimeLoop(double bpm, int bars, int rate, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Audio a;
-  a.rate = rate;
-  const double step = 60.0 / bpm / 4.0;
-  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 16 * step * rate)), 0.0f);
-  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
-  auto hit = [&](Drum d, int s, float gain) {
-    const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
-    AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
-  };
-  for (int bar = 0; bar < bars; ++bar) {
+  return Groove(bpm, bars, rate, seed, [&](auto& hit, int bar) {
     const int b = bar * 16;
     for (int s : {0, 6, 10}) hit(Drum::kKick, b + s, 0.9f);
     hit(Drum::kSnare, b + 8, 0.7f);
     for (int s = 0; s < 16; s += 2) hit(Drum::kClosedHat, b + s, 0.2f);
-  }
-  for (float& s : a.samples) s = std::tanh(s);
-  return a;
+  });
 }
 
 // A two-step drum and bass groove: kick on 1 and after the "and" of 3,
 // snares on 2 and 4, closed hats on the eighths.
 inline Audio TwoStepLoop(double bpm, int bars, int rate, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Audio a;
-  a.rate = rate;
-  const double step = 60.0 / bpm / 4.0;
-  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 16 * step * rate)), 0.0f);
-  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
-  auto hit = [&](Drum d, int s, float gain) {
-    const double t = std::max(0.0, s * step + (s == 0 ? 0.0 : jitter(rng)));
-    AddHit(a, d, static_cast<std::size_t>(t * rate), gain, rng);
-  };
-  for (int bar = 0; bar < bars; ++bar) {
+  return Groove(bpm, bars, rate, seed, [&](auto& hit, int bar) {
     const int b = bar * 16;
     for (int s : {0, 10}) hit(Drum::kKick, b + s, 0.9f);
     for (int s : {4, 12}) hit(Drum::kSnare, b + s, 0.7f);
     for (int s = 0; s < 16; s += 2) hit(Drum::kClosedHat, b + s, 0.2f);
-  }
-  for (float& s : a.samples) s = std::tanh(s);
-  return a;
+  });
 }
 
 // A held note of MIDI number `midi`: `timbre` 0 sine, 1 saw-like, 2 hollow

@@ -17,11 +17,14 @@
 #include "engine/WaveFile.h"
 #include "engine/acidize.h"
 #include "platform/ByteOrder.h"
+#include "support/Installed.h"
 #include "support/RecordingPrompter.h"
 #include "support/TempDir.h"
 #include "support/WaveFixtures.h"
 
 namespace {
+
+using testing_support::Installed;
 
 using fixtures::Bytes;
 
@@ -35,10 +38,6 @@ struct WriterCase {
   // LIST/INFO chunks after the audio.
   bool rewrap = false;
 };
-
-bool Installed(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 int Shell(const std::string& command) {
   return std::system(command.c_str());

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,15 @@ struct TestHosts {
 };
 
 // A text/uri-list naming `paths` (bytes), as a file manager sends it.
+// Takes every write permission off `path`.
+inline void MakeReadOnly(const std::string& path) {
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+
 inline QByteArray UriList(const QList<QByteArray>& paths) {
   QByteArray list;
   for (const QByteArray& p : paths) list += ui::FileUri(p) + "\r\n";

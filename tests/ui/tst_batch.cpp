@@ -20,16 +20,6 @@ using namespace window_tests;
 using testing_support::TempDir;
 using ui::frmMain;
 
-namespace {
-void MakeReadOnly(const std::string& path) {
-  std::filesystem::permissions(path,
-                               std::filesystem::perms::owner_write |
-                                   std::filesystem::perms::group_write |
-                                   std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
-}
-}  // namespace
-
 class BatchTest : public QObject, private ShownWindow {
   Q_OBJECT
 

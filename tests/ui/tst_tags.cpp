@@ -23,22 +23,16 @@
 #include "engine/SmplChunk.h"
 #include "engine/WaveFacts.h"
 #include "engine/clsAcidSettings.h"
+#include "support/Installed.h"
 #include "support/SndfileInstrument.h"
 #include "support/TempDir.h"
 
 using namespace window_tests;
+using testing_support::Installed;
 using testing_support::TempDir;
 using ui::FileListModel;
 
 namespace {
-
-void MakeReadOnly(const std::string& path) {
-  std::filesystem::permissions(path,
-                               std::filesystem::perms::owner_write |
-                                   std::filesystem::perms::group_write |
-                                   std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
-}
 
 Bytes AcidBody(int32_t mode, int beats, float tempo, int root) {
   engine::clsAcidSettings s;
@@ -55,10 +49,6 @@ Bytes SmplBody(uint32_t unity, std::vector<engine::SmplLoop> loops) {
   c.midiUnityNote = unity;
   c.loops = std::move(loops);
   return c.Encode();
-}
-
-bool Installed(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Two seconds of a 440 Hz sine at 44.1 kHz, written by libsndfile with its
