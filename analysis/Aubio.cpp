@@ -55,4 +55,19 @@ const AubioApi& Aubio() {
   return api;
 }
 
+MagnitudeSpectrum::MagnitudeSpectrum(uint_t size)
+    : aubio_(Aubio()),
+      fft_(aubio_.newFft(size)),
+      window_(aubio_.newWindow(const_cast<char_t*>("hanningz"), size)),
+      frame_(aubio_.newFvec(size)),
+      complex_(aubio_.newFvec(size)),
+      norm_(aubio_.newCvec(size)) {}
+
+const smpl_t* MagnitudeSpectrum::Of(const float* samples) {
+  for (uint_t i = 0; i < frame_->length; ++i) frame_->data[i] = samples[i] * window_->data[i];
+  aubio_.fftDoComplex(fft_.get(), frame_.get(), complex_.get());
+  aubio_.fftGetNorm(complex_.get(), norm_.get());
+  return norm_->norm;
+}
+
 }  // namespace analysis

@@ -7,6 +7,7 @@
 
 #include <aubio/aubio.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace analysis {
@@ -45,5 +46,23 @@ struct AubioDeleter {
 };
 template <class T>
 using AubioOwned = std::unique_ptr<T, AubioDeleter>;
+
+// The magnitude spectrum of one frame at a time, through a Hann window.
+class MagnitudeSpectrum {
+ public:
+  explicit MagnitudeSpectrum(uint_t size);
+  // False when the library could not make its buffers.
+  [[nodiscard]] bool Ready() const { return fft_ && window_ && frame_ && complex_ && norm_; }
+  [[nodiscard]] std::size_t Bins() const { return norm_->length; }
+  // The magnitudes of the `size` samples from `samples`, Bins() of them;
+  // valid until the next call.
+  const smpl_t* Of(const float* samples);
+
+ private:
+  const AubioApi& aubio_;
+  AubioOwned<aubio_fft_t> fft_;
+  AubioOwned<fvec_t> window_, frame_, complex_;
+  AubioOwned<cvec_t> norm_;
+};
 
 }  // namespace analysis

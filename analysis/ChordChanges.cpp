@@ -46,27 +46,20 @@ std::vector<Chroma> ChromaOf(const MonoAudio& audio) {
   std::vector<Chroma> frames;
   const std::size_t n = audio.samples.size();
   if (n < kWindow) return frames;
-  const AubioApi& aubio = Aubio();
-  AubioOwned<aubio_fft_t> fft(aubio.newFft(kWindow));
-  AubioOwned<fvec_t> window(aubio.newWindow(const_cast<char_t*>("hanningz"), kWindow));
-  AubioOwned<fvec_t> frame(aubio.newFvec(kWindow));
-  AubioOwned<fvec_t> complex(aubio.newFvec(kWindow));
-  AubioOwned<cvec_t> spectrum(aubio.newCvec(kWindow));
-  if (!fft || !window || !frame || !complex || !spectrum) return frames;
-  std::vector<int> pitchClass(spectrum->length, -1);
-  for (std::size_t k = 1; k < spectrum->length; ++k) {
+  MagnitudeSpectrum spectrum(kWindow);
+  if (!spectrum.Ready()) return frames;
+  std::vector<int> pitchClass(spectrum.Bins(), -1);
+  for (std::size_t k = 1; k < spectrum.Bins(); ++k) {
     const double hz = k * audio.rate / kWindow;
     if (hz < kLowestHz || hz > kHighestHz) continue;
     const long midi = std::lround(69.0 + 12.0 * std::log2(hz / 440.0));
     pitchClass[k] = static_cast<int>(((midi % 12) + 12) % 12);
   }
   for (std::size_t at = 0; at + kWindow <= n; at += kHop) {
-    for (uint_t i = 0; i < kWindow; ++i) frame->data[i] = audio.samples[at + i] * window->data[i];
-    aubio.fftDoComplex(fft.get(), frame.get(), complex.get());
-    aubio.fftGetNorm(complex.get(), spectrum.get());
+    const smpl_t* norm = spectrum.Of(&audio.samples[at]);
     Chroma c{};
-    for (std::size_t k = 0; k < spectrum->length; ++k)
-      if (pitchClass[k] >= 0) c[static_cast<std::size_t>(pitchClass[k])] += spectrum->norm[k];
+    for (std::size_t k = 0; k < pitchClass.size(); ++k)
+      if (pitchClass[k] >= 0) c[static_cast<std::size_t>(pitchClass[k])] += norm[k];
     frames.push_back(c);
   }
   return frames;

@@ -75,13 +75,8 @@ Novelty NoveltyOf(const MonoAudio& audio, bool wrapAround) {
   const std::size_t n = audio.samples.size();
   if (n < kWindow) return result;
 
-  const AubioApi& aubio = Aubio();
-  AubioOwned<aubio_fft_t> fft(aubio.newFft(kWindow));
-  AubioOwned<fvec_t> window(aubio.newWindow(const_cast<char_t*>("hanningz"), kWindow));
-  AubioOwned<fvec_t> frame(aubio.newFvec(kWindow));
-  AubioOwned<fvec_t> complex(aubio.newFvec(kWindow));
-  AubioOwned<cvec_t> spectrum(aubio.newCvec(kWindow));
-  if (!fft || !window || !frame || !complex || !spectrum) return result;
+  MagnitudeSpectrum spectrum(kWindow);
+  if (!spectrum.Ready()) return result;
 
   // Each frame ends a hop further on; the first ones reach back into the
   // loop's end (or into silence), far enough for every curve to compare
@@ -94,12 +89,12 @@ Novelty NoveltyOf(const MonoAudio& audio, bool wrapAround) {
   signal.insert(signal.end(), audio.samples.begin(), audio.samples.end());
 
   auto bin = [&](double hz) {
-    return std::min<std::size_t>(spectrum->length,
+    return std::min<std::size_t>(spectrum.Bins(),
                                  static_cast<std::size_t>(std::ceil(hz * kWindow / audio.rate)));
   };
   const std::size_t lowTop = bin(kLowTopHz), highTop = bin(kHighTopHz);
   const std::size_t tonalBottom = bin(kTonalBottomHz), tonalTop = bin(kTonalTopHz);
-  const std::size_t bins = spectrum->length;
+  const std::size_t bins = spectrum.Bins();
 
   const std::size_t frames = (signal.size() - kWindow) / kHop + 1;
   std::vector<float> history((kTonalLag + 1) * bins, 0.0f);  // compressed spectra, a ring
@@ -109,24 +104,21 @@ Novelty NoveltyOf(const MonoAudio& audio, bool wrapAround) {
   result.tonal.reserve(frames);
   for (std::size_t f = 0; f < frames; ++f) {
     const std::size_t at = f * kHop;
-    for (uint_t i = 0; i < kWindow; ++i) frame->data[i] = signal[at + i] * window->data[i];
-    aubio.fftDoComplex(fft.get(), frame.get(), complex.get());
-    aubio.fftGetNorm(complex.get(), spectrum.get());
+    const smpl_t* norm = spectrum.Of(&signal[at]);
     float* now = &history[(f % (kTonalLag + 1)) * bins];
     const float* lagged = &history[((f + 1) % (kTonalLag + 1)) * bins];
-    for (std::size_t k = 0; k < bins; ++k) now[k] = std::log1p(kCompression * spectrum->norm[k]);
+    for (std::size_t k = 0; k < bins; ++k) now[k] = std::log1p(kCompression * norm[k]);
     float low = 0.0f, high = 0.0f, tonal = 0.0f;
     if (f > 0) {
       // Drums on plain magnitudes: an accent stands above a ghost note.
-      for (std::size_t k = 1; k < lowTop; ++k) low += std::max(0.0f, spectrum->norm[k] - raw[k]);
-      for (std::size_t k = lowTop; k < highTop; ++k)
-        high += std::max(0.0f, spectrum->norm[k] - raw[k]);
+      for (std::size_t k = 1; k < lowTop; ++k) low += std::max(0.0f, norm[k] - raw[k]);
+      for (std::size_t k = lowTop; k < highTop; ++k) high += std::max(0.0f, norm[k] - raw[k]);
     }
     if (f >= kTonalLag) {
       for (std::size_t k = tonalBottom; k < tonalTop; ++k)
         tonal += std::max(0.0f, now[k] - lagged[k]);
     }
-    std::copy(spectrum->norm, spectrum->norm + bins, raw.begin());
+    std::copy(norm, norm + bins, raw.begin());
     if (f < kTonalLag) continue;
     result.low.push_back(low);
     result.high.push_back(high);
