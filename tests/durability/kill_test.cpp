@@ -35,6 +35,22 @@ uint64_t Seed() {
   return std::random_device{}();
 }
 
+// kFiles files, the samples in turn, written into `work` (whose paths are
+// returned) and alike into `timing`.
+template <class Sample>
+std::vector<std::string> WriteFiles(const std::vector<Sample>& samples, TempDir& work,
+                                    TempDir& timing) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < kFiles; ++i) {
+    const auto& s = samples[static_cast<std::size_t>(i) % samples.size()];
+    char name[64];
+    std::snprintf(name, sizeof name, "f%03d-%s.wav", i, s.name.c_str());
+    paths.push_back(work.Write(name, s.bytes));
+    timing.Write(name, s.bytes);
+  }
+  return paths;
+}
+
 // How long one whole run of `args` over `folder` takes.
 void TimeWholeRun(durability::TagProcess& tag, std::vector<std::string> args,
                   const std::string& folder, std::chrono::microseconds& took) {
@@ -60,14 +76,7 @@ TEST(KillTest, OneRunAfterRandomKillsFinishesEveryFile) {
   std::vector<const durability::Bytes*> tagged;
   for (const auto& s : samples) tagged.push_back(&durability::CleanlyTagged(s));
   TempDir work, timing, scratch;
-  std::vector<std::string> paths;
-  for (int i = 0; i < kFiles; ++i) {
-    const auto& s = samples[static_cast<std::size_t>(i) % samples.size()];
-    char name[64];
-    std::snprintf(name, sizeof name, "f%03d-%s.wav", i, s.name.c_str());
-    paths.push_back(work.Write(name, s.bytes));
-    timing.Write(name, s.bytes);
-  }
+  const std::vector<std::string> paths = WriteFiles(samples, work, timing);
   durability::TagProcess tag(scratch.Path());
   auto args = durability::TagArgs();
 
@@ -108,14 +117,7 @@ TEST(KillTest, AStripKilledAtRandomLeavesEveryFileAsItWasOrStrippedAndOneRunFini
   std::mt19937_64 random(seed);
   const auto samples = durability::StripSamples(true);
   TempDir work, timing, scratch;
-  std::vector<std::string> paths;
-  for (int i = 0; i < kFiles; ++i) {
-    const auto& s = samples[static_cast<std::size_t>(i) % samples.size()];
-    char name[64];
-    std::snprintf(name, sizeof name, "f%03d-%s.wav", i, s.name.c_str());
-    paths.push_back(work.Write(name, s.bytes));
-    timing.Write(name, s.bytes);
-  }
+  const std::vector<std::string> paths = WriteFiles(samples, work, timing);
   const auto sampleOf = [&](int i) -> const durability::StripSample& {
     return samples[static_cast<std::size_t>(i) % samples.size()];
   };
