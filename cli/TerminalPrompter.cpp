@@ -3,39 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
-#include "engine/AcidMode.h"
-#include "engine/Notes.h"
+#include "engine/HeldTagWords.h"
 #include "platform/Printable.h"
 
 namespace cli {
-
-namespace {
-
-// "loop, 8 beats, root C, 120.000 BPM": what an acid chunk holds, as --show
-// gives its numbers.
-std::string HeldWords(const std::optional<engine::clsAcidSettings>& held) {
-  if (!held) return "no acid tag, only sampler data";
-  const int32_t mode = held->Mode();
-  const engine::AcidKind kind = engine::KindOf(mode);
-  std::string words = kind == engine::AcidKind::kOneShot ? "one-shot"
-                      : kind == engine::AcidKind::kLoop
-                          ? "loop, " + std::to_string(held->LoopBeats()) +
-                                (held->LoopBeats() == 1 ? " beat" : " beats")
-                          : "disk-based";
-  words += (mode & engine::kModeBitRootNote)
-               ? ", root " + std::string(engine::NoteName(held->MidiBase()))
-               : std::string(", no root note");
-  if (kind != engine::AcidKind::kOneShot) {
-    char tempo[48];
-    std::snprintf(tempo, sizeof tempo, ", %.3f BPM", static_cast<double>(held->Tempo()));
-    words += tempo;
-  }
-  return words;
-}
-
-}  // namespace
 
 int32_t TerminalPrompter::Confirm(const std::string& title, const std::string& message) {
   return Ask(title, message, {});
@@ -43,7 +15,7 @@ int32_t TerminalPrompter::Confirm(const std::string& title, const std::string& m
 
 int32_t TerminalPrompter::ConfirmRetag(const std::string& title, const std::string& message,
                                        const std::optional<engine::clsAcidSettings>& held) {
-  return Ask(title, message, "It holds: " + HeldWords(held) + ".");
+  return Ask(title, message, "It holds: " + engine::HeldTagWords(held) + ".");
 }
 
 int32_t TerminalPrompter::Ask(const std::string& title, const std::string& message,

@@ -2,10 +2,8 @@
 #include "ui/HeldTagText.h"
 
 #include <QLocale>
-#include <QStringList>
 
-#include "engine/AcidMode.h"
-#include "engine/Notes.h"
+#include "engine/HeldTagWords.h"
 
 namespace ui {
 
@@ -14,36 +12,11 @@ QString BeatsText(int32_t beats) {
 }
 
 QString HeldTagText(const std::optional<engine::clsAcidSettings>& held) {
-  if (!held) return QStringLiteral("no acid tag, only sampler data");
-  const int32_t mode = held->Mode();
-  const engine::AcidKind kind = engine::KindOf(mode);
   const QLocale locale;
-  QStringList parts;
-  switch (kind) {
-    case engine::AcidKind::kOneShot:
-      parts << QStringLiteral("one-shot");
-      break;
-    case engine::AcidKind::kLoop:
-      parts << QStringLiteral("loop")
-            << (held->LoopBeats() == 1
-                    ? QStringLiteral("1 beat")
-                    : QStringLiteral("%1 beats").arg(locale.toString(held->LoopBeats())));
-      break;
-    case engine::AcidKind::kDiskBased:
-      parts << QStringLiteral("disk-based");
-      break;
-  }
-  if (mode & engine::kModeBitRootNote) {
-    const std::string_view note = engine::NoteName(held->MidiBase());
-    parts << QStringLiteral("root ") +
-                 QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size()));
-  } else {
-    parts << QStringLiteral("no root note");
-  }
-  if (kind != engine::AcidKind::kOneShot) {
-    parts << locale.toString(static_cast<double>(held->Tempo()), 'f', 3) + QStringLiteral(" BPM");
-  }
-  return parts.join(QStringLiteral(", "));
+  const engine::NumberWords inLocale{
+      [&](int32_t n) { return locale.toString(n).toStdString(); },
+      [&](double bpm) { return locale.toString(bpm, 'f', 3).toStdString(); }};
+  return QString::fromStdString(engine::HeldTagWords(held, inLocale));
 }
 
 }  // namespace ui
