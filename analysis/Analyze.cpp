@@ -60,37 +60,43 @@ bool SameLevel(double a, double b, double tolerance) {
   return false;
 }
 
-// Whether the sound dies away before its end (speech, a one-shot) rather
-// than running on into its start as a loop's does: its last stretch `share`
-// of its loudest (in energy) or less.
-bool EndsInSilence(const MonoAudio& audio, double share = kSilentEndShare) {
+// The sound's energy in windows of kSilenceWindowSeconds from its start,
+// and in the one window that ends it; none for a sound under four windows.
+struct WindowEnergies {
+  std::vector<double> windows;
+  double last = 0.0;
+};
+
+WindowEnergies EnergiesOf(const MonoAudio& audio) {
+  WindowEnergies out;
   const auto window = static_cast<std::size_t>(kSilenceWindowSeconds * audio.rate);
   const std::size_t n = audio.samples.size();
-  if (window == 0 || n < 4 * window) return false;
+  if (window == 0 || n < 4 * window) return out;
   auto energy = [&](std::size_t from) {
     double sum = 0.0;
     for (std::size_t i = from; i < from + window; ++i)
       sum += double(audio.samples[i]) * audio.samples[i];
     return sum;
   };
-  double loudest = 0.0;
-  for (std::size_t at = 0; at + window <= n; at += window) loudest = std::max(loudest, energy(at));
-  return energy(n - window) <= loudest * share;
+  for (std::size_t at = 0; at + window <= n; at += window) out.windows.push_back(energy(at));
+  out.last = energy(n - window);
+  return out;
+}
+
+// Whether the sound dies away before its end (speech, a one-shot) rather
+// than running on into its start as a loop's does: its last stretch `share`
+// of its loudest (in energy) or less.
+bool EndsInSilence(const WindowEnergies& energies, double share = kSilentEndShare) {
+  if (energies.windows.empty()) return false;
+  const double loudest = *std::max_element(energies.windows.begin(), energies.windows.end());
+  return energies.last <= loudest * share;
 }
 
 // Whether the sound is one event dying away: once it sounds, it never
 // comes back after a dip (a one-shot, however it trembles as it rings).
-bool DecaysOnce(const MonoAudio& audio) {
-  const auto window = static_cast<std::size_t>(kSilenceWindowSeconds * audio.rate);
-  const std::size_t n = audio.samples.size();
-  if (window == 0 || n < 4 * window) return false;
-  std::vector<double> energy;
-  for (std::size_t at = 0; at + window <= n; at += window) {
-    double sum = 0.0;
-    for (std::size_t i = at; i < at + window; ++i)
-      sum += double(audio.samples[i]) * audio.samples[i];
-    energy.push_back(sum);
-  }
+bool DecaysOnce(const WindowEnergies& energies) {
+  const std::vector<double>& energy = energies.windows;
+  if (energy.empty()) return false;
   const double floor = *std::max_element(energy.begin(), energy.end()) * kSilentEndShare;
   bool sounding = false, fell = false;
   double least = 0.0;
@@ -171,7 +177,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   bool fromHarmony = false;  // the loop's beats heard from its chord changes, not onsets
   std::optional<Novelty> novelty;
   if (seconds >= kMinPulseSeconds) novelty = NoveltyOf(audio, whole);
-  const bool silentEnd = whole && EndsInSilence(audio);
+  // Every use of these is for a sound read whole.
+  const WindowEnergies energies = whole ? EnergiesOf(audio) : WindowEnergies{};
+  const bool silentEnd = whole && EndsInSilence(energies);
 
   if (namedCount > 0) {
     // The name gives the grid; the sound says whether it counts in half
@@ -241,7 +249,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool needTempo = request.tempo && !result.tempo.value;
   if (novelty && (needBeats || needTempo || needRoot || checkName)) {
     // One sound dying away is no loop, whatever trembles in its ring.
-    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(audio))) {
+    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(energies))) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
       // No onsets to count (a pad, legato chords): where the harmony changes.
       if (!loop.value && whole && !silentEnd) {
@@ -306,7 +314,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
               whole && harmony.samples.size() == audio.samples.size());
     // A loop or a track rather than a one-shot: a beat heard, or no dying
     // away (a one-shot cut short still fades).
-    const bool runsOn = heardPulse || (whole && !EndsInSilence(audio, kFadedEndShare));
+    const bool runsOn = heardPulse || (whole && !EndsInSilence(energies, kFadedEndShare));
     const SoundRoot heard = RootFromSound(key, PitchOf(start), runsOn);
     if (needRoot) {
       result.root = heard.root;
