@@ -482,12 +482,7 @@ void FileTag::WriteChunk() {
   }
   // A strip that cuts: the form stops counting the chunks first.
   if (stripAt_) {
-    uint8_t size[4];
-    platform::StoreLe32(size, newSize_);
-    sizeStarted_ = true;
-    if (const int err = file_->WriteAt(sizeAt_, size, sizeof size)) {
-      return Fail("cannot write the form's size", err);
-    }
+    if (const int err = WriteFormSize()) return Fail("cannot write the form's size", err);
   }
 }
 
@@ -511,13 +506,8 @@ void FileTag::WriteSize() {
     }
     return;
   }
-  uint8_t size[4];
-  platform::StoreLe32(size, newSize_);
-  sizeStarted_ = true;
   unsynced_ = true;
-  if (const int err = file_->WriteAt(sizeAt_, size, sizeof size)) {
-    return Fail("cannot write the form's size", err);
-  }
+  if (const int err = WriteFormSize()) return Fail("cannot write the form's size", err);
   if (cutTo_) {
     if (const int err = file_->ResizeTo(cutTo_)) {
       return Fail("cannot cut back what an unfinished tag had left", err);
@@ -563,6 +553,13 @@ Outcome FileTag::Close() {
   if (err != 0) return Refuse(Result::Failed, Reason::CloseFailed, WithErrno(err));
   if (tempoUnknown_) return Outcome::Because(kind_, Reason::TempoUnknown);
   return Outcome{kind_, {}, {}};
+}
+
+int FileTag::WriteFormSize() {
+  uint8_t size[4];
+  platform::StoreLe32(size, newSize_);
+  sizeStarted_ = true;
+  return file_->WriteAt(sizeAt_, size, sizeof size);
 }
 
 void FileTag::Fail(const std::string& what, int err) {

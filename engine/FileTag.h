@@ -119,6 +119,8 @@ class FileTag {
   // An outcome for a failure before anything was written.
   [[nodiscard]] Outcome Refuse(Result result, Reason code, ReasonDetails details = {}) const;
   void Fail(const std::string& what, int err);
+  // Writes the form's new size; the system's error, or 0.
+  int WriteFormSize();
   // Puts the file back as it was before WriteChunk; returns what was left
   // when it cannot ("" when the file is as it was).
   std::string Undo();
