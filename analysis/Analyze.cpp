@@ -140,7 +140,8 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
 
   // A named tempo counts when it (or its double or half) fits the length.
   const std::optional<double> namedFit =
-      result.namedTempo ? FittingTempo(seconds, *result.namedTempo) : std::nullopt;
+      result.namedTempo ? FittingTempo(seconds, *result.namedTempo, TempoMarkedInName(stem))
+                        : std::nullopt;
   // Plain values rather than optionals: the compiler cannot follow them.
   int namedCount = 0;
   double namedBpm = 0.0;

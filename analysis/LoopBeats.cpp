@@ -372,12 +372,14 @@ std::optional<int> BeatsForTempo(double seconds, double bpm) {
   return nearestBars ? nearestBars : nearest;
 }
 
-std::optional<double> FittingTempo(double seconds, double bpm) {
+std::optional<double> FittingTempo(double seconds, double bpm, bool marked) {
   // Only at a count a loop has (or a one-beat chop): "drum loop 62" is no
   // tempo of a loop of 7 beats.
   for (double level : {1.0, 2.0, 0.5}) {
     const std::optional<int> beats = BeatsForTempo(seconds, bpm * level);
-    if (beats && (*beats == 1 || CountPrior(*beats) > 0.0)) return bpm * level;
+    if (!beats) continue;
+    if (marked ? (*beats == 1 || CountPrior(*beats) > 0.0) : CountPrior(*beats) >= 1.0)
+      return bpm * level;
   }
   return std::nullopt;
 }

@@ -21,8 +21,11 @@ inline constexpr double kBeatFitTolerance = 0.01;
 // The tempo a name gives a loop of `seconds`: `bpm` when it fits a whole
 // number of beats that a loop may have (see BeatsFromNovelty, and one beat
 // for a chop), else its double or half when that fits (a name may count in
-// half or double time); nothing when none fits.
-[[nodiscard]] std::optional<double> FittingTempo(double seconds, double bpm);
+// half or double time); nothing when none fits. A bare number in a name
+// (`marked` false) may be a loop's index as well: it counts only at whole
+// bars in a power of two, the counts most loops have, where an index seldom
+// lands by chance.
+[[nodiscard]] std::optional<double> FittingTempo(double seconds, double bpm, bool marked = true);
 
 // Whether most loops at `bpm` would be named so (about 60 to 182 BPM), rather
 // than at half or double of it.

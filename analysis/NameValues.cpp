@@ -263,6 +263,10 @@ std::optional<double> TempoFromName(const std::string& stem) {
   return BareTempo(Tokens(stem));
 }
 
+bool TempoMarkedInName(const std::string& stem) {
+  return Unique(BpmTokens(Lower(stem))).has_value();
+}
+
 std::optional<NamedKey> KeyFromName(const std::string& stem) {
   const std::vector<Token> tokens = Tokens(stem);
   std::vector<KeyToken> found;

@@ -24,6 +24,10 @@ struct NamedKey {
 // else claims ("Vol 120", "Take 100", "Kick 808" are not tempos).
 [[nodiscard]] std::optional<double> TempoFromName(const std::string& stem);
 
+// Whether the name marks its tempo as one ("128bpm", "BPM128"), rather than
+// giving a bare number that may as well count loops ("Drum Loop 67").
+[[nodiscard]] bool TempoMarkedInName(const std::string& stem);
+
 // "C", "C#", "Db", "F#m", "Cmin", "Amaj", "A minor", "Ab-major", "Key of E",
 // "Piano_C3"; nothing for "B-side", "FX", "Take B", "A Day", or a name that
 // names two different notes.

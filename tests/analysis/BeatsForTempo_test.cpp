@@ -39,14 +39,15 @@ struct LevelCase {
   double seconds;
   double namedBpm;
   std::optional<double> fits;
+  bool marked = true;  // "62bpm" rather than a bare "62"
 };
 
 class FittingTempoTable : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(FittingTempoTable, ANameCountingInHalfOrDoubleTimeIsReadAtTheLevelThatFits) {
   const LevelCase& c = GetParam();
-  EXPECT_EQ(analysis::FittingTempo(c.seconds, c.namedBpm), c.fits)
-      << c.seconds << " s named " << c.namedBpm << " BPM";
+  EXPECT_EQ(analysis::FittingTempo(c.seconds, c.namedBpm, c.marked), c.fits)
+      << c.seconds << " s named " << c.namedBpm << (c.marked ? " BPM" : " bare");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // A number that fits only a count no loop has is no tempo:
                     // "drum loop 62" of 16 beats at 142 gives 7, or 14 at 124.
                     LevelCase{16 * 60.0 / 142.0, 62.0, std::nullopt},
-                    LevelCase{8 * 60.0 / 104.0, 65.0, std::nullopt}));  // 5 or 10 beats
+                    LevelCase{8 * 60.0 / 104.0, 65.0, std::nullopt},  // 5 or 10 beats
+                    // "drum loop 67" of 16 beats at 89.3 gives 12 beats, a count
+                    // loops have: as a bare number it is an index, named "67bpm" a tempo.
+                    LevelCase{16 * 60.0 / 89.33, 67.0, std::nullopt, false},
+                    LevelCase{16 * 60.0 / 89.33, 67.0, 67.0, true},
+                    LevelCase{8.0, 120.0, 120.0, false},  // a bare tempo at whole bars
+                    LevelCase{1.5, 80.0, 160.0, false},   // or its double there (2 beats at 80)
+                    LevelCase{0.5, 120.0, std::nullopt, false}));  // no bare one-beat chop
 
 }  // namespace

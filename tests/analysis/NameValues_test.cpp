@@ -33,6 +33,10 @@ TEST_P(NameTable, ReadsTempoAndKey) {
   const NameCase& c = GetParam();
   const std::string stem = FileStem(std::string("/lib/pack/") + c.name);
   EXPECT_EQ(TempoFromName(stem), c.tempo) << c.name;
+  // A tempo is marked as one only with "bpm" beside it.
+  const bool marked = std::string(c.name).find("bpm") != std::string::npos ||
+                      std::string(c.name).find("BPM") != std::string::npos;
+  EXPECT_EQ(analysis::TempoMarkedInName(stem), marked && c.tempo.has_value()) << c.name;
   EXPECT_EQ(Shown(KeyFromName(stem)), c.key ? c.key : "none") << c.name;
 }
 
