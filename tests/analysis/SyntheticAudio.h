@@ -154,6 +154,29 @@ inline Audio HalfTimeLoop(double bpm, int bars, int rate, uint32_t seed) {
   });
 }
 
+// A dry boom-bap bar: kick on 1, the "a" of 2 and the "and" of 3, snares
+// on 2 and 4, hats on the eighths swung by `swing` of a beat (between
+// straight, 0, and triplets, 1/6), and a rest after the last snare so that
+// the loop ends in silence; played `bars` times at `bpm`.
+inline Audio SwungDryLoop(double bpm, int bars, double swing, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Audio a;
+  a.rate = rate;
+  const double beat = 60.0 / bpm;
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 4 * beat * rate)), 0.0f);
+  auto hit = [&](Drum d, double beats, float gain) {
+    AddHit(a, d, static_cast<std::size_t>(beats * beat * rate), gain, rng);
+  };
+  for (int bar = 0; bar < bars; ++bar) {
+    const double b = bar * 4.0;
+    for (double k : {0.0, 1.75, 2.5}) hit(Drum::kKick, b + k, 0.9f);
+    for (double k : {1.0, 3.0}) hit(Drum::kSnare, b + k, 0.7f);
+    for (int e = 0; e < 6; ++e) hit(Drum::kClosedHat, b + e * 0.5 + (e % 2 ? swing : 0.0), 0.2f);
+  }
+  for (float& s : a.samples) s = std::tanh(s);
+  return a;
+}
+
 // A two-step drum and bass groove: kick on 1 and after the "and" of 3,
 // snares on 2 and 4, closed hats on the eighths.
 inline Audio TwoStepLoop(double bpm, int bars, int rate, uint32_t seed) {
