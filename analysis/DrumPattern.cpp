@@ -2,6 +2,7 @@
 #include "analysis/DrumPattern.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -19,6 +20,15 @@ constexpr double kLoopRepetition = 0.3;
 // backbeat at least this clear.
 constexpr double kMostKicksOdd = 0.5;
 constexpr double kHalfTimeBackbeat = 0.3;
+// The unaccented beats at most this share of the accented ones, in each
+// band; beats of twice the length at least this alike; a kick-and-snare
+// pattern at least this clear is something else.
+constexpr double kAccented = 0.58;
+constexpr double kAlike = 0.8;
+constexpr double kNoBackbeat = 0.3;
+// The accented and the unaccented beats' low band's share of the two bands
+// (each over its mean) within this of each other: the same drums, louder.
+constexpr double kSameDrums = 0.12;
 
 float At(const BandCurve& band, long i) {
   const auto size = static_cast<long>(band.curve.size());
@@ -74,6 +84,55 @@ double BeatRepetition(const BandCurve& all, double period) {
     if (power > 0.0) best = std::max(best, cross / power);
   }
   return best;
+}
+
+double EveryOtherBeat(const BandCurve& all, double period, double phase) {
+  const auto size = static_cast<double>(all.curve.size());
+  std::array<double, 2> sum{};
+  std::array<int, 2> count{};
+  int k = 0;
+  for (double at = phase; at < size - 0.5; at += period, ++k) {
+    const long i = std::lround(at);
+    if (!all.wrap && (i < 0 || i >= static_cast<long>(size))) continue;
+    sum[static_cast<std::size_t>(k % 2)] += At(all, i);
+    ++count[static_cast<std::size_t>(k % 2)];
+  }
+  if (count[0] == 0 || count[1] == 0) return 1.0;
+  const double even = sum[0] / count[0], odd = sum[1] / count[1];
+  const double strong = std::max(even, odd);
+  return strong > 0.0 ? std::min(even, odd) / strong : 1.0;
+}
+
+namespace {
+
+// The low band's share of the two (each over its mean) on every other beat
+// of `period` frames at `phase`, from the first (0) or the second (1).
+double LowShare(const Bands& bands, double period, double phase, int parity) {
+  const double lowMean = Mean(bands.low.curve), highMean = Mean(bands.high.curve);
+  if (!(lowMean > 0.0) || !(highMean > 0.0)) return 0.0;
+  const auto size = static_cast<double>(bands.all.curve.size());
+  double low = 0.0, high = 0.0;
+  int k = 0;
+  for (double at = phase; at < size - 0.5; at += period, ++k) {
+    if (k % 2 != parity) continue;
+    const long i = std::lround(at);
+    low += At(bands.low, i) / lowMean;
+    high += At(bands.high, i) / highMean;
+  }
+  return low + high > 0.0 ? low / (low + high) : 0.0;
+}
+
+}  // namespace
+
+bool AccentedEveryOther(const Bands& bands, double period, double phase, double backbeat,
+                        double halfPeriod, double halfPhase, double halfBackbeat) {
+  if (std::abs(backbeat) >= kNoBackbeat || std::abs(halfBackbeat) >= kNoBackbeat) return false;
+  if (std::abs(LowShare(bands, period, phase, 0) - LowShare(bands, period, phase, 1)) > kSameDrums)
+    return false;
+  for (const BandCurve* band : {&bands.all, &bands.low, &bands.high}) {
+    if (EveryOtherBeat(*band, period, phase) > kAccented) return false;
+  }
+  return EveryOtherBeat(bands.all, halfPeriod, halfPhase) >= kAlike;
 }
 
 bool RecursAsALoop(const BandCurve& all, double period) {

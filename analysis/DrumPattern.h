@@ -43,4 +43,23 @@ struct BandCurve {
 [[nodiscard]] bool HalfTimeHeardAtHalf(const BandCurve& low, const BandCurve& high, double period,
                                        double phase, double reach, double backbeat);
 
+// Of the hits on the beats of `period` frames at `phase`, how strong those
+// on every other beat are against the rest (0..1, 1 for alike): a loop of
+// hand drums or hats accented on every other beat of a count is counted in
+// beats of twice the length, the accent marking the beat.
+[[nodiscard]] double EveryOtherBeat(const BandCurve& all, double period, double phase);
+
+// Whether beats of `period` frames at `phase` are the eighths of a beat
+// twice as long: every other one accented alike in the low and the high
+// band (`low`, `high`, and `all` the two together), no kick-and-snare
+// pattern (`backbeat` near 0), and the beats of twice the length, with
+// `halfPeriod`, `halfPhase` and `halfBackbeat`, alike and with no backbeat
+// either. Hand drums and hats so accented mark the beat with the accent.
+struct Bands {
+  BandCurve all, low, high;
+};
+[[nodiscard]] bool AccentedEveryOther(const Bands& bands, double period, double phase,
+                                      double backbeat, double halfPeriod, double halfPhase,
+                                      double halfBackbeat);
+
 }  // namespace analysis

@@ -80,6 +80,8 @@ constexpr double kTwoStepThirdKick = 0.3;
 constexpr double kTwoStep = 4.0;
 // A half-time groove heard at half its tempo is that much less likely.
 constexpr double kHalfTimeAtHalf = 4.0;
+// Beats accented every other one alike are likelier eighths, by this much.
+constexpr double kAccentedEighths = 3.0;
 
 }  // namespace
 
@@ -412,6 +414,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     double phase;
     double coverage = 0.0;
     bool stretched = false;
+    double backbeat = 0.0;
   };
   std::vector<Scored> scored;
   const std::vector<float> low(novelty.low.begin(),
@@ -448,7 +451,8 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     // Only among the tempos loops mostly have: outside them the prior decides.
     if (bpm >= kSoftLowBpm && bpm <= kSoftHighBpm && TwoToTheBeat(curves, period, fit.phase))
       score *= kTwoToTheBeat;
-    scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
+    scored.push_back(
+        {beats, score, fit.alignment, period, fit.phase, 0.0, stretched, fit.backbeat});
   }
   if (scored.empty()) return guess;
   // A two-step heard at a count makes its half, a snare on every beat and a
@@ -457,6 +461,15 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     if (s.beats % 4 != 0 || !TwoStepBackbeat(curves, s.period, s.phase)) continue;
     for (Scored& half : scored) {
       if (half.beats * 2 == s.beats) half.score /= kTwoStep;
+    }
+  }
+  // Beats accented every other one alike are the eighths of the half.
+  const Bands bands{{curves.all, whole}, {curves.low, whole}, {curves.high, whole}};
+  for (Scored& s : scored) {
+    for (const Scored& half : scored) {
+      if (half.beats * 2 == s.beats && AccentedEveryOther(bands, s.period, s.phase, s.backbeat,
+                                                          half.period, half.phase, half.backbeat))
+        s.score /= kAccentedEighths;
     }
   }
   auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };

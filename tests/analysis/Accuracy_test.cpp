@@ -203,6 +203,33 @@ TEST(AnalysisAccuracy, ADryLoopEndingInARestGetsItsBeats) {
   EXPECT_EQ(beats.right, beats.total);
 }
 
+TEST(AnalysisAccuracy, EighthsAccentedOnTheBeatAreCountedInBeats) {
+  // The same drum on every eighth, louder on the beats: the accent marks
+  // the beat, unnamed or named at twice the tempo.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (synthetic::Drum drum : {synthetic::Drum::kConga, synthetic::Drum::kSnare}) {
+    for (int bpm : {76, 86, 96}) {
+      for (int bars : {2, 4}) {
+        const auto loop = synthetic::AccentedEighths(drum, bpm, bars, 22050, 4800u + i);
+        const std::string doubled = "Bongos " + std::to_string(bpm * 2) + " BPM";
+        for (const std::string& name : {Numbered("accented", i), Numbered(doubled.c_str(), i)}) {
+          const std::string path = dir / name;
+          synthetic::WriteWave(path, loop, 2);
+          const auto found = AnalyzeFile(path, {.beats = true});
+          beats.Count(
+              found.beats.value == 4 * bars && !found.beats.Unsure(),
+              name + ": got " + Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+        }
+        ++i;
+      }
+    }
+  }
+  beats.Print("accented eighths, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
 TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
   // Snares on 2 and 4 with the kick on 1 alone at 166-176 BPM would be a
   // snare on every beat at half the tempo: the fast count is sure, with or

@@ -40,7 +40,7 @@ inline void WriteWave(const std::string& path, const Audio& audio, int channels 
   sf_close(f);
 }
 
-enum class Drum { kKick, kSnare, kClap, kClosedHat, kOpenHat };
+enum class Drum { kKick, kSnare, kClap, kClosedHat, kOpenHat, kConga };
 
 // One drum hit added at `start` (in samples), scaled by `gain`.
 inline void AddHit(Audio& a, Drum drum, std::size_t start, float gain, std::mt19937& rng) {
@@ -64,6 +64,10 @@ inline void AddHit(Audio& a, Drum drum, std::size_t start, float gain, std::mt19
       case Drum::kSnare:
         phase += 2.0 * kPi * 190.0 / rate;
         v = 0.6 * noise(rng) * std::exp(-t * 22.0) + 0.5 * std::sin(phase) * std::exp(-t * 30.0);
+        break;
+      case Drum::kConga:  // a skin tuned near 200 Hz, slapped
+        phase += 2.0 * kPi * (190.0 + 40.0 * std::exp(-t * 60.0)) / rate;
+        v = std::sin(phase) * std::exp(-t * 18.0) + 0.3 * noise(rng) * std::exp(-t * 120.0);
         break;
       case Drum::kClap:
         v = noise(rng) * std::exp(-std::fmod(t, 0.011) * 200.0) * std::exp(-t * 25.0);
@@ -175,6 +179,14 @@ inline Audio SwungDryLoop(double bpm, int bars, double swing, int rate, uint32_t
   }
   for (float& s : a.samples) s = std::tanh(s);
   return a;
+}
+
+// Hand drums or hats on every eighth, accented on the beats: `drum` at
+// `gain` on the beats and at half of it between them.
+inline Audio AccentedEighths(Drum drum, double bpm, int bars, int rate, uint32_t seed) {
+  return Groove(bpm, bars, rate, seed, [&](auto& hit, int bar) {
+    for (int s = 0; s < 16; s += 2) hit(drum, bar * 16 + s, s % 4 ? 0.3f : 0.6f);
+  });
 }
 
 // A two-step drum and bass groove: kick on 1 and after the "and" of 3,
