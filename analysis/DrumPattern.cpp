@@ -16,6 +16,7 @@ constexpr double kKickShare = 0.3;
 // Onsets that recur beat after beat or bar after bar correlate at least
 // this much (speech stays below 0.2, grooves mostly above 0.5).
 constexpr double kLoopRepetition = 0.3;
+constexpr double kSomeRepetition = 0.1;
 // Most kicks: this share of their strength on the odd sixteenths; a
 // backbeat at least this clear.
 constexpr double kMostKicksOdd = 0.5;
@@ -135,8 +136,9 @@ bool AccentedEveryOther(const Bands& bands, double period, double phase, double 
   return EveryOtherBeat(bands.all, halfPeriod, halfPhase) >= kAlike;
 }
 
-bool RecursAsALoop(const BandCurve& all, double period) {
-  return BeatRepetition(all, period) >= kLoopRepetition;
+bool RecursAsALoop(const BandCurve& all, const BandCurve& high, double period, bool onTheGrid) {
+  return std::max(BeatRepetition(all, period), BeatRepetition(high, period)) >=
+         (onTheGrid ? kSomeRepetition : kLoopRepetition);
 }
 
 bool HalfTimeHeardAtHalf(const BandCurve& low, const BandCurve& high, double period, double phase,

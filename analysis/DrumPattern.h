@@ -29,9 +29,13 @@ struct BandCurve {
 [[nodiscard]] double BeatRepetition(const BandCurve& all, double period);
 
 // Whether a sound whose onsets fit a beat of `period` frames recurs beat
-// after beat (or bar after bar) as a loop does, though it ends in silence
+// after beat (or bar after bar) as a loop does, all of it or its high band
+// (hats through a bar of syncopated kicks), though it ends in silence
 // (a dry drum loop with a rest at its end): speech and one-shots do not.
-[[nodiscard]] bool RecursAsALoop(const BandCurve& all, double period);
+// Onsets all `onTheGrid` need recur only a little (a bar of a syncopated
+// groove); a cymbal's shimmer may land on a grid, but never recurs.
+[[nodiscard]] bool RecursAsALoop(const BandCurve& all, const BandCurve& high, double period,
+                                 bool onTheGrid);
 
 // Whether a kick-and-snare groove heard with beats of `period` frames is a
 // half-time groove heard at half its tempo: a backbeat (`backbeat`, -2..2,

@@ -491,8 +491,8 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   const Scored& best = scored.front();
   const double coverage = best.coverage;
   if (best.alignment < kMinAlignment || coverage < kMinCoverage) return guess;
-  if (endsInSilence && coverage < kMinSilentEndCoverage &&
-      !RecursAsALoop({curves.all, curves.wrap}, best.period))
+  if (endsInSilence && !RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
+                                      best.period, coverage >= kMinSilentEndCoverage))
     return guess;
   guess.value = best.beats;
   guess.stretched = best.stretched;

@@ -332,6 +332,22 @@ inline Audio MetalHit(double seconds, int rate, uint32_t seed) {
   return a;
 }
 
+// A cymbal whose ring swells again twice, on sixteenths of 120 BPM but on
+// no steady beat (its modes beating), and is damped to silence at its end.
+inline Audio ShimmeringCymbal(double seconds, int rate, uint32_t seed) {
+  Audio a = MetalHit(seconds, rate, seed);
+  for (std::size_t i = 0; i < a.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    double swell = 1.0;
+    for (double at : {0.375, 1.125}) {
+      if (t >= at) swell += 8.0 * std::exp(-(t - at) * 12.0);
+    }
+    const double damped = std::clamp((seconds - 0.2 - t) / 0.3, 0.0, 1.0);
+    a.samples[i] = static_cast<float>(a.samples[i] * swell * damped);
+  }
+  return a;
+}
+
 inline Audio WhiteNoise(double seconds, int rate, uint32_t seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> u(-0.5f, 0.5f);
