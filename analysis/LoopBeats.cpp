@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/LoopBeats.h"
 
+#include "analysis/DrumPattern.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -76,6 +78,10 @@ constexpr double kTwoStepBackOverOne = 0.85;
 constexpr double kTwoStepKick = 2.0;
 constexpr double kTwoStepThirdKick = 0.3;
 constexpr double kTwoStep = 4.0;
+// A half-time groove heard at half its tempo is that much less likely.
+constexpr double kHalfTimeAtHalf = 4.0;
+// Beats accented every other one alike are likelier eighths, by this much.
+constexpr double kAccentedEighths = 3.0;
 
 }  // namespace
 
@@ -410,8 +416,14 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     double phase;
     double coverage = 0.0;
     bool stretched = false;
+    double backbeat = 0.0;
   };
   std::vector<Scored> scored;
+  const std::vector<float> low(novelty.low.begin(),
+                               novelty.low.begin() + static_cast<std::ptrdiff_t>(frames));
+  const std::vector<float> high(novelty.high.begin(),
+                                novelty.high.begin() + static_cast<std::ptrdiff_t>(frames));
+  const double reach = kCoverageReachSeconds * novelty.frameRate;
   const int first = std::max(2, static_cast<int>(std::ceil(loopSeconds * kMinBpm / 60.0)));
   const int last = static_cast<int>(std::floor(loopSeconds * kMaxBpm / 60.0));
   for (int beats = first; beats <= last; ++beats) {
@@ -434,11 +446,15 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     const double bpm = beats * 60.0 / loopSeconds;
     double score = fit.alignment * std::pow(beats, 1.0 - kDensity) * TempoPrior(bpm) * countPrior;
     if (beats % 2 == 0 && beats >= 4) score *= std::exp(kBackbeatWeight * fit.backbeat);
+    if (beats % 2 == 0 &&
+        HalfTimeHeardAtHalf({low, whole}, {high, whole}, period, fit.phase, reach, fit.backbeat))
+      score /= kHalfTimeAtHalf;
     if (EightToTheBeat(curves, period, fit.phase)) score *= kEightToTheBeat;
     // Only among the tempos loops mostly have: outside them the prior decides.
     if (bpm >= kSoftLowBpm && bpm <= kSoftHighBpm && TwoToTheBeat(curves, period, fit.phase))
       score *= kTwoToTheBeat;
-    scored.push_back({beats, score, fit.alignment, period, fit.phase, 0.0, stretched});
+    scored.push_back(
+        {beats, score, fit.alignment, period, fit.phase, 0.0, stretched, fit.backbeat});
   }
   if (scored.empty()) return guess;
   // A two-step heard at a count makes its half, a snare on every beat and a
@@ -449,12 +465,20 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
       if (half.beats * 2 == s.beats) half.score /= kTwoStep;
     }
   }
+  // Beats accented every other one alike are the eighths of the half.
+  const Bands bands{{curves.all, whole}, {curves.low, whole}, {curves.high, whole}};
+  for (Scored& s : scored) {
+    for (const Scored& half : scored) {
+      if (half.beats * 2 == s.beats && AccentedEveryOther(bands, s.period, s.phase, s.backbeat,
+                                                          half.period, half.phase, half.backbeat))
+        s.score /= kAccentedEighths;
+    }
+  }
   auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
   std::sort(scored.begin(), scored.end(), byScore);
   // The strongest few also by how many of the onsets fall on their
   // sixteenths: a grid three sixteenths apart lands on loud hits too, but
   // leaves the rest of the groove off its grid.
-  const double reach = kCoverageReachSeconds * novelty.frameRate;
   const std::vector<Onset> onsets = OnsetsOf(novelty.combined);
   std::vector<double> coverages;
   for (std::size_t i = 0; i < std::min<std::size_t>(kRescored, scored.size()); ++i) {
@@ -469,7 +493,9 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   const Scored& best = scored.front();
   const double coverage = best.coverage;
   if (best.alignment < kMinAlignment || coverage < kMinCoverage) return guess;
-  if (endsInSilence && coverage < kMinSilentEndCoverage) return guess;
+  if (endsInSilence && !RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
+                                      best.period, coverage >= kMinSilentEndCoverage))
+    return guess;
   guess.value = best.beats;
   guess.stretched = best.stretched;
   const double next = scored.size() > 1 ? scored[1].score : 0.0;

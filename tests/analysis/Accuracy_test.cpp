@@ -157,6 +157,79 @@ TEST(AnalysisAccuracy, AHalfTimeGrooveIsRightOrUnsure) {
   }
 }
 
+TEST(AnalysisAccuracy, AHalfTimeGrooveIsHeardAtItsTempo) {
+  // Its backbeat at half the tempo would put most kicks on the odd
+  // sixteenths: the fast count is sure, unnamed or named at that tempo.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm : {140, 150, 160}) {
+    for (int bars : {2, 4}) {
+      const auto loop = synthetic::HalfTimeLoop(bpm, bars, 22050, 4500u + i);
+      const std::string named = "Halftime " + std::to_string(bpm) + " BPM";
+      for (const std::string& name : {Numbered("halftime", i), Numbered(named.c_str(), i)}) {
+        const std::string path = dir / name;
+        synthetic::WriteWave(path, loop, 2);
+        const auto found = AnalyzeFile(path, {.beats = true});
+        beats.Count(
+            found.beats.value == 4 * bars && !found.beats.Unsure(),
+            name + ": got " + Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+      }
+      ++i;
+    }
+  }
+  beats.Print("half-time loops, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
+TEST(AnalysisAccuracy, ADryLoopEndingInARestGetsItsBeats) {
+  // Swung hats fall between the sixteenths and the triplets, and the rest
+  // at its end is silent: its hits recur beat after beat all the same.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (double swing : {0.04, 0.08}) {
+    for (int bars : {1, 2, 4}) {
+      const double bpm = 84 + 2 * i;
+      const std::string path = dir / Numbered("dry", i);
+      synthetic::WriteWave(path, synthetic::SwungDryLoop(bpm, bars, swing, 22050, 4700u + i++));
+      const auto found = AnalyzeFile(path, {.beats = true});
+      beats.Count(found.beats.value == 4 * bars, std::to_string(bars) + " bar(s) swung " +
+                                                     std::to_string(swing) + ": got " +
+                                                     Shown(found.beats));
+    }
+  }
+  beats.Print("dry swung loops, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
+TEST(AnalysisAccuracy, EighthsAccentedOnTheBeatAreCountedInBeats) {
+  // The same drum on every eighth, louder on the beats: the accent marks
+  // the beat, unnamed or named at twice the tempo.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (synthetic::Drum drum : {synthetic::Drum::kConga, synthetic::Drum::kSnare}) {
+    for (int bpm : {76, 86, 96}) {
+      for (int bars : {2, 4}) {
+        const auto loop = synthetic::AccentedEighths(drum, bpm, bars, 22050, 4800u + i);
+        const std::string doubled = "Bongos " + std::to_string(bpm * 2) + " BPM";
+        for (const std::string& name : {Numbered("accented", i), Numbered(doubled.c_str(), i)}) {
+          const std::string path = dir / name;
+          synthetic::WriteWave(path, loop, 2);
+          const auto found = AnalyzeFile(path, {.beats = true});
+          beats.Count(
+              found.beats.value == 4 * bars && !found.beats.Unsure(),
+              name + ": got " + Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+        }
+        ++i;
+      }
+    }
+  }
+  beats.Print("accented eighths, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
 TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
   // Snares on 2 and 4 with the kick on 1 alone at 166-176 BPM would be a
   // snare on every beat at half the tempo: the fast count is sure, with or

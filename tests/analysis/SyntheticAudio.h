@@ -40,7 +40,7 @@ inline void WriteWave(const std::string& path, const Audio& audio, int channels 
   sf_close(f);
 }
 
-enum class Drum { kKick, kSnare, kClap, kClosedHat, kOpenHat };
+enum class Drum { kKick, kSnare, kClap, kClosedHat, kOpenHat, kConga };
 
 // One drum hit added at `start` (in samples), scaled by `gain`.
 inline void AddHit(Audio& a, Drum drum, std::size_t start, float gain, std::mt19937& rng) {
@@ -64,6 +64,10 @@ inline void AddHit(Audio& a, Drum drum, std::size_t start, float gain, std::mt19
       case Drum::kSnare:
         phase += 2.0 * kPi * 190.0 / rate;
         v = 0.6 * noise(rng) * std::exp(-t * 22.0) + 0.5 * std::sin(phase) * std::exp(-t * 30.0);
+        break;
+      case Drum::kConga:  // a skin tuned near 200 Hz, slapped
+        phase += 2.0 * kPi * (190.0 + 40.0 * std::exp(-t * 60.0)) / rate;
+        v = std::sin(phase) * std::exp(-t * 18.0) + 0.3 * noise(rng) * std::exp(-t * 120.0);
         break;
       case Drum::kClap:
         v = noise(rng) * std::exp(-std::fmod(t, 0.011) * 200.0) * std::exp(-t * 25.0);
@@ -151,6 +155,37 @@ inline Audio HalfTimeLoop(double bpm, int bars, int rate, uint32_t seed) {
     for (int s : {0, 6, 10}) hit(Drum::kKick, b + s, 0.9f);
     hit(Drum::kSnare, b + 8, 0.7f);
     for (int s = 0; s < 16; s += 2) hit(Drum::kClosedHat, b + s, 0.2f);
+  });
+}
+
+// A dry boom-bap bar: kick on 1, the "a" of 2 and the "and" of 3, snares
+// on 2 and 4, hats on the eighths swung by `swing` of a beat (between
+// straight, 0, and triplets, 1/6), and a rest after the last snare so that
+// the loop ends in silence; played `bars` times at `bpm`.
+inline Audio SwungDryLoop(double bpm, int bars, double swing, int rate, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Audio a;
+  a.rate = rate;
+  const double beat = 60.0 / bpm;
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 4 * beat * rate)), 0.0f);
+  auto hit = [&](Drum d, double beats, float gain) {
+    AddHit(a, d, static_cast<std::size_t>(beats * beat * rate), gain, rng);
+  };
+  for (int bar = 0; bar < bars; ++bar) {
+    const double b = bar * 4.0;
+    for (double k : {0.0, 1.75, 2.5}) hit(Drum::kKick, b + k, 0.9f);
+    for (double k : {1.0, 3.0}) hit(Drum::kSnare, b + k, 0.7f);
+    for (int e = 0; e < 6; ++e) hit(Drum::kClosedHat, b + e * 0.5 + (e % 2 ? swing : 0.0), 0.2f);
+  }
+  for (float& s : a.samples) s = std::tanh(s);
+  return a;
+}
+
+// Hand drums or hats on every eighth, accented on the beats: `drum` at
+// `gain` on the beats and at half of it between them.
+inline Audio AccentedEighths(Drum drum, double bpm, int bars, int rate, uint32_t seed) {
+  return Groove(bpm, bars, rate, seed, [&](auto& hit, int bar) {
+    for (int s = 0; s < 16; s += 2) hit(drum, bar * 16 + s, s % 4 ? 0.3f : 0.6f);
   });
 }
 
@@ -294,6 +329,22 @@ inline Audio MetalHit(double seconds, int rate, uint32_t seed) {
   }
   for (std::size_t i = 0; i < a.samples.size(); ++i)
     a.samples[i] += 0.2f * noise(rng) * static_cast<float>(std::exp(-30.0 * i / rate));
+  return a;
+}
+
+// A cymbal whose ring swells again twice, on sixteenths of 120 BPM but on
+// no steady beat (its modes beating), and is damped to silence at its end.
+inline Audio ShimmeringCymbal(double seconds, int rate, uint32_t seed) {
+  Audio a = MetalHit(seconds, rate, seed);
+  for (std::size_t i = 0; i < a.samples.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    double swell = 1.0;
+    for (double at : {0.375, 1.125}) {
+      if (t >= at) swell += 8.0 * std::exp(-(t - at) * 12.0);
+    }
+    const double damped = std::clamp((seconds - 0.2 - t) / 0.3, 0.0, 1.0);
+    a.samples[i] = static_cast<float>(a.samples[i] * swell * damped);
+  }
   return a;
 }
 
