@@ -154,6 +154,7 @@ struct GridFit {
   double phase = 0.0;
   double alignment = 0.0;  // mean onset strength on the grid over the baseline
   double backbeat = 0.0;   // -2..2: kicks on the down beats, snares on the back beats
+  double snares = 0.0;     // -1..1: its high band's part, the back beats over the down beats
 };
 
 // The grid of `period` frames at its best phase.
@@ -196,8 +197,8 @@ GridFit FitGrid(const Curves& c, double period) {
     (k % 2 ? highBack : highDown) += c.high[u];
   }
   constexpr double kTiny = 1e-9;
-  best.backbeat = (highBack - highDown) / (highBack + highDown + kTiny) +
-                  0.5 * (lowDown - lowBack) / (lowDown + lowBack + kTiny);
+  best.snares = (highBack - highDown) / (highBack + highDown + kTiny);
+  best.backbeat = best.snares + 0.5 * (lowDown - lowBack) / (lowDown + lowBack + kTiny);
   return best;
 }
 
@@ -346,6 +347,14 @@ bool TwoStepBackbeat(const Curves& c, double period, double phase) {
          beat(low, 2) <= kTwoStepThirdKick * beat(low, 0);
 }
 
+// Whether a grid's beats leave their level open when nothing sounds between
+// them: only snares on the back beats claim a level. Low notes on the down
+// beats do not: a bass note under each chord falls on strong beats at the
+// count and at its double alike.
+bool LevelOpenBeats(const GridFit& fit) {
+  return std::abs(fit.backbeat) < kClearBackbeat || fit.snares < kClearBackbeat;
+}
+
 double Confidence(double best, double next, double alignment) {
   if (!(best > 0.0)) return 0.0;
   const double margin = 1.0 - next / best;
@@ -492,7 +501,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   bool hasDouble = false;
   for (const Scored& s : scored) hasDouble = hasDouble || s.beats == best.beats * 2;
   if (hasDouble && OffBeats(curves, best.period, best.phase) < kMinOffBeats &&
-      std::abs(FitGrid(curves, best.period).backbeat) < kClearBackbeat) {
+      LevelOpenBeats(FitGrid(curves, best.period))) {
     guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
     guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;
