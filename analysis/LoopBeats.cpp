@@ -355,6 +355,11 @@ bool LevelOpenBeats(const GridFit& fit) {
   return std::abs(fit.backbeat) < kClearBackbeat || fit.snares < kClearBackbeat;
 }
 
+// How sure a count is that scores `ratio` times its rival.
+double OctaveConfidence(double ratio) {
+  return std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0);
+}
+
 double Confidence(double best, double next, double alignment) {
   if (!(best > 0.0)) return 0.0;
   const double margin = 1.0 - next / best;
@@ -490,10 +495,16 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
       if (s.score > octave) octave = s.score, guess.runnerUp = s.beats;
     }
   }
-  if (octave > 0.0) {
-    const double ratio = best.score / octave;
-    guess.confidence = std::min(
-        guess.confidence, std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0));
+  if (octave > 0.0)
+    guess.confidence = std::min(guess.confidence, OctaveConfidence(best.score / octave));
+  // Loops are mostly whole bars in a power of two: any other count must
+  // stand as clearly above the best of those as above its own half or double.
+  if (only.empty() && CountPrior(best.beats) < 1.0) {
+    double usual = 0.0;
+    for (const Scored& s : scored)
+      if (CountPrior(s.beats) >= 1.0) usual = std::max(usual, s.score);
+    if (usual > 0.0)
+      guess.confidence = std::min(guess.confidence, OctaveConfidence(best.score / usual));
   }
   // Sound only on the beats, nothing between them and no kick-and-snare
   // pattern: the same hits are half notes at twice the tempo as well, and
