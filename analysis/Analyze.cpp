@@ -184,7 +184,8 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
 
   if (namedCount > 0) {
     // The name gives the grid; the sound says whether it counts in half
-    // or double time. A sound that cannot tell leaves the name's count.
+    // or double time. A sound that cannot tell leaves the name's count, as
+    // sure as its tempo is likelier than its half and double.
     int beats = namedCount;
     // A count short of a bar whose double is a whole bar may be named in
     // half time: only the sound can tell.
