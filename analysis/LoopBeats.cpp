@@ -500,11 +500,13 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   // Loops are mostly whole bars in a power of two: any other count must
   // stand as clearly above the best of those as above its own half or double.
   if (only.empty() && CountPrior(best.beats) < 1.0) {
-    double usual = 0.0;
+    const Scored* usual = nullptr;
     for (const Scored& s : scored)
-      if (CountPrior(s.beats) >= 1.0) usual = std::max(usual, s.score);
-    if (usual > 0.0)
-      guess.confidence = std::min(guess.confidence, OctaveConfidence(best.score / usual));
+      if (CountPrior(s.beats) >= 1.0 && (!usual || s.score > usual->score)) usual = &s;
+    if (usual && OctaveConfidence(best.score / usual->score) < guess.confidence) {
+      guess.confidence = OctaveConfidence(best.score / usual->score);
+      guess.runnerUp = usual->beats;
+    }
   }
   // Sound only on the beats, nothing between them and no kick-and-snare
   // pattern: the same hits are half notes at twice the tempo as well, and

@@ -143,6 +143,21 @@ TEST(AnalysisAccuracy, BassNotesOnTheDownBeatsLeaveTheLevelOpen) {
   }
 }
 
+TEST(AnalysisAccuracy, ACountOfOddBarsIsSureOnlyWellAboveWholeBarsInAPowerOfTwo) {
+  // Twelve even notes over eight softer ones: three bars at 120, or two of
+  // triplets at 80. Loops are mostly whole bars in a power of two.
+  testing_support::TempDir dir;
+  const std::string path = dir / "three against two.wav";
+  synthetic::WriteWave(path, synthetic::TwoPulses(6.0, 12, 8, 0.6f, 22050));
+  const auto found = AnalyzeFile(path, {.beats = true});
+  EXPECT_EQ(found.beats.value, 12);
+  EXPECT_TRUE(found.beats.Unsure()) << found.beats.confidence;
+  EXPECT_EQ(found.beats.runnerUp, 8);
+  // Twelve even notes alone are three bars of four.
+  synthetic::WriteWave(path, synthetic::NotesOnTheBeat(120, 12, 22050));
+  EXPECT_FALSE(AnalyzeFile(path, {.beats = true}).beats.Unsure());
+}
+
 TEST(AnalysisAccuracy, EighthNoteLinesAreHeardAtTheirTempo) {
   // Straight eighths at 72-90 BPM are quarters at 144-180 as well: the beat
   // split in two is the likelier reading, sure once the tempo leaves no doubt.

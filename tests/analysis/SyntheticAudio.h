@@ -296,6 +296,24 @@ inline Audio ChordsOnTheBeatOverBass(double bpm, int beats, int rate) {
   return a;
 }
 
+// Two even pulses over one loop of `seconds`: `strong` short notes, and
+// `weak` softer ones (at `gain`) where they do not fall on the first.
+inline Audio TwoPulses(double seconds, int strong, int weak, float gain, int rate) {
+  Audio a;
+  a.rate = rate;
+  a.samples.assign(static_cast<std::size_t>(seconds * rate), 0.0f);
+  auto add = [&](double at, float g, int midi) {
+    const Audio note = HeldNote(midi, 0.12, 1, rate);
+    const auto from = static_cast<std::size_t>(at * rate);
+    for (std::size_t i = 0; i < note.samples.size() && from + i < a.samples.size(); ++i)
+      a.samples[from + i] += g * note.samples[i];
+  };
+  for (int k = 0; k < strong; ++k) add(k * seconds / strong, 1.0f, 57);
+  for (int k = 0; k < weak; ++k)
+    if (k * strong % weak != 0) add(k * seconds / weak, gain, 64);
+  return a;
+}
+
 // A struck metal plate or cymbal: many partials at no common tuning, each
 // decaying on its own, with a burst of noise at the strike.
 inline Audio MetalHit(double seconds, int rate, uint32_t seed) {
