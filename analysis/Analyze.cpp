@@ -7,6 +7,7 @@
 #include "analysis/ChordChanges.h"
 #include "analysis/Key.h"
 #include "analysis/LoopBeats.h"
+#include "analysis/NamedLevel.h"
 #include "analysis/Novelty.h"
 #include "analysis/Pitch.h"
 #include "analysis/SoundRoot.h"
@@ -184,7 +185,8 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
 
   if (namedCount > 0) {
     // The name gives the grid; the sound says whether it counts in half
-    // or double time. A sound that cannot tell leaves the name's count.
+    // or double time. A sound that cannot tell leaves the name's count, as
+    // sure as its tempo is likelier than its half and double.
     int beats = namedCount;
     // A count short of a bar whose double is a whole bar may be named in
     // half time: only the sound can tell.
@@ -195,6 +197,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     double confidence = partBar && !onlyLevel ? kSureConfidence * 0.9 : 1.0;
     std::optional<int> runnerUp =
         partBar && !onlyLevel ? std::optional<int>(beats * 2) : std::nullopt;
+    // Without the sound's word, the name's level is as sure as its tempo is
+    // likelier than its half and double.
+    const NamedLevel trust = onlyLevel ? NamedLevel{} : NamedLevelTrust(seconds, beats);
+    if (trust.confidence < confidence) confidence = trust.confidence, runnerUp = trust.runnerUp;
     if (novelty && seconds <= kMaxLoopSeconds && !onlyLevel) {
       std::vector<int> levels = {beats, beats * 2};
       if (beats % 2 == 0) levels.push_back(beats / 2);
@@ -217,8 +223,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       } else if (level.value) {
         // The name agreeing counts for something, not for everything: packs
         // name some loops in half or double time.
-        runnerUp = level.runnerUp;
-        confidence = std::min(1.0, level.confidence * kNameAgreement);
+        const double agreed = std::min(1.0, level.confidence * kNameAgreement);
+        if (agreed >= trust.confidence) runnerUp = level.runnerUp;
+        confidence = std::max(agreed, trust.confidence);
       } else if (unusualName && beats % 2 == 0) {
         // Nothing heard to confirm a tempo few loops have: its half (or
         // double) is the likelier guess, though not a sure one.

@@ -160,6 +160,7 @@ struct GridFit {
   double phase = 0.0;
   double alignment = 0.0;  // mean onset strength on the grid over the baseline
   double backbeat = 0.0;   // -2..2: kicks on the down beats, snares on the back beats
+  double snares = 0.0;     // -1..1: its high band's part, the back beats over the down beats
 };
 
 // The grid of `period` frames at its best phase.
@@ -202,8 +203,8 @@ GridFit FitGrid(const Curves& c, double period) {
     (k % 2 ? highBack : highDown) += c.high[u];
   }
   constexpr double kTiny = 1e-9;
-  best.backbeat = (highBack - highDown) / (highBack + highDown + kTiny) +
-                  0.5 * (lowDown - lowBack) / (lowDown + lowBack + kTiny);
+  best.snares = (highBack - highDown) / (highBack + highDown + kTiny);
+  best.backbeat = best.snares + 0.5 * (lowDown - lowBack) / (lowDown + lowBack + kTiny);
   return best;
 }
 
@@ -350,6 +351,19 @@ bool TwoStepBackbeat(const Curves& c, double period, double phase) {
          backs >= kTwoStepBackOverThird * beat(high, 2) &&
          backs >= kTwoStepBackOverOne * beat(high, 0) && beat(low, 0) >= kTwoStepKick * lowMean &&
          beat(low, 2) <= kTwoStepThirdKick * beat(low, 0);
+}
+
+// Whether a grid's beats leave their level open when nothing sounds between
+// them: only snares on the back beats claim a level. Low notes on the down
+// beats do not: a bass note under each chord falls on strong beats at the
+// count and at its double alike.
+bool LevelOpenBeats(const GridFit& fit) {
+  return std::abs(fit.backbeat) < kClearBackbeat || fit.snares < kClearBackbeat;
+}
+
+// How sure a count is that scores `ratio` times its rival.
+double OctaveConfidence(double ratio) {
+  return std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0);
 }
 
 double Confidence(double best, double next, double alignment) {
@@ -509,10 +523,18 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
       if (s.score > octave) octave = s.score, guess.runnerUp = s.beats;
     }
   }
-  if (octave > 0.0) {
-    const double ratio = best.score / octave;
-    guess.confidence = std::min(
-        guess.confidence, std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0));
+  if (octave > 0.0)
+    guess.confidence = std::min(guess.confidence, OctaveConfidence(best.score / octave));
+  // Loops are mostly whole bars in a power of two: any other count must
+  // stand as clearly above the best of those as above its own half or double.
+  if (only.empty() && CountPrior(best.beats) < 1.0) {
+    const Scored* usual = nullptr;
+    for (const Scored& s : scored)
+      if (CountPrior(s.beats) >= 1.0 && (!usual || s.score > usual->score)) usual = &s;
+    if (usual && OctaveConfidence(best.score / usual->score) < guess.confidence) {
+      guess.confidence = OctaveConfidence(best.score / usual->score);
+      guess.runnerUp = usual->beats;
+    }
   }
   // Sound only on the beats, nothing between them and no kick-and-snare
   // pattern: the same hits are half notes at twice the tempo as well, and
@@ -520,7 +542,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   bool hasDouble = false;
   for (const Scored& s : scored) hasDouble = hasDouble || s.beats == best.beats * 2;
   if (hasDouble && OffBeats(curves, best.period, best.phase) < kMinOffBeats &&
-      std::abs(FitGrid(curves, best.period).backbeat) < kClearBackbeat) {
+      LevelOpenBeats(FitGrid(curves, best.period))) {
     guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
     guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;

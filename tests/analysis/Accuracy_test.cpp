@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/Analyze.h"
@@ -97,24 +98,64 @@ TEST(AnalysisAccuracy, TrapWithSixteenthHatsIsNotHalved) {
   EXPECT_GE(beats.Share(), kGoal);
 }
 
-TEST(AnalysisAccuracy, EvenNotesOnTheBeatLeaveTheLevelToTheName) {
+TEST(AnalysisAccuracy, EvenNotesOnTheBeatLeaveTheLevelToTheTempoPrior) {
   // Eight even notes are eight beats or sixteen eighths alike: the sound
-  // guesses, unsure; a name that fits either decides.
+  // cannot tell, and a name that fits either gives its level as a guess,
+  // sure only where the other level is a tempo few loops have.
   testing_support::TempDir dir;
-  const auto notes = synthetic::NotesOnTheBeat(80, 8, 22050);
   const struct {
     const char* name;
+    double bpm;  // of the eight notes
     int beats;
     bool sure;
-  } cases[] = {
-      {"keys loop.wav", 8, false}, {"Keys 80bpm.wav", 8, true}, {"Keys 160bpm.wav", 16, true}};
+    std::optional<int> runnerUp;
+  } cases[] = {{"keys loop.wav", 80, 8, false, 16},
+               {"Keys 80bpm.wav", 80, 8, false, 16},
+               {"Keys 160bpm.wav", 80, 16, false, 8},
+               {"Keys 120bpm.wav", 120, 8, true, {}},
+               // Named in half time: the notes' own tempo is far the likelier.
+               {"Keys 60bpm.wav", 120, 8, true, {}}};
   for (const auto& c : cases) {
     const std::string path = dir / c.name;
-    synthetic::WriteWave(path, notes);
+    synthetic::WriteWave(path, synthetic::NotesOnTheBeat(c.bpm, 8, 22050));
     const auto found = AnalyzeFile(path, {.beats = true});
     EXPECT_EQ(found.beats.value, c.beats) << c.name;
     EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name;
+    if (!c.sure) {
+      EXPECT_EQ(found.beats.runnerUp, c.runnerUp) << c.name;
+    }
   }
+}
+
+TEST(AnalysisAccuracy, BassNotesOnTheDownBeatsLeaveTheLevelOpen) {
+  // A bass note every other beat falls on strong beats at the count and at
+  // its double alike; unlike snares on the back beats, it claims no level.
+  testing_support::TempDir dir;
+  for (const auto& [name, beats, runnerUp] :
+       {std::tuple{"Arp 88bpm.wav", 8, 16}, std::tuple{"Arp 176bpm.wav", 16, 8}}) {
+    const std::string path = dir / name;
+    synthetic::WriteWave(path, synthetic::ChordsOnTheBeatOverBass(88, 8, 22050));
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, beats) << name;
+    EXPECT_TRUE(found.beats.Unsure()) << name << " " << found.beats.confidence;
+    EXPECT_EQ(found.beats.runnerUp, runnerUp) << name;
+    EXPECT_TRUE(found.tempo.Unsure()) << name;
+  }
+}
+
+TEST(AnalysisAccuracy, ACountOfOddBarsIsSureOnlyWellAboveWholeBarsInAPowerOfTwo) {
+  // Twelve even notes over eight softer ones: three bars at 120, or two of
+  // triplets at 80. Loops are mostly whole bars in a power of two.
+  testing_support::TempDir dir;
+  const std::string path = dir / "three against two.wav";
+  synthetic::WriteWave(path, synthetic::TwoPulses(6.0, 12, 8, 0.6f, 22050));
+  const auto found = AnalyzeFile(path, {.beats = true});
+  EXPECT_EQ(found.beats.value, 12);
+  EXPECT_TRUE(found.beats.Unsure()) << found.beats.confidence;
+  EXPECT_EQ(found.beats.runnerUp, 8);
+  // Twelve even notes alone are three bars of four.
+  synthetic::WriteWave(path, synthetic::NotesOnTheBeat(120, 12, 22050));
+  EXPECT_FALSE(AnalyzeFile(path, {.beats = true}).beats.Unsure());
 }
 
 TEST(AnalysisAccuracy, EighthNoteLinesAreHeardAtTheirTempo) {
@@ -403,7 +444,8 @@ TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
   };
   const Case cases[] = {
       {"Pluck 98bpm.wav", 98, 16, 16, true, std::nullopt},
-      {"Pad 60 BPM.wav", 60, 8, 8, true, std::nullopt},
+      // Named at a slow tempo, its double likelier: the name's level is a guess.
+      {"Pad 60 BPM.wav", 60, 8, 8, false, 16},
       {"Pluck 196bpm.wav", 196, 32, 16, false, 32},
       {"Riser_200_BPM.wav", 200, 16, 8, false, 16},
       // Half a bar may be a bar named in half time, unless that would be too fast.

@@ -309,6 +309,46 @@ inline Audio NotesOnTheBeat(double bpm, int beats, int rate) {
   return a;
 }
 
+// Chord notes struck on every beat over a bass note struck on every other
+// one (a chord change each half bar), nothing between the beats: `beats`
+// beats at `bpm`.
+inline Audio ChordsOnTheBeatOverBass(double bpm, int beats, int rate) {
+  Audio a;
+  a.rate = rate;
+  const double beat = 60.0 / bpm;
+  a.samples.assign(static_cast<std::size_t>(std::llround(beats * beat * rate)), 0.0f);
+  auto add = [&](const Audio& note, int b, float gain) {
+    const auto at = static_cast<std::size_t>(std::llround(b * beat * rate));
+    for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
+      a.samples[at + i] += gain * note.samples[i];
+  };
+  const std::array<int, 4> roots = {45, 41, 43, 40};
+  for (int b = 0; b < beats; ++b) {
+    const int root = roots[static_cast<std::size_t>(b / 2 % 4)];
+    add(HeldNote(root + 24 + (b % 2 ? 4 : 7), beat * 0.6, 1, rate), b, 0.5f);
+    if (b % 2 == 0) add(HeldNote(root - 12, beat * 1.8, 0, rate), b, 0.9f);
+  }
+  return a;
+}
+
+// Two even pulses over one loop of `seconds`: `strong` short notes, and
+// `weak` softer ones (at `gain`) where they do not fall on the first.
+inline Audio TwoPulses(double seconds, int strong, int weak, float gain, int rate) {
+  Audio a;
+  a.rate = rate;
+  a.samples.assign(static_cast<std::size_t>(seconds * rate), 0.0f);
+  auto add = [&](double at, float g, int midi) {
+    const Audio note = HeldNote(midi, 0.12, 1, rate);
+    const auto from = static_cast<std::size_t>(at * rate);
+    for (std::size_t i = 0; i < note.samples.size() && from + i < a.samples.size(); ++i)
+      a.samples[from + i] += g * note.samples[i];
+  };
+  for (int k = 0; k < strong; ++k) add(k * seconds / strong, 1.0f, 57);
+  for (int k = 0; k < weak; ++k)
+    if (k * strong % weak != 0) add(k * seconds / weak, gain, 64);
+  return a;
+}
+
 // A struck metal plate or cymbal: many partials at no common tuning, each
 // decaying on its own, with a burst of noise at the strike.
 inline Audio MetalHit(double seconds, int rate, uint32_t seed) {

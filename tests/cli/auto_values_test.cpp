@@ -65,10 +65,10 @@ class AutoValues : public ::testing::Test {
     synthetic::WriteWave(path, synthetic::DrumLoop(100, 2, 0, 22050, 5));
     return path;
   }
-  // The name says the tempo (4 beats in 1.6 s); the note E is heard.
+  // The name says the tempo (4 beats in 2 s); the note E is heard.
   std::string Pad() {
-    const std::string path = dir / "Pad 150bpm.wav";
-    synthetic::WriteWave(path, synthetic::HeldNote(64, 1.6, 2, 22050));
+    const std::string path = dir / "Pad 120bpm.wav";
+    synthetic::WriteWave(path, synthetic::HeldNote(64, 2.0, 2, 22050));
     return path;
   }
   // A held E4 whose name says nothing.
@@ -104,7 +104,7 @@ TEST_F(AutoValues, LoopsGetTheirOwnBeatsAndRootAndSilenceIsLeftUntagged) {
     float tempo;
   };
   for (const Want& w : {Want{bass, 22, 69, 4, 120.0f}, Want{groove, 20, 0, 8, 100.0f},
-                        Want{pad, 22, 64, 4, 150.0f}}) {
+                        Want{pad, 22, 64, 4, 120.0f}}) {
     const Chunk c = ChunkOf(w.path);
     EXPECT_EQ(c.mode, w.mode) << w.path;
     EXPECT_EQ(c.midiBase, w.midiBase) << w.path;

@@ -31,10 +31,10 @@ class OwnValuesTest : public QObject, private ShownWindow {
   Folder MixedFolder() {
     constexpr int kRate = 22050;
     Folder f{dir_->Path() + "/Bass Am 120bpm.wav", dir_->Path() + "/groove.wav",
-             dir_->Path() + "/Pad 90bpm.wav", dir_->Path() + "/quiet.wav"};
+             dir_->Path() + "/Pad 110bpm.wav", dir_->Path() + "/quiet.wav"};
     synthetic::WriteWave(f.named, synthetic::HeldNote(45, 2.0, 1, kRate), 2);
     synthetic::WriteWave(f.drums, synthetic::DrumLoop(100, 2, 0, kRate, 7));
-    synthetic::WriteWave(f.tone, synthetic::HeldNote(60, 4 * 60.0 / 90, 1, kRate));
+    synthetic::WriteWave(f.tone, synthetic::HeldNote(60, 4 * 60.0 / 110, 1, kRate));
     synthetic::WriteWave(f.silence, synthetic::Silence(2.0, kRate));
     Drop(*w_, {QString::fromStdString(f.named), QString::fromStdString(f.drums),
                QString::fromStdString(f.tone), QString::fromStdString(f.silence)});
@@ -71,7 +71,7 @@ class OwnValuesTest : public QObject, private ShownWindow {
     QCOMPARE(Cell(0, col), QStringLiteral("4 beats (name) at 120.00 bpm, root A minor (name)"));
     QCOMPARE(Cell(1, col),
              QStringLiteral("8 beats (sound) at 100.00 bpm, no root (nothing found)"));
-    QCOMPARE(Cell(2, col), QStringLiteral("4 beats (name) at 90.00 bpm, root C (sound)"));
+    QCOMPARE(Cell(2, col), QStringLiteral("4 beats (name) at 110.00 bpm, root C (sound)"));
     QCOMPARE(Cell(3, col),
              QStringLiteral("no beats found in its name or its sound; left untagged"));
 

@@ -159,11 +159,11 @@ class ReviewTest : public QObject, private ShownWindow {
   void unsureRowsMarkedAndSortedFirst() {
     QVERIFY(OpenWith(UnsureWhereNamed));
     const std::string sure1 = Path("a sure.wav"), unsure = Path("b unsure.wav"),
-                      sure2 = Path("c sure.wav"), oddRoot = Path("d odd-root 90bpm.wav");
+                      sure2 = Path("c sure.wav"), oddRoot = Path("d odd-root 110bpm.wav");
     synthetic::WriteWave(sure1, synthetic::DrumLoop(100, 2, 0, kRate, 7));
     synthetic::WriteWave(unsure, synthetic::DrumLoop(100, 2, 1, kRate, 8));
     synthetic::WriteWave(sure2, synthetic::DrumLoop(100, 2, 2, kRate, 9));
-    synthetic::WriteWave(oddRoot, synthetic::HeldNote(57, 4 * 60.0 / 90, 1, kRate));
+    synthetic::WriteWave(oddRoot, synthetic::HeldNote(57, 4 * 60.0 / 110, 1, kRate));
     List({sure1, unsure, sure2, oddRoot});
     OwnLoopValues();
 
