@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,39 @@ TEST(SoundRoots, ACowbellGivesNoSureNote) {
   synthetic::WriteWave(path, bell);
   const auto found = AnalyzeFile(path, {.root = true});
   EXPECT_TRUE(!found.root.value || found.root.Unsure()) << Shown(found);
+}
+
+// A one-shot's octave is its fundamental's, however weak beside its even
+// harmonics (a harp's); a chord's notes share a period far below them all,
+// which is no note: the chord gives its key.
+TEST(SoundRoots, AOneShotsNoteIsItsFundamentalsAndAChordsIsItsKey) {
+  struct ShotCase {
+    const char* what;
+    std::vector<int> notes;
+    std::vector<double> harmonics;
+    int root;
+    std::optional<int> midi;
+  };
+  const ShotCase cases[] = {
+      {"harp D3, strong even harmonics", {50}, {0.1, 1.0, 0.08, 0.75}, 2, 50},
+      {"flute D4", {62}, {1.0, 0.45, 0.1}, 2, 62},
+      {"bass A1", {33}, {0.75, 0.87, 0.3, 0.2}, 9, 33},
+      {"A minor stab, no bass", {57, 60, 64, 69}, {1.0, 0.5, 0.3, 0.2}, 9, std::nullopt},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const ShotCase& c : cases) {
+    synthetic::Audio shot;
+    shot.rate = kRate;
+    shot.samples.assign(static_cast<std::size_t>(1.5 * kRate), 0.0f);
+    for (int note : c.notes) AddTone(shot, 0.0, 1.5, note, 0.003, 0.35, c.harmonics);
+    const std::string path = dir / ("shot_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, shot);
+    const auto found = AnalyzeFile(path, {.root = true});
+    EXPECT_EQ(found.root.value, c.root) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMidi, c.midi) << c.what << ": " << Shown(found);
+  }
 }
 
 // An ensemble's detuned strings share one tuning loosely, yet above the
