@@ -19,6 +19,10 @@ namespace {
 // 1.4 Hz a bin at 11 kHz).
 constexpr uint_t kWindow = 8192;
 constexpr uint_t kHop = 2048;
+// Fast notes (arpeggios, plucks, a lead's vibrato) move within the long
+// window and smear their peaks: above the bass register, where its bins
+// still tell the semitones apart, a window half as long keeps them clear.
+constexpr uint_t kBriefWindow = 4096;
 constexpr std::size_t kShortestWindow = 2048;
 constexpr double kLowestHz = 20.0;
 constexpr double kHighestHz = 2000.0;
@@ -27,6 +31,7 @@ constexpr double kPeakOverNeighbours = 2.5;
 constexpr std::size_t kReach = 4;  // bins to a peak's neighbours, some 5 Hz
 // Below this a bin is wider than a fifth of a semitone: too coarse for tuning.
 constexpr double kTuningLowestHz = 100.0;
+constexpr double kBriefTuningLowestHz = kTuningLowestHz * kWindow / kBriefWindow;
 // A frame's lowest note is the lowest peak at least this share of its
 // loudest (the rest is a tail or a partial's leakage).
 constexpr double kBassPeakShare = 0.2;
@@ -67,6 +72,7 @@ constexpr double kStrikeRise = 8.0;
 constexpr double kHalfSureMargin = 0.125;
 constexpr double kHalfSureMarginThird = 0.2;
 constexpr double kHalfSureMarginNear = 0.3;
+constexpr double kCoarseLowShare = 0.5;
 
 using Profile = std::array<double, 12>;
 // Krumhansl and Kessler's probe-tone ratings, averaged with Temperley's
@@ -114,14 +120,14 @@ struct Energies {
 // The spectrum of one frame, already windowed, as its clear peaks.
 class Spectrum {
  public:
-  explicit Spectrum(double rate)
+  explicit Spectrum(double rate, uint_t size = kWindow)
       : aubio_(Aubio()),
-        fft_(aubio_.newFft(kWindow)),
-        window_(aubio_.newWindow(const_cast<char_t*>("hanningz"), kWindow)),
-        frame_(aubio_.newFvec(kWindow)),
-        complex_(aubio_.newFvec(kWindow)),
-        norm_(aubio_.newCvec(kWindow)),
-        binHz_(rate / kWindow) {}
+        fft_(aubio_.newFft(size)),
+        window_(aubio_.newWindow(const_cast<char_t*>("hanningz"), size)),
+        frame_(aubio_.newFvec(size)),
+        complex_(aubio_.newFvec(size)),
+        norm_(aubio_.newCvec(size)),
+        binHz_(rate / size) {}
 
   [[nodiscard]] bool Ready() const { return fft_ && window_ && frame_ && complex_ && norm_; }
   [[nodiscard]] const fvec_t& Window() const { return *window_; }
@@ -291,22 +297,47 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
 
   EnvelopeOf(audio, guess);
   if (!(energies.all > 0.0)) return guess;
+  // The upper register through the brief window too: its clearer share of
+  // peaks stands for the long window's.
+  Energies brief;
+  std::vector<std::vector<Peak>> briefFrames;
+  Spectrum briefSpectrum(audio.rate, kBriefWindow);
+  if (briefSpectrum.Ready() && n >= kBriefWindow) {
+    for (std::size_t at = 0; at + kBriefWindow <= n; at += kHop) {
+      float* frame = briefSpectrum.Frame();
+      const fvec_t& window = briefSpectrum.Window();
+      for (uint_t i = 0; i < kBriefWindow; ++i) frame[i] = audio.samples[at + i] * window.data[i];
+      briefFrames.push_back(briefSpectrum.Peaks(brief));
+    }
+  }
+  if (brief.upperAll > 0.0 && energies.upperAll > 0.0 &&
+      brief.upperPeak / brief.upperAll > energies.upperPeak / energies.upperAll) {
+    const double upperPeak = energies.upperAll * std::min(1.0, brief.upperPeak / brief.upperAll);
+    energies.peak += upperPeak - energies.upperPeak;
+    energies.upperPeak = upperPeak;
+  }
   guess.tonality = std::min(1.0, energies.peak / energies.all);
   guess.noteBandShare = energies.everything > 0.0 ? energies.all / energies.everything : 0.0;
   guess.upperTonality =
       energies.upperAll > 0.0 ? std::min(1.0, energies.upperPeak / energies.upperAll) : 0.0;
 
   // Notes and their harmonics share one tuning: the weighted mean offset of
-  // the peaks from the semitones of A 440.
+  // the peaks from the semitones of A 440. A brief window's peaks weigh as
+  // much as a long one's of the same partial.
   double tuneCos = 0.0, tuneSin = 0.0, tuneWeight = 0.0;
-  for (const auto& peaks : frames) {
-    for (const Peak& p : peaks) {
-      if (p.hz < kTuningLowestHz) continue;
-      const double turn = 2.0 * std::numbers::pi * (p.midi - std::round(p.midi));
-      tuneCos += p.magnitude * std::cos(turn), tuneSin += p.magnitude * std::sin(turn);
-      tuneWeight += p.magnitude;
+  const auto tune = [&](const std::vector<std::vector<Peak>>& all, double lowestHz, double scale) {
+    for (const auto& peaks : all) {
+      for (const Peak& p : peaks) {
+        if (p.hz < lowestHz) continue;
+        const double turn = 2.0 * std::numbers::pi * (p.midi - std::round(p.midi));
+        const double weight = p.magnitude * scale;
+        tuneCos += weight * std::cos(turn), tuneSin += weight * std::sin(turn);
+        tuneWeight += weight;
+      }
     }
-  }
+  };
+  tune(frames, kTuningLowestHz, 1.0);
+  tune(briefFrames, kBriefTuningLowestHz, static_cast<double>(kWindow) / kBriefWindow);
   if (!(tuneWeight > 0.0)) return guess;
   guess.tuning = std::hypot(tuneCos, tuneSin) / tuneWeight;
   const double tuning = std::atan2(tuneSin, tuneCos) / (2.0 * std::numbers::pi);
@@ -368,9 +399,16 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   // A key and its neighbours a fourth, a fifth or a relative apart share
   // most of their notes: telling them apart needs a wider margin.
   const int apart = ((order[1] - order[0]) % 12 + 12) % 12;
-  const double halfSure = apart == 3 || apart == 9 || apart == 5 || apart == 7 ? kHalfSureMarginNear
-                          : apart == 4 || apart == 8 ? kHalfSureMarginThird
-                                                     : kHalfSureMargin;
+  // In the bass register a semitone is a bin or two: a sound mostly there
+  // (a sub, a bass line) tells its tonic from the semitone beside it no
+  // better than from its fifth.
+  const bool neighbour = apart == 1 || apart == 11;
+  const bool coarse = guess.lowShare >= kCoarseLowShare;
+  const double halfSure =
+      apart == 3 || apart == 9 || apart == 5 || apart == 7 || (neighbour && coarse)
+          ? kHalfSureMarginNear
+      : apart == 4 || apart == 8 ? kHalfSureMarginThird
+                                 : kHalfSureMargin;
   guess.confidence =
       std::clamp(0.5 * (best - next) / halfSure, 0.0, 1.0) * std::clamp(best / 0.6, 0.0, 1.0);
   return guess;

@@ -206,6 +206,33 @@ TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
   }
 }
 
+// A lead whose eighth notes sway with vibrato, over nothing in the bass:
+// its peaks smear in a long window, yet its key is heard.
+TEST(SoundRoots, AVibratoLeadGivesItsKey) {
+  constexpr double kEighth = 60.0 / 104 / 2;
+  const std::array<int, 16> degrees = {0, 2, 4, 2, 3, 5, 3, 1, 4, 6, 4, 1, 0, 2, 4, 0};
+  synthetic::Audio lead = Silence(2);
+  lead.samples.resize(static_cast<std::size_t>(16 * kEighth * kRate));
+  const auto n = lead.samples.size();
+  double phase = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const auto step = static_cast<std::size_t>(t / kEighth);
+    const double since = t - static_cast<double>(step) * kEighth;
+    const double midi =
+        Degree(70, false, degrees[step]) + 0.15 * std::sin(2 * synthetic::kPi * 5 * t);
+    phase += 2.0 * synthetic::kPi * 440.0 * std::pow(2.0, (midi - 69) / 12.0) / kRate;
+    double v = 0.0;
+    for (int h = 1; h <= 4; ++h) v += std::sin(h * phase) / h;
+    lead.samples[i] = static_cast<float>(0.2 * v * std::min(1.0, since / 0.01));
+  }
+  testing_support::TempDir dir;
+  const std::string path = dir / "lead_loop.wav";
+  synthetic::WriteWave(path, lead);
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, 10) << Shown(found);
+}
+
 // A pad as bright as a saw, most of its sound in harmonics above the
 // register of notes, keeps one tuning as no cymbal does: it has a key.
 TEST(SoundRoots, ABrightPadGivesItsKey) {
