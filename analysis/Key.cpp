@@ -310,8 +310,10 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
       briefFrames.push_back(briefSpectrum.Peaks(brief));
     }
   }
-  if (brief.upperAll > 0.0 && energies.upperAll > 0.0 &&
-      brief.upperPeak / brief.upperAll > energies.upperPeak / energies.upperAll) {
+  const bool briefClearer =
+      brief.upperAll > 0.0 && energies.upperAll > 0.0 &&
+      brief.upperPeak / brief.upperAll > energies.upperPeak / energies.upperAll;
+  if (briefClearer) {
     const double upperPeak = energies.upperAll * std::min(1.0, brief.upperPeak / brief.upperAll);
     energies.peak += upperPeak - energies.upperPeak;
     energies.upperPeak = upperPeak;
@@ -322,8 +324,9 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
       energies.upperAll > 0.0 ? std::min(1.0, energies.upperPeak / energies.upperAll) : 0.0;
 
   // Notes and their harmonics share one tuning: the weighted mean offset of
-  // the peaks from the semitones of A 440. A brief window's peaks weigh as
-  // much as a long one's of the same partial.
+  // the peaks from the semitones of A 440. Where the brief window hears the
+  // peaks more clearly, its peaks count too, as much as a long one's of the
+  // same partial.
   double tuneCos = 0.0, tuneSin = 0.0, tuneWeight = 0.0;
   const auto tune = [&](const std::vector<std::vector<Peak>>& all, double lowestHz, double scale) {
     for (const auto& peaks : all) {
@@ -337,7 +340,8 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
     }
   };
   tune(frames, kTuningLowestHz, 1.0);
-  tune(briefFrames, kBriefTuningLowestHz, static_cast<double>(kWindow) / kBriefWindow);
+  if (briefClearer)
+    tune(briefFrames, kBriefTuningLowestHz, static_cast<double>(kWindow) / kBriefWindow);
   if (!(tuneWeight > 0.0)) return guess;
   guess.tuning = std::hypot(tuneCos, tuneSin) / tuneWeight;
   const double tuning = std::atan2(tuneSin, tuneCos) / (2.0 * std::numbers::pi);
