@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <numeric>
@@ -48,6 +49,9 @@ constexpr double kOpeningBassBonus = 0.15;
 // into it (a minor key's dominant is major, as in most minor pop). This
 // tells a minor key from its relative major, which share all their notes.
 constexpr double kClosingBonus = 0.15;
+// A loop's tail wrapped onto its start rings on at most this share of its
+// level at the end, a beat later in its decay.
+constexpr double kTailShare = 0.5;
 // A bass line: most of the clear peaks below the upper register, and the
 // sound clear enough to hold no drums, whose kick would stand for its first
 // note. Its opening note counts this many times (its opening "triad" is
@@ -224,6 +228,28 @@ int TriadOf(const std::vector<Peak>& peaks, double tuning) {
   return best;
 }
 
+// The opening's notes less the last chord's tail wrapped onto it: a note
+// at the start no louder than kTailShare of its level at the end rings on
+// from there; what the first chord strikes stands above it. All of the
+// opening where nothing stands above (a loop that starts and ends on one
+// chord, held).
+std::vector<Peak> StruckAtOpening(const std::vector<Peak>& opening,
+                                  const std::vector<Peak>& closing) {
+  if (closing.empty()) return opening;
+  std::map<long, double> atEnd;
+  for (const Peak& p : closing) {
+    double& level = atEnd[std::lround(p.midi)];
+    level = std::max(level, p.magnitude);
+  }
+  std::vector<Peak> struck;
+  for (const Peak& p : opening) {
+    const auto end = atEnd.find(std::lround(p.midi));
+    const double rest = p.magnitude - (end == atEnd.end() ? 0.0 : kTailShare * end->second);
+    if (rest > 0.0) struck.push_back({p.hz, p.midi, rest});
+  }
+  return struck.empty() ? opening : struck;
+}
+
 // How the sound's level moves: how much of the time it stays near its loud
 // level, and how often it is struck anew.
 void EnvelopeOf(const MonoAudio& audio, KeyGuess& guess) {
@@ -292,8 +318,8 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   };
   // A loop mostly opens on its tonic, in the bass; it comes back to it at
   // its end, or ends on the dominant that leads into it.
-  const std::vector<Peak> opening = beatPeaks(0);
   const std::vector<Peak> closing = endsLoop ? beatPeaks(n - span) : std::vector<Peak>{};
+  const std::vector<Peak> opening = StruckAtOpening(beatPeaks(0), closing);
 
   EnvelopeOf(audio, guess);
   if (!(energies.all > 0.0)) return guess;

@@ -172,6 +172,36 @@ TEST(SoundRoots, ASlowPadIsHeardInItsMinorKeyFromTheDominantItEndsOn) {
   }
 }
 
+// Pads whose last chord rings on over the opening, louder there than the
+// first chord swelling in: the opening is the chord struck, not the tail.
+TEST(SoundRoots, APadsOpeningIsTheChordStruckNotTheTailOverIt) {
+  const KeyCase cases[] = {
+      {"C major I-vi-IV-V", 60, false, {0, 5, 3, 4}},
+      {"G major I-IV-ii-V", 55, false, {0, 3, 1, 4}},
+      {"A minor i-iv-VI-V", 57, true, {0, 3, 5, 4}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio pad = Silence(c.degrees.size());
+    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+      const int d = c.degrees[bar];
+      for (int third : {0, 2, 4}) {
+        const int raise = c.minor && d % 7 == 4 && third == 2 ? 1 : 0;
+        AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0,
+                Degree(c.tonic, c.minor, d + third) + raise, 1.9, 4.0);
+      }
+      AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0, Degree(c.tonic, c.minor, d) - 12,
+              1.9, 4.0);
+    }
+    const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, pad);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+  }
+}
+
 // A syncopated bass line on its chords' roots, with their fifths and
 // octaves: heard from its opening note, it gives its tonic surely, not a
 // fourth or a fifth away, in its mode.
