@@ -49,6 +49,10 @@ constexpr double kOpeningBassBonus = 0.15;
 // into it (a minor key's dominant is major, as in most minor pop). This
 // tells a minor key from its relative major, which share all their notes.
 constexpr double kClosingBonus = 0.15;
+// A pitch class sounds in a frame when it holds this share of the frame's
+// chroma; the share of the frames it sounds in counts this much.
+constexpr double kHeldShare = 0.08;
+constexpr double kHeldBonus = 0.2;
 // A loop's tail wrapped onto its start rings on at most this share of its
 // level at the end, a beat later in its decay.
 constexpr double kTailShare = 0.5;
@@ -388,6 +392,22 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   if (triadFrames > 0.0) {
     for (double& t : triads) t /= triadFrames;
   }
+  // How much of the time each pitch class sounds: the tonic is in most of
+  // a key's chords and held longest, however loud a melody's notes are.
+  Profile held{};
+  double heldFrames = 0.0;
+  for (const auto& peaks : frames) {
+    Profile c{};
+    for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+    const double sum = std::accumulate(c.begin(), c.end(), 0.0);
+    if (!(sum > 0.0)) continue;
+    for (std::size_t pc = 0; pc < 12; ++pc) held[pc] += c[pc] >= kHeldShare * sum ? 1.0 : 0.0;
+    heldFrames += 1.0;
+  }
+  if (heldFrames > 0.0) {
+    for (double& h : held) h /= heldFrames;
+  }
+  const double heldMean = std::accumulate(held.begin(), held.end(), 0.0) / 12.0;
   const int openingTriad = TriadOf(opening, tuning);
   const int openingBass = BassOf(opening, tuning);
   const int closingTriad = closing.empty() ? kNone : TriadOf(closing, tuning);
@@ -403,7 +423,8 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   std::array<bool, 12> minorBest{};
   for (int tonic = 0; tonic < 12; ++tonic) {
     const auto at = static_cast<std::size_t>(tonic);
-    const double bonus = openingBass == tonic ? openingBassWeight * kOpeningBassBonus : 0.0;
+    const double bonus = (openingBass == tonic ? openingBassWeight * kOpeningBassBonus : 0.0) +
+                         kHeldBonus * (held[at] - heldMean);
     const bool closesOnDominant = closingTriad == (tonic + 7) % 12;
     const double ma = Correlation(chroma, major, tonic) + bonus + kTonicTriadBonus * triads[at] +
                       (closesOnDominant || closingTriad == tonic ? kClosingBonus : 0.0) +
