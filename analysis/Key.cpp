@@ -55,7 +55,7 @@ constexpr double kHeldShare = 0.08;
 constexpr double kHeldBonus = 0.2;
 // A loop's tail wrapped onto its start rings on at most this share of its
 // level at the end, a beat later in its decay.
-constexpr double kTailShare = 0.5;
+constexpr double kTailShare = 0.35;
 // A bass line: most of the clear peaks below the upper register, and the
 // sound clear enough to hold no drums, whose kick would stand for its first
 // note. Its opening note counts this many times (its opening "triad" is
