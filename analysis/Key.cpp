@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <numeric>
@@ -19,6 +20,10 @@ namespace {
 // 1.4 Hz a bin at 11 kHz).
 constexpr uint_t kWindow = 8192;
 constexpr uint_t kHop = 2048;
+// Fast notes (arpeggios, plucks, a lead's vibrato) move within the long
+// window and smear their peaks: above the bass register, where its bins
+// still tell the semitones apart, a window half as long keeps them clear.
+constexpr uint_t kBriefWindow = 4096;
 constexpr std::size_t kShortestWindow = 2048;
 constexpr double kLowestHz = 20.0;
 constexpr double kHighestHz = 2000.0;
@@ -27,6 +32,7 @@ constexpr double kPeakOverNeighbours = 2.5;
 constexpr std::size_t kReach = 4;  // bins to a peak's neighbours, some 5 Hz
 // Below this a bin is wider than a fifth of a semitone: too coarse for tuning.
 constexpr double kTuningLowestHz = 100.0;
+constexpr double kBriefTuningLowestHz = kTuningLowestHz * kWindow / kBriefWindow;
 // A frame's lowest note is the lowest peak at least this share of its
 // loudest (the rest is a tail or a partial's leakage).
 constexpr double kBassPeakShare = 0.2;
@@ -43,6 +49,13 @@ constexpr double kOpeningBassBonus = 0.15;
 // into it (a minor key's dominant is major, as in most minor pop). This
 // tells a minor key from its relative major, which share all their notes.
 constexpr double kClosingBonus = 0.15;
+// A pitch class sounds in a frame when it holds this share of the frame's
+// chroma; the share of the frames it sounds in counts this much.
+constexpr double kHeldShare = 0.08;
+constexpr double kHeldBonus = 0.2;
+// A loop's tail wrapped onto its start rings on at most this share of its
+// level at the end, a beat later in its decay.
+constexpr double kTailShare = 0.35;
 // A bass line: most of the clear peaks below the upper register, and the
 // sound clear enough to hold no drums, whose kick would stand for its first
 // note. Its opening note counts this many times (its opening "triad" is
@@ -67,6 +80,7 @@ constexpr double kStrikeRise = 8.0;
 constexpr double kHalfSureMargin = 0.125;
 constexpr double kHalfSureMarginThird = 0.2;
 constexpr double kHalfSureMarginNear = 0.3;
+constexpr double kCoarseLowShare = 0.5;
 
 using Profile = std::array<double, 12>;
 // Krumhansl and Kessler's probe-tone ratings, averaged with Temperley's
@@ -114,14 +128,14 @@ struct Energies {
 // The spectrum of one frame, already windowed, as its clear peaks.
 class Spectrum {
  public:
-  explicit Spectrum(double rate)
+  explicit Spectrum(double rate, uint_t size = kWindow)
       : aubio_(Aubio()),
-        fft_(aubio_.newFft(kWindow)),
-        window_(aubio_.newWindow(const_cast<char_t*>("hanningz"), kWindow)),
-        frame_(aubio_.newFvec(kWindow)),
-        complex_(aubio_.newFvec(kWindow)),
-        norm_(aubio_.newCvec(kWindow)),
-        binHz_(rate / kWindow) {}
+        fft_(aubio_.newFft(size)),
+        window_(aubio_.newWindow(const_cast<char_t*>("hanningz"), size)),
+        frame_(aubio_.newFvec(size)),
+        complex_(aubio_.newFvec(size)),
+        norm_(aubio_.newCvec(size)),
+        binHz_(rate / size) {}
 
   [[nodiscard]] bool Ready() const { return fft_ && window_ && frame_ && complex_ && norm_; }
   [[nodiscard]] const fvec_t& Window() const { return *window_; }
@@ -218,6 +232,28 @@ int TriadOf(const std::vector<Peak>& peaks, double tuning) {
   return best;
 }
 
+// The opening's notes less the last chord's tail wrapped onto it: a note
+// at the start no louder than kTailShare of its level at the end rings on
+// from there; what the first chord strikes stands above it. All of the
+// opening where nothing stands above (a loop that starts and ends on one
+// chord, held).
+std::vector<Peak> StruckAtOpening(const std::vector<Peak>& opening,
+                                  const std::vector<Peak>& closing) {
+  if (closing.empty()) return opening;
+  std::map<long, double> atEnd;
+  for (const Peak& p : closing) {
+    double& level = atEnd[std::lround(p.midi)];
+    level = std::max(level, p.magnitude);
+  }
+  std::vector<Peak> struck;
+  for (const Peak& p : opening) {
+    const auto end = atEnd.find(std::lround(p.midi));
+    const double rest = p.magnitude - (end == atEnd.end() ? 0.0 : kTailShare * end->second);
+    if (rest > 0.0) struck.push_back({p.hz, p.midi, rest});
+  }
+  return struck.empty() ? opening : struck;
+}
+
 // How the sound's level moves: how much of the time it stays near its loud
 // level, and how often it is struck anew.
 void EnvelopeOf(const MonoAudio& audio, KeyGuess& guess) {
@@ -286,27 +322,56 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   };
   // A loop mostly opens on its tonic, in the bass; it comes back to it at
   // its end, or ends on the dominant that leads into it.
-  const std::vector<Peak> opening = beatPeaks(0);
   const std::vector<Peak> closing = endsLoop ? beatPeaks(n - span) : std::vector<Peak>{};
+  const std::vector<Peak> opening = StruckAtOpening(beatPeaks(0), closing);
 
   EnvelopeOf(audio, guess);
   if (!(energies.all > 0.0)) return guess;
+  // The upper register through the brief window too: its clearer share of
+  // peaks stands for the long window's.
+  Energies brief;
+  std::vector<std::vector<Peak>> briefFrames;
+  Spectrum briefSpectrum(audio.rate, kBriefWindow);
+  if (briefSpectrum.Ready() && n >= kBriefWindow) {
+    for (std::size_t at = 0; at + kBriefWindow <= n; at += kHop) {
+      float* frame = briefSpectrum.Frame();
+      const fvec_t& window = briefSpectrum.Window();
+      for (uint_t i = 0; i < kBriefWindow; ++i) frame[i] = audio.samples[at + i] * window.data[i];
+      briefFrames.push_back(briefSpectrum.Peaks(brief));
+    }
+  }
+  const bool briefClearer =
+      brief.upperAll > 0.0 && energies.upperAll > 0.0 &&
+      brief.upperPeak / brief.upperAll > energies.upperPeak / energies.upperAll;
+  if (briefClearer) {
+    const double upperPeak = energies.upperAll * std::min(1.0, brief.upperPeak / brief.upperAll);
+    energies.peak += upperPeak - energies.upperPeak;
+    energies.upperPeak = upperPeak;
+  }
   guess.tonality = std::min(1.0, energies.peak / energies.all);
   guess.noteBandShare = energies.everything > 0.0 ? energies.all / energies.everything : 0.0;
   guess.upperTonality =
       energies.upperAll > 0.0 ? std::min(1.0, energies.upperPeak / energies.upperAll) : 0.0;
 
   // Notes and their harmonics share one tuning: the weighted mean offset of
-  // the peaks from the semitones of A 440.
+  // the peaks from the semitones of A 440. Where the brief window hears the
+  // peaks more clearly, its peaks count too, as much as a long one's of the
+  // same partial.
   double tuneCos = 0.0, tuneSin = 0.0, tuneWeight = 0.0;
-  for (const auto& peaks : frames) {
-    for (const Peak& p : peaks) {
-      if (p.hz < kTuningLowestHz) continue;
-      const double turn = 2.0 * std::numbers::pi * (p.midi - std::round(p.midi));
-      tuneCos += p.magnitude * std::cos(turn), tuneSin += p.magnitude * std::sin(turn);
-      tuneWeight += p.magnitude;
+  const auto tune = [&](const std::vector<std::vector<Peak>>& all, double lowestHz, double scale) {
+    for (const auto& peaks : all) {
+      for (const Peak& p : peaks) {
+        if (p.hz < lowestHz) continue;
+        const double turn = 2.0 * std::numbers::pi * (p.midi - std::round(p.midi));
+        const double weight = p.magnitude * scale;
+        tuneCos += weight * std::cos(turn), tuneSin += weight * std::sin(turn);
+        tuneWeight += weight;
+      }
     }
-  }
+  };
+  tune(frames, kTuningLowestHz, 1.0);
+  if (briefClearer)
+    tune(briefFrames, kBriefTuningLowestHz, static_cast<double>(kWindow) / kBriefWindow);
   if (!(tuneWeight > 0.0)) return guess;
   guess.tuning = std::hypot(tuneCos, tuneSin) / tuneWeight;
   const double tuning = std::atan2(tuneSin, tuneCos) / (2.0 * std::numbers::pi);
@@ -327,6 +392,22 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   if (triadFrames > 0.0) {
     for (double& t : triads) t /= triadFrames;
   }
+  // How much of the time each pitch class sounds: the tonic is in most of
+  // a key's chords and held longest, however loud a melody's notes are.
+  Profile held{};
+  double heldFrames = 0.0;
+  for (const auto& peaks : frames) {
+    Profile c{};
+    for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+    const double sum = std::accumulate(c.begin(), c.end(), 0.0);
+    if (!(sum > 0.0)) continue;
+    for (std::size_t pc = 0; pc < 12; ++pc) held[pc] += c[pc] >= kHeldShare * sum ? 1.0 : 0.0;
+    heldFrames += 1.0;
+  }
+  if (heldFrames > 0.0) {
+    for (double& h : held) h /= heldFrames;
+  }
+  const double heldMean = std::accumulate(held.begin(), held.end(), 0.0) / 12.0;
   const int openingTriad = TriadOf(opening, tuning);
   const int openingBass = BassOf(opening, tuning);
   const int closingTriad = closing.empty() ? kNone : TriadOf(closing, tuning);
@@ -342,7 +423,8 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   std::array<bool, 12> minorBest{};
   for (int tonic = 0; tonic < 12; ++tonic) {
     const auto at = static_cast<std::size_t>(tonic);
-    const double bonus = openingBass == tonic ? openingBassWeight * kOpeningBassBonus : 0.0;
+    const double bonus = (openingBass == tonic ? openingBassWeight * kOpeningBassBonus : 0.0) +
+                         kHeldBonus * (held[at] - heldMean);
     const bool closesOnDominant = closingTriad == (tonic + 7) % 12;
     const double ma = Correlation(chroma, major, tonic) + bonus + kTonicTriadBonus * triads[at] +
                       (closesOnDominant || closingTriad == tonic ? kClosingBonus : 0.0) +
@@ -368,9 +450,16 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   // A key and its neighbours a fourth, a fifth or a relative apart share
   // most of their notes: telling them apart needs a wider margin.
   const int apart = ((order[1] - order[0]) % 12 + 12) % 12;
-  const double halfSure = apart == 3 || apart == 9 || apart == 5 || apart == 7 ? kHalfSureMarginNear
-                          : apart == 4 || apart == 8 ? kHalfSureMarginThird
-                                                     : kHalfSureMargin;
+  // In the bass register a semitone is a bin or two: a sound mostly there
+  // (a sub, a bass line) tells its tonic from the semitone beside it no
+  // better than from its fifth.
+  const bool neighbour = apart == 1 || apart == 11;
+  const bool coarse = guess.lowShare >= kCoarseLowShare;
+  const double halfSure =
+      apart == 3 || apart == 9 || apart == 5 || apart == 7 || (neighbour && coarse)
+          ? kHalfSureMarginNear
+      : apart == 4 || apart == 8 ? kHalfSureMarginThird
+                                 : kHalfSureMargin;
   guess.confidence =
       std::clamp(0.5 * (best - next) / halfSure, 0.0, 1.0) * std::clamp(best / 0.6, 0.0, 1.0);
   return guess;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,36 @@ TEST(SoundRoots, ASlowPadIsHeardInItsMinorKeyFromTheDominantItEndsOn) {
   }
 }
 
+// Pads whose last chord rings on over the opening, louder there than the
+// first chord swelling in: the opening is the chord struck, not the tail.
+TEST(SoundRoots, APadsOpeningIsTheChordStruckNotTheTailOverIt) {
+  const KeyCase cases[] = {
+      {"C major I-vi-IV-V", 60, false, {0, 5, 3, 4}},
+      {"G major I-IV-ii-V", 55, false, {0, 3, 1, 4}},
+      {"A minor i-iv-VI-V", 57, true, {0, 3, 5, 4}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio pad = Silence(c.degrees.size());
+    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+      const int d = c.degrees[bar];
+      for (int third : {0, 2, 4}) {
+        const int raise = c.minor && d % 7 == 4 && third == 2 ? 1 : 0;
+        AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0,
+                Degree(c.tonic, c.minor, d + third) + raise, 1.9, 4.0);
+      }
+      AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0, Degree(c.tonic, c.minor, d) - 12,
+              1.9, 4.0);
+    }
+    const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, pad);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+  }
+}
+
 // A syncopated bass line on its chords' roots, with their fifths and
 // octaves: heard from its opening note, it gives its tonic surely, not a
 // fourth or a fifth away, in its mode.
@@ -205,6 +236,33 @@ TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
   }
 }
 
+// A lead whose eighth notes sway with vibrato, over nothing in the bass:
+// its peaks smear in a long window, yet its key is heard.
+TEST(SoundRoots, AVibratoLeadGivesItsKey) {
+  constexpr double kEighth = 60.0 / 104 / 2;
+  const std::array<int, 16> degrees = {0, 2, 4, 2, 3, 5, 3, 1, 4, 6, 4, 1, 0, 2, 4, 0};
+  synthetic::Audio lead = Silence(2);
+  lead.samples.resize(static_cast<std::size_t>(16 * kEighth * kRate));
+  const auto n = lead.samples.size();
+  double phase = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const auto step = static_cast<std::size_t>(t / kEighth);
+    const double since = t - static_cast<double>(step) * kEighth;
+    const double midi =
+        Degree(70, false, degrees[step]) + 0.15 * std::sin(2 * synthetic::kPi * 5 * t);
+    phase += 2.0 * synthetic::kPi * 440.0 * std::pow(2.0, (midi - 69) / 12.0) / kRate;
+    double v = 0.0;
+    for (int h = 1; h <= 4; ++h) v += std::sin(h * phase) / h;
+    lead.samples[i] = static_cast<float>(0.2 * v * std::min(1.0, since / 0.01));
+  }
+  testing_support::TempDir dir;
+  const std::string path = dir / "lead_loop.wav";
+  synthetic::WriteWave(path, lead);
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, 10) << Shown(found);
+}
+
 // A pad as bright as a saw, most of its sound in harmonics above the
 // register of notes, keeps one tuning as no cymbal does: it has a key.
 TEST(SoundRoots, ABrightPadGivesItsKey) {
@@ -237,6 +295,39 @@ TEST(SoundRoots, ACowbellGivesNoSureNote) {
   synthetic::WriteWave(path, bell);
   const auto found = AnalyzeFile(path, {.root = true});
   EXPECT_TRUE(!found.root.value || found.root.Unsure()) << Shown(found);
+}
+
+// A one-shot's octave is its fundamental's, however weak beside its even
+// harmonics (a harp's); a chord's notes share a period far below them all,
+// which is no note: the chord gives its key.
+TEST(SoundRoots, AOneShotsNoteIsItsFundamentalsAndAChordsIsItsKey) {
+  struct ShotCase {
+    const char* what;
+    std::vector<int> notes;
+    std::vector<double> harmonics;
+    int root;
+    std::optional<int> midi;
+  };
+  const ShotCase cases[] = {
+      {"harp D3, strong even harmonics", {50}, {0.1, 1.0, 0.08, 0.75}, 2, 50},
+      {"flute D4", {62}, {1.0, 0.45, 0.1}, 2, 62},
+      {"bass A1", {33}, {0.75, 0.87, 0.3, 0.2}, 9, 33},
+      {"A minor stab, no bass", {57, 60, 64, 69}, {1.0, 0.5, 0.3, 0.2}, 9, std::nullopt},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const ShotCase& c : cases) {
+    synthetic::Audio shot;
+    shot.rate = kRate;
+    shot.samples.assign(static_cast<std::size_t>(1.5 * kRate), 0.0f);
+    for (int note : c.notes) AddTone(shot, 0.0, 1.5, note, 0.003, 0.35, c.harmonics);
+    const std::string path = dir / ("shot_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, shot);
+    const auto found = AnalyzeFile(path, {.root = true});
+    EXPECT_EQ(found.root.value, c.root) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMidi, c.midi) << c.what << ": " << Shown(found);
+  }
 }
 
 // An ensemble's detuned strings share one tuning loosely, yet above the
