@@ -526,7 +526,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   return guess;
 }
 
-TempoGuess TempoFromNovelty(const Novelty& novelty) {
+TempoGuess TempoFromNovelty(const Novelty& novelty, bool track) {
   TempoGuess guess;
   const std::size_t frames =
       std::min(novelty.Size(), static_cast<std::size_t>(kTrackSeconds * novelty.frameRate));
@@ -536,7 +536,7 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
   if (!(curves.baseline > 0.0)) return guess;
   const double fps = novelty.frameRate;
   const double reach = kCoverageReachSeconds * fps;
-  // The kick-and-snare and the accents weigh as for a loop.
+  // A track's kick-and-snare and accents weigh as a loop's do.
   const std::vector<float> low(novelty.low.begin(),
                                novelty.low.begin() + static_cast<std::ptrdiff_t>(frames));
   const std::vector<float> high(novelty.high.begin(),
@@ -544,6 +544,7 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
   const Bands bands{{curves.all, false}, {curves.low, false}, {curves.high, false}};
   auto drums = [&](double period, const GridFit& fit, const GridFit& half) {
     double weight = 1.0;
+    if (!track) return weight;
     if (HalfTimeHeardAtHalf({low, false}, {high, false}, period, fit.phase, reach, fit.backbeat))
       weight /= kHalfTimeAtHalf;
     if (AccentedEveryOther(bands, period, fit.phase, fit.backbeat, 2.0 * period, half.phase,
