@@ -268,7 +268,8 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     // Chords changing are no pulse for the root: a pad's one clear note still rules.
     heardPulse = (loop.value.has_value() && !fromHarmony) || (namedCount > 0);
     TempoGuess heard;
-    if (needTempo || (needBeats && seconds > kMaxLoopSeconds)) heard = TempoFromNovelty(*novelty);
+    if (needTempo || (needBeats && seconds > kMaxLoopSeconds))
+      heard = TempoFromNovelty(*novelty, seconds > kMaxLoopSeconds);
     if (needBeats) {
       if (loop.value) {
         result.beats = {loop.value, Source::kSound, loop.confidence, loop.runnerUp};

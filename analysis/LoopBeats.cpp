@@ -550,7 +550,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   return guess;
 }
 
-TempoGuess TempoFromNovelty(const Novelty& novelty) {
+TempoGuess TempoFromNovelty(const Novelty& novelty, bool track) {
   TempoGuess guess;
   const std::size_t frames =
       std::min(novelty.Size(), static_cast<std::size_t>(kTrackSeconds * novelty.frameRate));
@@ -559,6 +559,23 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
   const Curves curves = Prepare(novelty, frames, false);
   if (!(curves.baseline > 0.0)) return guess;
   const double fps = novelty.frameRate;
+  const double reach = kCoverageReachSeconds * fps;
+  // A track's kick-and-snare and accents weigh as a loop's do.
+  const std::vector<float> low(novelty.low.begin(),
+                               novelty.low.begin() + static_cast<std::ptrdiff_t>(frames));
+  const std::vector<float> high(novelty.high.begin(),
+                                novelty.high.begin() + static_cast<std::ptrdiff_t>(frames));
+  const Bands bands{{curves.all, false}, {curves.low, false}, {curves.high, false}};
+  auto drums = [&](double period, const GridFit& fit, const GridFit& half) {
+    double weight = 1.0;
+    if (!track) return weight;
+    if (HalfTimeHeardAtHalf({low, false}, {high, false}, period, fit.phase, reach, fit.backbeat))
+      weight /= kHalfTimeAtHalf;
+    if (AccentedEveryOther(bands, period, fit.phase, fit.backbeat, 2.0 * period, half.phase,
+                           half.backbeat))
+      weight /= kAccentedEighths;
+    return weight;
+  };
   auto score = [&](double bpm, double* alignment) {
     const GridFit fit = FitGrid(curves, 60.0 * fps / bpm);
     if (alignment) *alignment = fit.alignment;
@@ -571,7 +588,8 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
     const double steady =
         EightToTheBeat(curves, 60.0 * fps / bpm, fit.phase) ? kEightToTheBeat : 1.0;
     return fit.alignment * std::pow(bpm / 60.0, 1.0 - kDensity) * TempoPrior(bpm) *
-           std::exp(kBackbeatWeight * fit.backbeat) * support * steady;
+           std::exp(kBackbeatWeight * fit.backbeat) * support * steady *
+           drums(60.0 * fps / bpm, fit, half);
   };
   // Coarse, then fine around the best few.
   struct Scored {
@@ -585,7 +603,6 @@ TempoGuess TempoFromNovelty(const Novelty& novelty) {
   }
   auto byScore = [](const Scored& a, const Scored& b) { return a.score > b.score; };
   std::sort(coarse.begin(), coarse.end(), byScore);
-  const double reach = kCoverageReachSeconds * fps;
   const std::vector<Onset> onsets = OnsetsOf(std::vector<float>(
       novelty.combined.begin(), novelty.combined.begin() + static_cast<std::ptrdiff_t>(frames)));
   // The strongest few, each once (not its neighbours a half BPM off), by

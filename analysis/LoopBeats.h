@@ -75,6 +75,9 @@ struct TempoGuess {
   double confidence = 0.0;
   std::optional<double> runnerUp;
 };
-[[nodiscard]] TempoGuess TempoFromNovelty(const Novelty& novelty);
+// With `track`, the sound is a track's rather than a loop's, whose count of
+// beats already weighs how its groove looks (BeatsFromNovelty): its pulse
+// weighs the half-time kick and the accented eighths the same way.
+[[nodiscard]] TempoGuess TempoFromNovelty(const Novelty& novelty, bool track = false);
 
 }  // namespace analysis

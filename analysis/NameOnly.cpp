@@ -3,8 +3,10 @@
 // comes from its own format and data chunks, so that a named tempo can still
 // give a loop's beats, and nothing is ever listened to.
 #include "analysis/ChordChanges.h"
+#include "analysis/ClickTrack.h"
 #include "analysis/Key.h"
 #include "analysis/Novelty.h"
+#include "analysis/Overview.h"
 #include "analysis/Pitch.h"
 #include "analysis/SoundFile.h"
 #include "engine/Reasons.h"
@@ -58,6 +60,15 @@ KeyGuess KeyOf(const MonoAudio&, std::optional<double>, bool) {
 }
 
 std::optional<HeardPitch> PitchOf(const MonoAudio&) {
+  throw AnalysisError(kNoSound);
+}
+
+// The window's waveform and its preview with clicks need the audio too.
+Overview ReadOverview(const std::string&, int, double) {
+  throw AnalysisError(kNoSound);
+}
+
+void WriteWithClicks(const std::string&, const std::string&, const ClickGrid&, int, double) {
   throw AnalysisError(kNoSound);
 }
 

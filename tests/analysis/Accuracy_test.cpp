@@ -360,6 +360,33 @@ TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
   EXPECT_GE(tempos.Share(), kGoal);
 }
 
+TEST(AnalysisAccuracy, HalfTimeAndHandDrumTracksAreNeverGivenAWrongTempo) {
+  // Over two minutes long, heard as tracks: the same grooves as the loops,
+  // a half-time groove not at half its tempo, eighths accented on the beat
+  // not at twice the accent's. A track's pulse may stay unsure (three
+  // sixteenths of a half-time kick make a pulse too), never sure and wrong.
+  testing_support::TempDir dir;
+  Tally tempos;
+  int i = 0;
+  for (double bpm : {140.0, 150.0, 160.0, 76.0, 86.0, 96.0}) {
+    const int bars = static_cast<int>(std::ceil(135.0 / (240.0 / bpm)));
+    const auto track = bpm > 120.0 ? synthetic::HalfTimeLoop(bpm, bars, 16000, 5600u + i)
+                                   : synthetic::AccentedEighths(synthetic::Drum::kConga, bpm, bars,
+                                                                16000, 5600u + i);
+    const std::string path = dir / Numbered("grooved track", i);
+    synthetic::WriteWave(path, track, 2);
+    const auto found = AnalyzeFile(path, {.tempo = true});
+    const bool ok =
+        found.tempo.value && (std::abs(*found.tempo.value - bpm) <= 0.5 || found.tempo.Unsure());
+    tempos.Count(ok, std::to_string(bpm) + " BPM: got " +
+                         (found.tempo.value ? std::to_string(*found.tempo.value) : "nothing") +
+                         (found.tempo.Unsure() ? ", unsure" : ""));
+    ++i;
+  }
+  tempos.Print("half-time and hand-drum tracks, tempo right or unsure");
+  EXPECT_EQ(tempos.right, tempos.total);
+}
+
 TEST(AnalysisAccuracy, AHeardTempoThatGivesALoopNoWholeBeatsIsUnsure) {
   // Four bars and half a beat: the pulse is heard, but the length does not
   // confirm it.
