@@ -136,9 +136,9 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   // its partials do not share the note's tuning.
   const double noteConfidence = noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
                                                 std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
-                                                (tonal       ? clearTop
+                                                (tonal      ? clearTop
                                                  : bassOnly ? kBassDrumNoteShare * kDrumNoteShare
-                                                             : kDrumNoteShare)
+                                                            : kDrumNoteShare)
                                           : 0.0;
   // A single note (a one-shot, a held note, a bass on one note) is its own
   // root; harmony that moves gives its key's tonic. In a loop the note (heard
