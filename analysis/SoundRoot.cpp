@@ -64,7 +64,8 @@ constexpr int kLoopStrikes = 2;
 // A skin's or a bell's modes lie off its note's harmonics and spread the
 // chroma over many pitch classes, but the pitch tracker still hears one
 // note: struck again and again, dying away, the noise of its hits between,
-// it is a hand drum, not a line.
+// it is a hand drum, not a line, unless chords over it make a key (an 808
+// under a track's harmony).
 constexpr double kTunedDrumNoteShare = 0.9;
 // Loose tuning is forgiven only to held sound (chorus, an ensemble): a
 // struck sound whose peaks drift off the semitones is skins or metal.
@@ -104,9 +105,9 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                      harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow;
   const bool struck = key.sustain < kTunedDrumSustain;
   const bool noisy = key.tonality < kTunedDrumTonality;
-  const bool tunedDrum =
-      runsOn && ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
-                 (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck && noisy));
+  const bool tunedDrum = runsOn && ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
+                                    (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck &&
+                                     noisy && key.confidence < kSureConfidence));
   if (tunedDrum) return out;
   const bool noteRules =
       pitch && pitch->noteShare >= kNoteShare && (tonal || !runsOn) &&
