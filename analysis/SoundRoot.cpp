@@ -101,8 +101,14 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool inNoteBand =
       key.noteBandShare >= kMinNoteBandShare ||
       (key.noteBandShare >= kMinBrightNoteBandShare && key.tuning >= kBrightTuning);
+  // Struck, dying away, its peaks loosely tuned where the bins are fine (or,
+  // in a one-shot, with no one note heard): skins, wires or metal.
+  const bool chordOneShot =
+      !heardRunningOn && key.strikes < kLoopStrikes && !pitch && key.dominance < kNoteDominance;
+  const bool struckLoose = key.sustain < kHeldSustain && key.tuning < kStruckChordTuning &&
+                           (key.lowShare < kAboveBassShare || chordOneShot);
   const bool tonal = key.upperTonality >= kMinTonality && inNoteBand && key.tuning >= kMinTuning &&
-                     harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow;
+                     harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow && !struckLoose;
   const bool struck = key.sustain < kTunedDrumSustain;
   const bool noisy = key.tonality < kTunedDrumTonality;
   const bool tunedDrum = runsOn && ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
@@ -121,9 +127,7 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const double looseFloor =
       key.lowShare < kAboveBassShare && key.sustain >= kHeldSustain ? kLooseAboveBass : 0.0;
   const double leastTuning =
-      !runsOn && !pitch && key.sustain < kHeldSustain && key.dominance < kNoteDominance
-          ? kStruckChordTuning
-          : kMinTuning;
+      chordOneShot && key.sustain < kHeldSustain ? kStruckChordTuning : kMinTuning;
   const double keyConfidence =
       tonal && key.tonic
           ? key.confidence * clearTop *
