@@ -79,9 +79,10 @@ constexpr double kStruckChordTuning = 0.6;
 // snare leave it in doubt.
 constexpr double kLowSound = 0.9;
 constexpr double kBassOnlyMargin = 0.15;
-// A note in the bass with nothing pitched above it (a kick's body, a tom)
-// is a drum's note at best: never sure from the sound alone.
-constexpr double kBassDrumNoteShare = 0.5;
+// A note in the bass with nothing pitched above it is an 808's sub where
+// it is held, dying away over the sound's length; a kick's body or a tom
+// that dies at once is a drum's, whatever its pitch.
+constexpr double kHeldBassNote = 0.5;
 // How far below the best key's score the named tonic's must fall for the
 // sound to contradict the name.
 constexpr double kNameContradiction = 0.5;
@@ -139,12 +140,13 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
   // its partials do not share the note's tuning.
-  const double noteConfidence = noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
-                                                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
-                                                (tonal      ? clearTop
-                                                 : bassOnly ? kBassDrumNoteShare * kDrumNoteShare
-                                                            : kDrumNoteShare)
-                                          : 0.0;
+  const double noteConfidence =
+      noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                      std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
+                      (tonal      ? clearTop
+                       : bassOnly ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
+                                  : kDrumNoteShare)
+                : 0.0;
   // A single note (a one-shot, a held note, a bass on one note) is its own
   // root; harmony that moves gives its key's tonic. In a loop the note (heard
   // at its start) and the key (over its length) are two witnesses: agreeing,
