@@ -61,6 +61,28 @@ constexpr double kTunedDrumDominance = 0.55;
 constexpr double kTunedDrumSustain = 0.7;
 constexpr double kTunedDrumTonality = 0.6;
 constexpr int kLoopStrikes = 2;
+// A skin's or a bell's modes lie off its note's harmonics and spread the
+// chroma over many pitch classes, but the pitch tracker still hears one
+// note: struck again and again, dying away, the noise of its hits between,
+// it is a hand drum, not a line, unless chords over it make a key (an 808
+// under a track's harmony).
+constexpr double kTunedDrumNoteShare = 0.9;
+// Loose tuning is forgiven only to held sound (chorus, an ensemble): a
+// struck sound whose peaks drift off the semitones is skins or metal.
+constexpr double kHeldSustain = 0.5;
+// A one-shot with no one note is a chord only where its peaks keep one
+// tuning as clearly as an instrument's notes do; a drum's ringing shell
+// or wires give a few peaks that agree by chance.
+constexpr double kStruckChordTuning = 0.6;
+// Sound nearly all in the bass register is a note only where the top is
+// clearly pitched too: this close above the line a kick's click and a
+// snare leave it in doubt.
+constexpr double kLowSound = 0.9;
+constexpr double kBassOnlyMargin = 0.15;
+// A note in the bass with nothing pitched above it is an 808's sub where
+// it is held, dying away over the sound's length; a kick's body or a tom
+// that dies at once is a drum's, whatever its pitch.
+constexpr double kHeldBassNote = 0.5;
 // How far below the best key's score the named tonic's must fall for the
 // sound to contradict the name.
 constexpr double kNameContradiction = 0.5;
@@ -80,31 +102,51 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool inNoteBand =
       key.noteBandShare >= kMinNoteBandShare ||
       (key.noteBandShare >= kMinBrightNoteBandShare && key.tuning >= kBrightTuning);
+  // Struck, dying away, its peaks loosely tuned where the bins are fine (or,
+  // in a one-shot, with no one note heard): skins, wires or metal.
+  const bool chordOneShot =
+      !heardRunningOn && key.strikes < kLoopStrikes && !pitch && key.dominance < kNoteDominance;
+  const bool struckLoose = key.sustain < kHeldSustain && key.tuning < kStruckChordTuning &&
+                           (key.lowShare < kAboveBassShare || chordOneShot);
   const bool tonal = key.upperTonality >= kMinTonality && inNoteBand && key.tuning >= kMinTuning &&
-                     harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow;
-  const bool tunedDrum = runsOn && key.dominance >= kTunedDrumDominance &&
-                         (key.sustain < kTunedDrumSustain || key.tonality < kTunedDrumTonality);
+                     harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow && !struckLoose;
+  const bool struck = key.sustain < kTunedDrumSustain;
+  const bool noisy = key.tonality < kTunedDrumTonality;
+  const bool tunedDrum = runsOn && ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
+                                    (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck &&
+                                     noisy && key.confidence < kSureConfidence));
   if (tunedDrum) return out;
   const bool noteRules =
       pitch && pitch->noteShare >= kNoteShare && (tonal || !runsOn) &&
       pitch->pitchedShare >= (tonal ? kNotePitchedShare : kPercussiveNotePitchedShare);
+  const double clearTop =
+      key.lowShare >= kLowSound
+          ? std::clamp((key.upperTonality - kBassOnlyUpper) / kBassOnlyMargin, 0.0, 1.0)
+          : 1.0;
   // Peaks that share one tuning less than notes do (chorus, detuned layers,
   // metal) may fall on the next semitone: the key is less sure.
-  const double looseFloor = key.lowShare < kAboveBassShare ? kLooseAboveBass : 0.0;
+  const double looseFloor =
+      key.lowShare < kAboveBassShare && key.sustain >= kHeldSustain ? kLooseAboveBass : 0.0;
+  const double leastTuning =
+      chordOneShot && key.sustain < kHeldSustain ? kStruckChordTuning : kMinTuning;
   const double keyConfidence =
       tonal && key.tonic
-          ? key.confidence *
+          ? key.confidence * clearTop *
                 std::max(std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0),
                          looseFloor) *
-                std::max(std::clamp((key.tuning - kMinTuning) / kClearTuning, 0.0, 1.0), looseFloor)
+                std::max(std::clamp((key.tuning - leastTuning) / kClearTuning, 0.0, 1.0),
+                         looseFloor)
           : 0.0;
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
   // its partials do not share the note's tuning.
-  const double noteConfidence = noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
-                                                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
-                                                (tonal ? 1.0 : kDrumNoteShare)
-                                          : 0.0;
+  const double noteConfidence =
+      noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                      std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
+                      (tonal      ? clearTop
+                       : bassOnly ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
+                                  : kDrumNoteShare)
+                : 0.0;
   // A single note (a one-shot, a held note, a bass on one note) is its own
   // root; harmony that moves gives its key's tonic. In a loop the note (heard
   // at its start) and the key (over its length) are two witnesses: agreeing,

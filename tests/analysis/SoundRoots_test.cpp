@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,128 @@ TEST(SoundRoots, TunedDrumsInABeatGiveNoNoteAndAnEightOhEightGivesItsNote) {
   EXPECT_EQ(note.root.value, 8) << Shown(note);
   EXPECT_FALSE(note.root.Unsure()) << Shown(note);
   EXPECT_EQ(note.rootMidi, 32) << Shown(note);
+}
+
+// A hand drum's skin: a slap of noise in the note band, and a ring on one
+// note whose modes lie off its harmonics and whose pitch falls as it dies,
+// struck every eighth note for two bars at 100 BPM.
+synthetic::Audio HandDrumLoop(int midi) {
+  synthetic::Audio a;
+  a.rate = kRate;
+  const double step = 0.3;
+  a.samples.assign(static_cast<std::size_t>(16 * step * kRate), 0.0f);
+  const double f = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+  const std::array<double, 3> modes = {1.0, 1.59, 2.14};
+  const std::array<double, 3> levels = {1.0, 0.3, 0.2};
+  std::mt19937 rng(5);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  for (int hit = 0; hit < 16; ++hit) {
+    const auto from = static_cast<std::size_t>(hit * step * kRate);
+    const double gain = hit % 2 == 0 ? 0.5 : 0.3;
+    std::array<double, 3> phase{};
+    double slap = 0.0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(0.25 * kRate); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      const double glide = 1.0 + 0.05 * std::exp(-t * 25.0);
+      double v = 0.0;
+      for (std::size_t m = 0; m < modes.size(); ++m) {
+        phase[m] += 2.0 * synthetic::kPi * f * glide * modes[m] / kRate;
+        v += levels[m] * std::sin(phase[m]) * std::exp(-t * std::sqrt(modes[m]) / 0.08);
+      }
+      slap += 0.15 * (noise(rng) - slap);  // the slap's noise, dulled
+      v += 3.0 * slap * std::exp(-t * 40.0);
+      a.samples[from + i] += static_cast<float>(gain * v);
+    }
+  }
+  return a;
+}
+
+// A loop of hand drums tuned to one note is a drum beat, not a part in a
+// key: it gets no root, where it was written sure before.
+TEST(SoundRoots, AHandDrumLoopGivesNoRoot) {
+  testing_support::TempDir dir;
+  const std::string path = dir / "hand_drums_n004.wav";
+  synthetic::WriteWave(path, HandDrumLoop(70));
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_FALSE(found.root.value) << Shown(found);
+}
+
+// What tells a drum's or a percussion hit's brief pitched ring from an
+// instrument's notes, as the sound's measures show it (from recorded kits
+// and sampled instruments).
+TEST(SoundRoots, StruckUnpitchedSoundsGiveNoSureRootWhileNotesKeepTheirs) {
+  enum class Expect { kNone, kUnsure, kSure };
+  struct RingCase {
+    const char* what;
+    bool runsOn;
+    double tonality, upperTonality, lowShare, tuning, dominance, sustain, keyConfidence;
+    std::optional<double> noteShare;  // the pitch tracker's one note, if heard
+    double pitchedShare;
+    Expect expect;
+  };
+  const RingCase cases[] = {
+      // One note struck, dying away in its hits' noise, no harmony over it.
+      {"bongo loop", true, 0.31, 0.31, 0.0, 0.76, 0.44, 0.24, 0.17, 1.0, 0.70, Expect::kNone},
+      // The same one note, clean: a line on its root.
+      {"pluck on one note", true, 0.95, 0.95, 0.0, 0.9, 0.44, 0.35, 0.3, 1.0, 0.9, Expect::kSure},
+      // An 808 on one note under a track's chords, which make the key.
+      {"trap track", true, 0.57, 0.94, 0.79, 0.75, 0.20, 0.56, 0.96, 0.95, 0.6, Expect::kSure},
+      // Cymbals' modes agree loosely on their semitones; a pad's chorus too,
+      // but it is held.
+      {"hats loop", true, 0.72, 0.72, 0.0, 0.34, 0.35, 0.37, 1.0, {}, 0.0, Expect::kNone},
+      {"chorused pad", true, 0.72, 0.72, 0.0, 0.40, 0.35, 0.9, 1.0, {}, 0.0, Expect::kSure},
+      {"hat", false, 0.72, 0.63, 0.43, 0.46, 0.24, 0.25, 1.0, {}, 0.0, Expect::kNone},
+      // A snare's ringing wires and shell give a few peaks that agree by
+      // chance; a struck chord's notes agree clearly.
+      {"snare", false, 0.81, 0.81, 0.0, 0.69, 0.31, 0.27, 1.0, {}, 0.0, Expect::kUnsure},
+      {"plucked chord", false, 1.0, 1.0, 0.0, 0.95, 0.35, 0.3, 1.0, {}, 0.0, Expect::kSure},
+      // A kick's body in the bass with nothing pitched above it, or barely.
+      {"kick", false, 0.99, 0.30, 1.0, 0.30, 0.98, 0.25, 1.0, 1.0, 0.94, Expect::kUnsure},
+      {"kick, a click on top", false, 0.99, 0.53, 1.0, 0.73, 0.60, 0.13, 0.24, 0.89, 0.76,
+       Expect::kUnsure},
+      {"808", false, 1.0, 1.0, 1.0, 0.9, 0.86, 0.52, 1.0, 0.97, 0.99, Expect::kSure},
+      {"synth bass note, short", false, 1.0, 1.0, 0.91, 0.81, 0.77, 0.12, 1.0, 1.0, 1.0,
+       Expect::kSure},
+      {"harp note", false, 1.0, 1.0, 0.0, 0.98, 0.91, 0.16, 1.0, 1.0, 1.0, Expect::kSure},
+      {"kalimba note", false, 0.99, 0.70, 0.99, 0.81, 0.92, 0.23, 1.0, 0.80, 0.94, Expect::kSure},
+  };
+  for (const RingCase& c : cases) {
+    analysis::KeyGuess key;
+    key.tonic = 10;
+    key.runnerUp = 3;
+    key.confidence = c.keyConfidence;
+    key.tonality = c.tonality;
+    key.upperTonality = c.upperTonality;
+    key.lowShare = c.lowShare;
+    key.noteBandShare = 1.0;
+    key.tuning = c.tuning;
+    key.dominance = c.dominance;
+    key.sustain = c.sustain;
+    key.strikes = c.runsOn ? 16 : 0;
+    std::optional<analysis::HeardPitch> pitch;
+    if (c.noteShare) {
+      pitch = analysis::HeardPitch{.pitchClass = 10,
+                                   .hertz = 466.16,
+                                   .midi = 70.0,
+                                   .pitchedShare = c.pitchedShare,
+                                   .noteShare = *c.noteShare,
+                                   .runnerUp = 3};
+    }
+    const auto heard = analysis::RootFromSound(key, pitch, c.runsOn);
+    switch (c.expect) {
+      case Expect::kNone:
+        EXPECT_FALSE(heard.root.value) << c.what << ": " << heard.root.confidence;
+        break;
+      case Expect::kUnsure:
+        EXPECT_TRUE(!heard.root.value || heard.root.Unsure())
+            << c.what << ": " << heard.root.confidence;
+        break;
+      case Expect::kSure:
+        EXPECT_EQ(heard.root.value, 10) << c.what;
+        EXPECT_FALSE(heard.root.Unsure()) << c.what << ": " << heard.root.confidence;
+        break;
+    }
+  }
 }
 
 }  // namespace
