@@ -443,7 +443,9 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   for (int beats = first; beats <= last; ++beats) {
     const bool listed = std::find(only.begin(), only.end(), beats) != only.end();
     if (!only.empty() && !listed) continue;
-    const double countPrior = listed ? 1.0 : CountPrior(beats);
+    // A name's own count is one loops have, whatever its shape; its half
+    // and double are only as usual as such counts are.
+    const double countPrior = listed && beats == only.front() ? 1.0 : CountPrior(beats);
     if (countPrior <= 0.0) continue;
     GridFit fit;
     double period = loopFrames / beats;
@@ -465,7 +467,11 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
       score /= kHalfTimeAtHalf;
     if (EightToTheBeat(curves, period, fit.phase)) score *= kEightToTheBeat;
     // Only among the tempos loops mostly have: outside them the prior decides.
-    if (bpm >= kSoftLowBpm && bpm <= kSoftHighBpm && TwoToTheBeat(curves, period, fit.phase))
+    // Nor for half a bar: its beats split in two are the beats of a whole
+    // bar at twice the tempo, the length loops are cut to.
+    const bool halfBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
+    if (!halfBar && bpm >= kSoftLowBpm && bpm <= kSoftHighBpm &&
+        TwoToTheBeat(curves, period, fit.phase))
       score *= kTwoToTheBeat;
     scored.push_back(
         {beats, score, fit.alignment, period, fit.phase, 0.0, stretched, fit.backbeat});

@@ -62,9 +62,10 @@ struct Guess {
 // divided (most often in two; never steadily in eight). Nothing for silence, noise, held sounds,
 // one decaying event, or a loop too short to hold two beats.
 //
-// `only`, when not empty, limits the counts weighed (a name's count and its
-// half and double). A sound that ends in silence (`endsInSilence`: speech, a
-// one-shot) must line up with the grid closely to count as a loop.
+// `only`, when not empty, limits the counts weighed: a name's count first
+// (weighed as a count loops have), then its half and double (as usual as
+// such counts are: half a bar is seldom a loop). A sound that ends in silence (`endsInSilence`:
+// speech, a one-shot) must line up with the grid closely to count as a loop.
 [[nodiscard]] Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds,
                                      const std::vector<int>& only = {}, bool endsInSilence = false);
 

@@ -420,6 +420,30 @@ TEST(AnalysisAccuracy, HeldNotesGetTheirRoot) {
   EXPECT_GE(roots.Share(), kGoal);
 }
 
+TEST(AnalysisAccuracy, ABarOfChordsOnTheBeatIsNotHalfABarOfEighths) {
+  // A bar of chords on every beat over a bass note on every other one, at
+  // 153-176 BPM: two beats of eighths at half the tempo as well, but loops
+  // are cut in whole bars. A name's bar stands; half a bar is never sure.
+  testing_support::TempDir dir;
+  const struct {
+    const char* name;
+    double bpm;
+    bool named;
+  } cases[] = {{"chords loop.wav", 176, false},
+               {"Chords 176bpm.wav", 176, true},
+               {"lead loop.wav", 153, false},
+               {"Lead 153BPM.wav", 153, true}};
+  for (const auto& c : cases) {
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, synthetic::ChordsOnTheBeatOverBass(c.bpm, 4, 22050));
+    const auto found = AnalyzeFile(path, {.beats = true});
+    ASSERT_TRUE(found.beats.value) << c.name;
+    if (c.named) EXPECT_EQ(found.beats.value, 4) << c.name;
+    EXPECT_TRUE(found.beats.value == 4 || found.beats.Unsure())
+        << c.name << ": " << *found.beats.value << " at " << found.beats.confidence;
+  }
+}
+
 TEST(AnalysisAccuracy, ShortNamedFilesTakeTheirName) {
   struct Case {
     const char* name;
