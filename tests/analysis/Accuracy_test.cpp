@@ -438,7 +438,9 @@ TEST(AnalysisAccuracy, ABarOfChordsOnTheBeatIsNotHalfABarOfEighths) {
     synthetic::WriteWave(path, synthetic::ChordsOnTheBeatOverBass(c.bpm, 4, 22050));
     const auto found = AnalyzeFile(path, {.beats = true});
     ASSERT_TRUE(found.beats.value) << c.name;
-    if (c.named) EXPECT_EQ(found.beats.value, 4) << c.name;
+    if (c.named) {
+      EXPECT_EQ(found.beats.value, 4) << c.name;
+    }
     EXPECT_TRUE(found.beats.value == 4 || found.beats.Unsure())
         << c.name << ": " << *found.beats.value << " at " << found.beats.confidence;
   }
