@@ -481,18 +481,7 @@ TEST(SoundRoots, StruckUnpitchedSoundsGiveNoSureRootWhileNotesKeepTheirs) {
       // above the bass over noise below, loosely tuned (from a shuffle groove
       // and a crash cut off while it rings); a lead held over drums is as
       // clear below as above.
-      {"shuffle groove, its ride ringing",
-       true,
-       0.49,
-       0.75,
-       0.01,
-       0.45,
-       0.43,
-       0.72,
-       1.0,
-       {},
-       0.0,
-       Expect::kNone},
+      {"ride over a kit", true, 0.49, 0.75, 0.01, 0.45, 0.43, 0.72, 1.0, {}, 0.0, Expect::kNone},
       {"crash cut off", false, 0.79, 1.0, 0.16, 0.54, 0.23, 0.54, 1.0, {}, 0.0, Expect::kNone},
       {"lead over drums", true, 0.75, 0.76, 0.01, 0.45, 0.30, 0.95, 1.0, {}, 0.0, Expect::kSure},
       // A snare's ringing wires and shell give a few peaks that agree by
