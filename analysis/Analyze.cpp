@@ -10,6 +10,7 @@
 #include "analysis/NamedLevel.h"
 #include "analysis/Novelty.h"
 #include "analysis/Pitch.h"
+#include "analysis/RingOut.h"
 #include "analysis/SoundRoot.h"
 
 namespace analysis {
@@ -257,7 +258,8 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const bool needTempo = request.tempo && !result.tempo.value;
   if (novelty && (needBeats || needTempo || needRoot || checkName)) {
     // One sound dying away is no loop, whatever trembles in its ring.
-    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(energies))) {
+    if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(energies)) &&
+        !RingsOut(energies.windows, energies.last)) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
       // No onsets to count (a pad, legato chords): where the harmony changes.
       if (!loop.value && whole && !silentEnd) {

@@ -108,8 +108,16 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
       !heardRunningOn && key.strikes < kLoopStrikes && !pitch && key.dominance < kNoteDominance;
   const bool struckLoose = key.sustain < kHeldSustain && key.tuning < kStruckChordTuning &&
                            (key.lowShare < kAboveBassShare || chordOneShot);
+  // Clear peaks nearly all above the bass over a low register of noise,
+  // tuned no closer than a struck chord's: cymbals and toms ringing over a
+  // kit's kicks and snares. Their modes favour some pitch class, but that
+  // is no key; notes held over drums are as clear low as high.
+  const bool ringOverDrums = key.lowShare < kAboveBassShare &&
+                             key.tonality < kNoisyLowOverUpper * key.upperTonality &&
+                             key.tuning < kStruckChordTuning;
   const bool tonal = key.upperTonality >= kMinTonality && inNoteBand && key.tuning >= kMinTuning &&
-                     harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow && !struckLoose;
+                     harmonicity >= kMinHarmonicity && !bassOnly && !noisyLow && !struckLoose &&
+                     !ringOverDrums;
   const bool struck = key.sustain < kTunedDrumSustain;
   const bool noisy = key.tonality < kTunedDrumTonality;
   const bool tunedDrum = runsOn && ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||

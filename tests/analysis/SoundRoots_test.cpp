@@ -477,6 +477,13 @@ TEST(SoundRoots, StruckUnpitchedSoundsGiveNoSureRootWhileNotesKeepTheirs) {
       {"hats loop", true, 0.72, 0.72, 0.0, 0.34, 0.35, 0.37, 1.0, {}, 0.0, Expect::kNone},
       {"chorused pad", true, 0.72, 0.72, 0.0, 0.40, 0.35, 0.9, 1.0, {}, 0.0, Expect::kSure},
       {"hat", false, 0.72, 0.63, 0.43, 0.46, 0.24, 0.25, 1.0, {}, 0.0, Expect::kNone},
+      // A ride or a crash ringing over a kit's kicks and snares: clear peaks
+      // above the bass over noise below, loosely tuned (from a shuffle groove
+      // and a crash cut off while it rings); a lead held over drums is as
+      // clear below as above.
+      {"ride over a kit", true, 0.49, 0.75, 0.01, 0.45, 0.43, 0.72, 1.0, {}, 0.0, Expect::kNone},
+      {"crash cut off", false, 0.79, 1.0, 0.16, 0.54, 0.23, 0.54, 1.0, {}, 0.0, Expect::kNone},
+      {"lead over drums", true, 0.75, 0.76, 0.01, 0.45, 0.30, 0.95, 1.0, {}, 0.0, Expect::kSure},
       // A snare's ringing wires and shell give a few peaks that agree by
       // chance; a struck chord's notes agree clearly.
       {"snare", false, 0.81, 0.81, 0.0, 0.69, 0.31, 0.27, 1.0, {}, 0.0, Expect::kUnsure},
