@@ -55,6 +55,19 @@ std::string Shown(const analysis::Found<int>& found) {
                      : "nothing";
 }
 
+// Writes `loop` in stereo under each of `names` and counts each heard with
+// `beats`, sure.
+void CountSureBeats(const testing_support::TempDir& dir, const synthetic::Audio& loop,
+                    const std::vector<std::string>& names, int beats, Tally& tally) {
+  for (const std::string& name : names) {
+    const std::string path = dir / name;
+    synthetic::WriteWave(path, loop, 2);
+    const auto found = analysis::AnalyzeFile(path, {.beats = true});
+    tally.Count(found.beats.value == beats && !found.beats.Unsure(),
+                name + ": got " + Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
+  }
+}
+
 TEST(AnalysisAccuracy, DrumLoopsGetTheirBeats) {
   testing_support::TempDir dir;
   Tally beats;
@@ -208,14 +221,8 @@ TEST(AnalysisAccuracy, AHalfTimeGrooveIsHeardAtItsTempo) {
     for (int bars : {2, 4}) {
       const auto loop = synthetic::HalfTimeLoop(bpm, bars, 22050, 4500u + i);
       const std::string named = "Halftime " + std::to_string(bpm) + " BPM";
-      for (const std::string& name : {Numbered("halftime", i), Numbered(named.c_str(), i)}) {
-        const std::string path = dir / name;
-        synthetic::WriteWave(path, loop, 2);
-        const auto found = AnalyzeFile(path, {.beats = true});
-        beats.Count(
-            found.beats.value == 4 * bars && !found.beats.Unsure(),
-            name + ": got " + Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
-      }
+      CountSureBeats(dir, loop, {Numbered("halftime", i), Numbered(named.c_str(), i)}, 4 * bars,
+                     beats);
       ++i;
     }
   }
@@ -255,14 +262,8 @@ TEST(AnalysisAccuracy, EighthsAccentedOnTheBeatAreCountedInBeats) {
       for (int bars : {2, 4}) {
         const auto loop = synthetic::AccentedEighths(drum, bpm, bars, 22050, 4800u + i);
         const std::string doubled = "Bongos " + std::to_string(bpm * 2) + " BPM";
-        for (const std::string& name : {Numbered("accented", i), Numbered(doubled.c_str(), i)}) {
-          const std::string path = dir / name;
-          synthetic::WriteWave(path, loop, 2);
-          const auto found = AnalyzeFile(path, {.beats = true});
-          beats.Count(
-              found.beats.value == 4 * bars && !found.beats.Unsure(),
-              name + ": got " + Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
-        }
+        CountSureBeats(dir, loop, {Numbered("accented", i), Numbered(doubled.c_str(), i)}, 4 * bars,
+                       beats);
         ++i;
       }
     }
@@ -282,14 +283,8 @@ TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
     for (int bars : {1, 2, 4}) {
       const auto loop = synthetic::TwoStepLoop(bpm, bars, 22050, 5000u + i);
       const std::string halfTime = "DnB " + std::to_string(bpm / 2) + "bpm";
-      for (const std::string& name : {Numbered("dnb", i), Numbered(halfTime.c_str(), i)}) {
-        const std::string path = dir / name;
-        synthetic::WriteWave(path, loop, 2);
-        const auto found = AnalyzeFile(path, {.beats = true});
-        beats.Count(
-            found.beats.value == 4 * bars && !found.beats.Unsure(),
-            name + ": got " + Shown(found.beats) + (found.beats.Unsure() ? ", unsure" : ""));
-      }
+      CountSureBeats(dir, loop, {Numbered("dnb", i), Numbered(halfTime.c_str(), i)}, 4 * bars,
+                     beats);
       ++i;
     }
   }

@@ -144,6 +144,23 @@ synthetic::Audio Silence(std::size_t bars) {
   return a;
 }
 
+// `c`'s triads a bar each, each ringing two seconds on over the next bar,
+// with the given attack and decay; with a bass note under each, when asked.
+synthetic::Audio TriadPad(const KeyCase& c, double attack, double decay, bool bass) {
+  synthetic::Audio pad = Silence(c.degrees.size());
+  for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+    const int d = c.degrees[bar];
+    const double start = kBar * static_cast<double>(bar);
+    for (int third : {0, 2, 4}) {
+      // A minor key's dominant is major.
+      const int raise = c.minor && d % 7 == 4 && third == 2 ? 1 : 0;
+      AddTone(pad, start, kBar + 2.0, Degree(c.tonic, c.minor, d + third) + raise, attack, decay);
+    }
+    if (bass) AddTone(pad, start, kBar + 2.0, Degree(c.tonic, c.minor, d) - 12, attack, decay);
+  }
+  return pad;
+}
+
 // Strings that swell in slowly, no bass under them, the last chord's tail
 // over the opening: a minor loop that ends on its major dominant is heard
 // in its key, not in its relative major.
@@ -155,15 +172,7 @@ TEST(SoundRoots, ASlowPadIsHeardInItsMinorKeyFromTheDominantItEndsOn) {
   testing_support::TempDir dir;
   int i = 0;
   for (const KeyCase& c : cases) {
-    synthetic::Audio pad = Silence(c.degrees.size());
-    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
-      const int d = c.degrees[bar];
-      for (int third : {0, 2, 4}) {
-        const int raise = d % 7 == 4 && third == 2 ? 1 : 0;
-        AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0,
-                Degree(c.tonic, c.minor, d + third) + raise, 1.6, 3.0);
-      }
-    }
+    const synthetic::Audio pad = TriadPad(c, 1.6, 3.0, false);
     const std::string path = dir / ("strings_loop_" + std::to_string(i++) + ".wav");
     synthetic::WriteWave(path, pad);
     const auto found = AnalyzeFile(path, {.beats = true, .root = true});
@@ -184,17 +193,7 @@ TEST(SoundRoots, APadsOpeningIsTheChordStruckNotTheTailOverIt) {
   testing_support::TempDir dir;
   int i = 0;
   for (const KeyCase& c : cases) {
-    synthetic::Audio pad = Silence(c.degrees.size());
-    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
-      const int d = c.degrees[bar];
-      for (int third : {0, 2, 4}) {
-        const int raise = c.minor && d % 7 == 4 && third == 2 ? 1 : 0;
-        AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0,
-                Degree(c.tonic, c.minor, d + third) + raise, 1.9, 4.0);
-      }
-      AddTone(pad, kBar * static_cast<double>(bar), kBar + 2.0, Degree(c.tonic, c.minor, d) - 12,
-              1.9, 4.0);
-    }
+    const synthetic::Audio pad = TriadPad(c, 1.9, 4.0, true);
     const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
     synthetic::WriteWave(path, pad);
     const auto found = AnalyzeFile(path, {.beats = true, .root = true});
