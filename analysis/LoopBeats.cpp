@@ -34,6 +34,12 @@ constexpr double kGoodAlignment = 4.5;
 // eighths): a loop's do, speech's and noise's do not.
 constexpr double kMinCoverage = 0.6;
 constexpr double kMinSilentEndCoverage = 0.9;
+// A sound that plays on to its end (a loop cut at its length) may miss one
+// of those lines by a little, its notes soft or bound legato: its count is
+// then a guess, never sure.
+constexpr double kFaintAlignment = 1.45;
+constexpr double kFaintCoverage = 0.45;
+constexpr double kFaintConfidence = 0.3;
 // An onset this close to a sixteenth is on it (swung hats drift off a little).
 constexpr double kCoverageReachSeconds = 0.02;
 constexpr double kPeakShare = 0.15;
@@ -512,12 +518,17 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
       byScore);
   const Scored& best = scored.front();
   const double coverage = best.coverage;
-  if (best.alignment < kMinAlignment || coverage < kMinCoverage) return guess;
+  const bool clear = best.alignment >= kMinAlignment && coverage >= kMinCoverage;
+  const bool faint = !clear && only.empty() && whole && !endsInSilence &&
+                     best.alignment >= kFaintAlignment && coverage >= kFaintCoverage &&
+                     (best.alignment >= kMinAlignment || coverage >= kMinCoverage);
+  if (!clear && !faint) return guess;
   if (endsInSilence && !RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
                                       best.period, coverage >= kMinSilentEndCoverage))
     return guess;
   guess.value = best.beats;
   guess.stretched = best.stretched;
+  guess.faint = faint;
   const double next = scored.size() > 1 ? scored[1].score : 0.0;
   if (scored.size() > 1) guess.runnerUp = scored[1].beats;
   guess.confidence = Confidence(best.score, next, best.alignment);
@@ -553,6 +564,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;
   }
+  if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
   return guess;
 }
 
