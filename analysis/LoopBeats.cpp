@@ -27,6 +27,10 @@ constexpr double kUsualNamedLowBpm = 60.0;  // slow loops are named as slow as t
 constexpr double kDensity = 0.8;
 // Weight of the kick-and-snare pattern of a beat level.
 constexpr double kBackbeatWeight = 0.45;
+// A kick-and-snare pattern this far reversed at a count says it counts
+// eighths; beats are no slower than this.
+constexpr double kEighthsOnTheBeats = 0.4;
+constexpr double kSlowestBeatBpm = 65.0;
 // A grid must land on onsets this many times stronger than a random spot.
 constexpr double kMinAlignment = 1.8;
 constexpr double kGoodAlignment = 4.5;
@@ -489,6 +493,18 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     if (s.beats % 4 != 0 || !TwoStepBackbeat(curves, s.period, s.phase)) continue;
     for (Scored& half : scored) {
       if (half.beats * 2 == s.beats) half.score /= kTwoStep;
+    }
+  }
+  // Clear snares on the down beats of a count are its grid's eighths (pitch
+  // changes or low notes on the beats): the count is twice the pulse, and
+  // its double, of the same eighths, more so. Not for a grid slower than a
+  // beat: its down beats are bar lines, where notes change anyway.
+  for (const Scored& s : scored) {
+    if (s.beats % 2 != 0 || s.beats < 4 || !(s.backbeat < -kEighthsOnTheBeats) ||
+        s.beats * 60.0 / loopSeconds < kSlowestBeatBpm)
+      continue;
+    for (Scored& twice : scored) {
+      if (twice.beats == s.beats * 2) twice.score *= std::exp(kBackbeatWeight * s.backbeat);
     }
   }
   // Beats accented every other one alike are the eighths of the half.
