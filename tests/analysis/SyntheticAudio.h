@@ -258,6 +258,34 @@ inline Audio SoftLead(double bpm, double attack, int rate) {
   return a;
 }
 
+// Two bars of a bass line of eighths at `bpm`, a new note every half bar,
+// plucked bright on beats 1 and 3 and dull between: no drums, only the
+// accents of the notes on the beats.
+inline Audio AccentedBassLine(double bpm, int rate) {
+  const int roots[] = {40, 43, 45, 38};
+  const double beat = 60.0 / bpm;
+  Audio a;
+  a.rate = rate;
+  a.samples.assign(static_cast<std::size_t>(std::lround(8 * beat * rate)), 0.0f);
+  const std::size_t n = a.samples.size();
+  const auto length = static_cast<std::size_t>(0.5 * beat * rate);
+  for (int eighth = 0; eighth < 16; ++eighth) {
+    const bool accent = eighth % 4 == 0;
+    const double f0 = 440.0 * std::pow(2.0, (roots[eighth / 4] - 69) / 12.0);
+    const auto start = static_cast<std::size_t>(eighth * 0.5 * beat * rate);
+    for (std::size_t i = 0; i < length; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double envelope = std::min(1.0, t / 0.004) * std::exp(-4.0 * t) *
+                              std::min(1.0, static_cast<double>(length - i) / (0.01 * rate));
+      double v = 0.0;
+      for (int h = 1; h <= (accent ? 10 : 2); ++h)
+        v += std::sin(2.0 * kPi * f0 * h * t) / h * std::exp(-3.0 * h * t);
+      a.samples[(start + i) % n] += static_cast<float>((accent ? 0.3 : 0.15) * envelope * v);
+    }
+  }
+  return a;
+}
+
 // Notes held one after another, each chord's notes at once: `chords` MIDI
 // numbers, each chord `seconds` long, in `timbre` (as HeldNote), mixed so
 // that they do not clip.
