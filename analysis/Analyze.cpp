@@ -262,9 +262,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         !RingsOut(energies.windows, energies.last)) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
       // No onsets to count (a pad, legato chords): where the harmony changes.
-      if (!loop.value && whole && !silentEnd) {
-        loop = BeatsFromChordChanges(audio, seconds);
-        fromHarmony = loop.value.has_value();
+      // Faint onsets too, whose count the harmony may tell surer; they
+      // count only in notes (noise's fall as near a grid).
+      if ((!loop.value || loop.faint) && whole && !silentEnd) {
+        const Guess harmony = BeatsFromChordChanges(audio, seconds);
+        if (harmony.value || !loop.value || !HoldsNotes(audio)) loop = harmony;
+        fromHarmony = harmony.value.has_value();
+      } else if (loop.faint) {
+        loop = {};
       }
     }
     // Chords changing are no pulse for the root: a pad's one clear note still rules.
@@ -319,7 +324,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     MonoAudio harmony = audio;
     harmony.samples.resize(
         std::min(harmony.samples.size(), static_cast<std::size_t>(kMaxKeySeconds * audio.rate)));
-    const int heardBeats = loop.value ? *loop.value : namedCount;
+    // A name's count beats a faint guess.
+    const bool guessOnly = loop.faint && namedCount > 0;
+    const int heardBeats = loop.value && !guessOnly ? *loop.value : namedCount;
     const KeyGuess key =
         KeyOf(harmony, heardBeats > 0 ? std::optional(seconds / heardBeats) : std::nullopt,
               whole && harmony.samples.size() == audio.samples.size());

@@ -130,6 +130,10 @@ double Near(const std::vector<double>& curve, double at, int reach) {
 
 }  // namespace
 
+bool HoldsNotes(const MonoAudio& sound) {
+  return NoteShare(ChromaOf(sound)) >= kMinNoteShare;
+}
+
 Guess BeatsFromChordChanges(const MonoAudio& loop, double loopSeconds) {
   Guess guess;
   if (!(loop.rate > 0.0) || !(loopSeconds > 0.0)) return guess;

@@ -17,4 +17,8 @@ namespace analysis {
 // sure only where the other readings give tempos few loops have.
 [[nodiscard]] Guess BeatsFromChordChanges(const MonoAudio& loop, double loopSeconds);
 
+// Whether a sound is notes: most of its harmony's energy in a few pitch
+// classes, not spread over all twelve (noise, cymbals).
+[[nodiscard]] bool HoldsNotes(const MonoAudio& sound);
+
 }  // namespace analysis

@@ -27,6 +27,10 @@ constexpr double kUsualNamedLowBpm = 60.0;  // slow loops are named as slow as t
 constexpr double kDensity = 0.8;
 // Weight of the kick-and-snare pattern of a beat level.
 constexpr double kBackbeatWeight = 0.45;
+// A kick-and-snare pattern this far reversed at a count says it counts
+// eighths; beats are no slower than this.
+constexpr double kEighthsOnTheBeats = 0.4;
+constexpr double kSlowestBeatBpm = 65.0;
 // A grid must land on onsets this many times stronger than a random spot.
 constexpr double kMinAlignment = 1.8;
 constexpr double kGoodAlignment = 4.5;
@@ -34,6 +38,12 @@ constexpr double kGoodAlignment = 4.5;
 // eighths): a loop's do, speech's and noise's do not.
 constexpr double kMinCoverage = 0.6;
 constexpr double kMinSilentEndCoverage = 0.9;
+// A sound that plays on to its end (a loop cut at its length) may miss one
+// of those lines by a little, its notes soft or bound legato: its count is
+// then a guess, never sure.
+constexpr double kFaintAlignment = 1.45;
+constexpr double kFaintCoverage = 0.45;
+constexpr double kFaintConfidence = 0.3;
 // An onset this close to a sixteenth is on it (swung hats drift off a little).
 constexpr double kCoverageReachSeconds = 0.02;
 constexpr double kPeakShare = 0.15;
@@ -485,6 +495,18 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
       if (half.beats * 2 == s.beats) half.score /= kTwoStep;
     }
   }
+  // Clear snares on the down beats of a count are its grid's eighths (pitch
+  // changes or low notes on the beats): the count is twice the pulse, and
+  // its double, of the same eighths, more so. Not for a grid slower than a
+  // beat: its down beats are bar lines, where notes change anyway.
+  for (const Scored& s : scored) {
+    if (s.beats % 2 != 0 || s.beats < 4 || !(s.backbeat < -kEighthsOnTheBeats) ||
+        s.beats * 60.0 / loopSeconds < kSlowestBeatBpm)
+      continue;
+    for (Scored& twice : scored) {
+      if (twice.beats == s.beats * 2) twice.score *= std::exp(kBackbeatWeight * s.backbeat);
+    }
+  }
   // Beats accented every other one alike are the eighths of the half.
   const Bands bands{{curves.all, whole}, {curves.low, whole}, {curves.high, whole}};
   for (Scored& s : scored) {
@@ -512,12 +534,17 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
       byScore);
   const Scored& best = scored.front();
   const double coverage = best.coverage;
-  if (best.alignment < kMinAlignment || coverage < kMinCoverage) return guess;
+  const bool clear = best.alignment >= kMinAlignment && coverage >= kMinCoverage;
+  const bool faint = !clear && only.empty() && whole && !endsInSilence &&
+                     best.alignment >= kFaintAlignment && coverage >= kFaintCoverage &&
+                     (best.alignment >= kMinAlignment || coverage >= kMinCoverage);
+  if (!clear && !faint) return guess;
   if (endsInSilence && !RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
                                       best.period, coverage >= kMinSilentEndCoverage))
     return guess;
   guess.value = best.beats;
   guess.stretched = best.stretched;
+  guess.faint = faint;
   const double next = scored.size() > 1 ? scored[1].score : 0.0;
   if (scored.size() > 1) guess.runnerUp = scored[1].beats;
   guess.confidence = Confidence(best.score, next, best.alignment);
@@ -553,6 +580,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;
   }
+  if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
   return guess;
 }
 

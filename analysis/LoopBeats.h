@@ -50,6 +50,8 @@ struct Guess {
   // Sound only on the beats, nothing between them: the count and its double
   // fit the same hits, and only the tempo's likelihood chose between them.
   bool levelOpen = false;
+  // Onsets only a little less on the grid than a loop's: a guess to confirm.
+  bool faint = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which

@@ -55,6 +55,10 @@ Guess BeatsFromChordChanges(const MonoAudio&, double) {
   throw AnalysisError(kNoSound);
 }
 
+bool HoldsNotes(const MonoAudio&) {
+  throw AnalysisError(kNoSound);
+}
+
 KeyGuess KeyOf(const MonoAudio&, std::optional<double>, bool) {
   throw AnalysisError(kNoSound);
 }

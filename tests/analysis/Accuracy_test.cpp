@@ -156,6 +156,20 @@ TEST(AnalysisAccuracy, BassNotesOnTheDownBeatsLeaveTheLevelOpen) {
   }
 }
 
+TEST(AnalysisAccuracy, BrightNotesOnBeatsOneAndThreeKeepASlowBassAtItsTempo) {
+  // Notes struck bright on beats 1 and 3 read as snares on the down beats
+  // of twice the count: that reading counts eighths, and so does its double.
+  testing_support::TempDir dir;
+  for (const char* name : {"deep bass.wav", "Deep Bass 74bpm.wav"}) {
+    const std::string path = dir / name;
+    synthetic::WriteWave(path, synthetic::AccentedBassLine(74, 22050));
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, 8) << name;
+    EXPECT_FALSE(found.beats.Unsure()) << name << " " << found.beats.confidence;
+    EXPECT_FALSE(found.tempo.Unsure()) << name;
+  }
+}
+
 TEST(AnalysisAccuracy, ACountOfOddBarsIsSureOnlyWellAboveWholeBarsInAPowerOfTwo) {
   // Twelve even notes over eight softer ones: three bars at 120, or two of
   // triplets at 80. Loops are mostly whole bars in a power of two.

@@ -34,6 +34,9 @@ TEST(NothingFound, FromSoundsThatHoldNoSuchValue) {
       {"white noise",
        synthetic::WhiteNoise(4.0, 22050, 7),
        {.beats = true, .root = true, .tempo = true}},
+      {"four bars' length of white noise",
+       synthetic::WhiteNoise(8.0, 22050, 3),
+       {.beats = true, .tempo = true}},
       {"a drum loop has no root", synthetic::DrumLoop(120, 2, 0, 22050, 3), {.root = true}},
       {"a cymbal's modes make no note", synthetic::MetalHit(2.0, 22050, 5), {.root = true}},
       {"nor another cymbal's", synthetic::MetalHit(2.0, 44100, 11), {.root = true}},
@@ -96,6 +99,23 @@ TEST(NothingFound, EvenStrikesOnlyOnTheBeatsLeaveTheirLevelOpen) {
     const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
     ASSERT_TRUE(found.beats.value) << bpm;
     EXPECT_TRUE(found.beats.Unsure()) << bpm << ": " << *found.beats.value << " beats, sure";
+    EXPECT_TRUE(found.tempo.Unsure()) << bpm;
+  }
+}
+
+// Notes that swell in and run legato put fewer onsets on the grid than a
+// loop's: the count is still a guess a person can confirm, never nothing
+// and never sure.
+TEST(NothingFound, ALegatoLeadOfSoftNotesGetsAnUnsureCount) {
+  testing_support::TempDir dir;
+  for (double bpm : {96.0, 110.0}) {
+    const std::string path = dir / "soft lead.wav";
+    synthetic::WriteWave(path, synthetic::SoftLead(bpm, 0.1, 22050));
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, 8) << bpm;
+    EXPECT_EQ(found.beats.source, Source::kSound) << bpm;
+    EXPECT_TRUE(found.beats.Unsure()) << bpm;
+    EXPECT_TRUE(found.beats.runnerUp) << bpm;
     EXPECT_TRUE(found.tempo.Unsure()) << bpm;
   }
 }

@@ -224,6 +224,68 @@ inline Audio HeldNote(int midi, double seconds, int timbre, int rate) {
   return a;
 }
 
+// Two bars of a lead at `bpm` whose notes swell in over `attack` seconds and
+// run legato into each other (quarters, eighths and a dotted quarter), the
+// last ringing on round the loop's start.
+inline Audio SoftLead(double bpm, double attack, int rate) {
+  struct Note {
+    double start, beats;
+    int midi;
+  };
+  const Note line[] = {{0, 1, 69}, {1, 0.5, 72}, {1.5, 0.5, 74}, {2, 1.5, 76},  {3.5, 0.5, 74},
+                       {4, 1, 72}, {5, 1, 69},   {6, 0.5, 67},   {6.5, 1.5, 69}};
+  const double beat = 60.0 / bpm;
+  Audio a;
+  a.rate = rate;
+  a.samples.assign(static_cast<std::size_t>(std::lround(8 * beat * rate)), 0.0f);
+  const std::size_t n = a.samples.size();
+  const auto release = static_cast<std::size_t>(0.05 * rate);
+  for (const Note& note : line) {
+    const double f0 = 440.0 * std::pow(2.0, (note.midi - 69) / 12.0);
+    const auto start = static_cast<std::size_t>(note.start * beat * rate);
+    const auto length = static_cast<std::size_t>(note.beats * beat * rate);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < length + release; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      double envelope = std::min(1.0, t / attack);
+      if (i > length) envelope *= 1.0 - static_cast<double>(i - length) / release;
+      phase += 2.0 * kPi * f0 / rate;
+      double v = 0.0;
+      for (int h = 1; h <= 4; ++h) v += std::sin(h * phase) / h;
+      a.samples[(start + i) % n] += static_cast<float>(0.3 * v * envelope);
+    }
+  }
+  return a;
+}
+
+// Two bars of a bass line of eighths at `bpm`, a new note every half bar,
+// plucked bright on beats 1 and 3 and dull between: no drums, only the
+// accents of the notes on the beats.
+inline Audio AccentedBassLine(double bpm, int rate) {
+  const int roots[] = {40, 43, 45, 38};
+  const double beat = 60.0 / bpm;
+  Audio a;
+  a.rate = rate;
+  a.samples.assign(static_cast<std::size_t>(std::lround(8 * beat * rate)), 0.0f);
+  const std::size_t n = a.samples.size();
+  const auto length = static_cast<std::size_t>(0.5 * beat * rate);
+  for (int eighth = 0; eighth < 16; ++eighth) {
+    const bool accent = eighth % 4 == 0;
+    const double f0 = 440.0 * std::pow(2.0, (roots[eighth / 4] - 69) / 12.0);
+    const auto start = static_cast<std::size_t>(eighth * 0.5 * beat * rate);
+    for (std::size_t i = 0; i < length; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double envelope = std::min(1.0, t / 0.004) * std::exp(-4.0 * t) *
+                              std::min(1.0, static_cast<double>(length - i) / (0.01 * rate));
+      double v = 0.0;
+      for (int h = 1; h <= (accent ? 10 : 2); ++h)
+        v += std::sin(2.0 * kPi * f0 * h * t) / h * std::exp(-3.0 * h * t);
+      a.samples[(start + i) % n] += static_cast<float>((accent ? 0.3 : 0.15) * envelope * v);
+    }
+  }
+  return a;
+}
+
 // Notes held one after another, each chord's notes at once: `chords` MIDI
 // numbers, each chord `seconds` long, in `timbre` (as HeldNote), mixed so
 // that they do not clip.
