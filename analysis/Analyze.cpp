@@ -271,6 +271,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       } else if (loop.faint) {
         loop = {};
       }
+      // Hits that never recur, in a sound of no notes, are noise landing on
+      // a grid by chance: a guess at most.
+      if (loop.value && !loop.recurs && !fromHarmony && !HoldsNotes(audio))
+        loop.confidence = std::min(loop.confidence, kSureConfidence * 0.6);
     }
     // Chords changing are no pulse for the root: a pad's one clear note still rules.
     heardPulse = (loop.value.has_value() && !fromHarmony) || (namedCount > 0);

@@ -581,6 +581,9 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     guess.runnerUp = best.beats * 2;
   }
   if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
+  guess.recurs =
+      endsInSilence || RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
+                                     best.period, coverage >= kMinSilentEndCoverage);
   return guess;
 }
 

@@ -52,6 +52,9 @@ struct Guess {
   bool levelOpen = false;
   // Onsets only a little less on the grid than a loop's: a guess to confirm.
   bool faint = false;
+  // The hits recur beat after beat or bar after bar, as a groove's do;
+  // noise's land on a grid only by chance (a melody's notes may not recur).
+  bool recurs = true;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which

@@ -70,6 +70,22 @@ TEST(NothingFound, FromSoundsThatHoldNoSuchValue) {
   }
 }
 
+// Noise lands on some beat grid by chance, never twice alike: whatever its
+// length, it is no sure loop.
+TEST(NothingFound, NoiseIsNeverASureLoop) {
+  testing_support::TempDir dir;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    for (double seconds : {2.0, 3.0}) {
+      const std::string path = dir / ("noise_n" + std::to_string(seed) + ".wav");
+      synthetic::WriteWave(path, synthetic::WhiteNoise(seconds, 22050, seed));
+      const auto found = AnalyzeFile(path, {.beats = true});
+      EXPECT_TRUE(!found.beats.value || found.beats.Unsure())
+          << seconds << " s of noise, seed " << seed << ": " << *found.beats.value
+          << " beats at " << found.beats.confidence;
+    }
+  }
+}
+
 TEST(NothingFound, ANamedTempoThatDoesNotFitLeavesTheBeatsToTheSound) {
   testing_support::TempDir dir;
   // Two bars at 120 named 100bpm: 6.67 beats does not fit; the sound says 8.
