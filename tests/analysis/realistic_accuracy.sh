@@ -20,9 +20,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-corpus-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$src/tools/make-corpus" --few "$work"
 # One file below what the analysis reaches on these files today (11 of 16
-# beats and tempos, 12 of 12 roots, 7 of 24 files unsure: legato strings
+# beats and tempos, 12 of 12 roots, 6 of 24 files unsure: legato strings
 # named at 170 that the sound cannot confirm are a guess, 85 being likelier),
 # so that a value on the edge on another processor does not fail the check;
 # nothing wrong may be written.
 "$src/bench/analysis/corpus-table" --tag "$tag" --min-beats 62 --min-roots 90 --min-tempo 62 \
-  --max-written-wrong 0 --max-unsure 34 "$work"
+  --max-written-wrong 0 --max-unsure 30 "$work"
