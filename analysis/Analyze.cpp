@@ -54,6 +54,12 @@ Found<int> Sure(int value, Source source) {
   return {value, source, 1.0, {}};
 }
 
+// Whether a named tempo is meant as it is: its half and double are both
+// tempos few loops have.
+bool NamedAtItsOwnLevel(double bpm) {
+  return !UsualLoopTempo(bpm * 2.0) && !UsualLoopTempo(bpm / 2.0);
+}
+
 // Whether `a` is `b`, or twice or half of it, within `tolerance`.
 bool SameLevel(double a, double b, double tolerance) {
   for (double level : {1.0, 2.0, 0.5}) {
@@ -164,7 +170,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   if (!wantPulse && !needRoot && !checkName) return result;
   if (!SoundFile::CanListen()) {
     // Only the name can answer; a beat count or tempo it leaves open cannot be heard.
-    if (request.beats && namedCount > 0) result.beats = Sure(namedCount, Source::kName);
+    // A name's level is as sure as its tempo is likelier than its half and
+    // double, as where the sound cannot tell.
+    if (request.beats && namedCount > 0) {
+      const NamedLevel trust =
+          NamedAtItsOwnLevel(namedBpm) ? NamedLevel{} : NamedLevelTrust(seconds, namedCount);
+      result.beats = {namedCount, Source::kName, trust.confidence, trust.runnerUp};
+    }
     if (request.tempo && result.namedTempo)
       result.tempo = {result.namedTempo, Source::kName, 1.0, {}};
     if ((request.beats && !result.beats.value) || (request.tempo && !result.tempo.value)) {
@@ -194,7 +206,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
     // A named tempo whose half and double are both tempos few loops have is
     // meant as it is: the sound is not asked about the level.
-    const bool onlyLevel = !UsualLoopTempo(namedBpm * 2.0) && !UsualLoopTempo(namedBpm / 2.0);
+    const bool onlyLevel = NamedAtItsOwnLevel(namedBpm);
     double confidence = partBar && !onlyLevel ? kSureConfidence * 0.9 : 1.0;
     std::optional<int> runnerUp =
         partBar && !onlyLevel ? std::optional<int>(beats * 2) : std::nullopt;

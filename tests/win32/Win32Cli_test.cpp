@@ -97,14 +97,21 @@ TEST_F(Win32Cli, TagsAPathLongerThan260Characters) {
 }
 
 TEST_F(Win32Cli, AutoReadsNamesOnlyAndSaysSoWhereTheNameIsSilent) {
-  // 1,000 frames at 1,000 Hz are one second: 4 beats at 240 BPM.
-  const Bytes second = fixtures::Wave().Fmt(1, 1000, 8).Data(1000).Get();
-  const std::string named = Wav("beat 240bpm.wav", second);
+  // 2,000 frames at 1,000 Hz are two seconds: 4 beats at 120 BPM, a tempo
+  // far likelier than its half or double, so the name alone is sure of it.
+  const Bytes second = fixtures::Wave().Fmt(1, 1000, 8).Data(2000).Get();
+  const std::string named = Wav("beat 120bpm.wav", second);
   const std::string silent = Wav("beat.wav", second);
-  const auto r = Tag({"--loop", "auto", named, silent});
+  // 16 beats at 148 or 8 at 74: packs name some loops in double time, and
+  // no sound says which, so the name is a guess.
+  const Bytes sixteen = fixtures::Wave().Fmt(1, 1000, 8).Data(6486).Get();
+  const std::string doubt = Wav("bass 148bpm.wav", sixteen);
+  const auto r = Tag({"--loop", "auto", named, silent, doubt});
   EXPECT_EQ(r.exitCode, 1u) << r.err;
   EXPECT_NE(r.err.find("sound analysis is not in this build"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("unsure of its beats"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(silent), second);
+  EXPECT_EQ(ReadBytes(doubt), sixteen);
   const auto acid = engine::ReadAcidChunk(named);
   ASSERT_TRUE(acid.has_value()) << r.err;
   EXPECT_EQ(acid->settings.LoopBeats(), 4);
