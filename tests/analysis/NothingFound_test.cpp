@@ -80,8 +80,8 @@ TEST(NothingFound, NoiseIsNeverASureLoop) {
       synthetic::WriteWave(path, synthetic::WhiteNoise(seconds, 22050, seed));
       const auto found = AnalyzeFile(path, {.beats = true});
       EXPECT_TRUE(!found.beats.value || found.beats.Unsure())
-          << seconds << " s of noise, seed " << seed << ": " << *found.beats.value
-          << " beats at " << found.beats.confidence;
+          << seconds << " s of noise, seed " << seed << ": " << *found.beats.value << " beats at "
+          << found.beats.confidence;
     }
   }
 }
