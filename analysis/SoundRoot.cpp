@@ -26,6 +26,9 @@ constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully c
 // sub's notes on the next semitone.
 constexpr double kAboveBassShare = 0.2;  // of the peaks' energy in the bass, at most
 constexpr double kLooseAboveBass = 0.75;
+// Only to sound held nearly throughout (a pad, legato strings): hats dense
+// enough to keep the level up still fall quiet between their hits.
+constexpr double kLooseHeldSustain = 0.85;
 // Pitched sound only in the bass register under a noisy top is a tuned
 // kick's tail or a drum's body, not a bass line.
 constexpr double kBassOnlyUpper = 0.5;
@@ -141,7 +144,7 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   // Peaks that share one tuning less than notes do (chorus, detuned layers,
   // metal) may fall on the next semitone: the key is less sure.
   const double looseFloor =
-      key.lowShare < kAboveBassShare && key.sustain >= kHeldSustain ? kLooseAboveBass : 0.0;
+      key.lowShare < kAboveBassShare && key.sustain >= kLooseHeldSustain ? kLooseAboveBass : 0.0;
   const double leastTuning =
       chordOneShot && key.sustain < kHeldSustain ? kStruckChordTuning : kMinTuning;
   const double keyConfidence =

@@ -483,6 +483,8 @@ TEST(SoundRoots, StruckUnpitchedSoundsGiveNoSureRootWhileNotesKeepTheirs) {
       // but it is held.
       {"hats loop", true, 0.72, 0.72, 0.0, 0.34, 0.35, 0.37, 1.0, {}, 0.0, Expect::kNone},
       {"chorused pad", true, 0.72, 0.72, 0.0, 0.40, 0.35, 0.9, 1.0, {}, 0.0, Expect::kSure},
+      // Hats dense enough to keep the level up half the time, not held.
+      {"busy hats loop", true, 0.67, 0.67, 0.0, 0.40, 0.30, 0.59, 0.88, {}, 0.0, Expect::kUnsure},
       {"hat", false, 0.72, 0.63, 0.43, 0.46, 0.24, 0.25, 1.0, {}, 0.0, Expect::kNone},
       // A ride or a crash ringing over a kit's kicks and snares: clear peaks
       // above the bass over noise below, loosely tuned (from a shuffle groove
