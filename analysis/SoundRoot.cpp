@@ -26,6 +26,9 @@ constexpr double kClearHarmonicity = 0.15;  // this far above the least, fully c
 // sub's notes on the next semitone.
 constexpr double kAboveBassShare = 0.2;  // of the peaks' energy in the bass, at most
 constexpr double kLooseAboveBass = 0.75;
+// Only to sound held nearly throughout (a pad, legato strings): hats dense
+// enough to keep the level up still fall quiet between their hits.
+constexpr double kLooseHeldSustain = 0.85;
 // Pitched sound only in the bass register under a noisy top is a tuned
 // kick's tail or a drum's body, not a bass line.
 constexpr double kBassOnlyUpper = 0.5;
@@ -65,8 +68,11 @@ constexpr int kLoopStrikes = 2;
 // chroma over many pitch classes, but the pitch tracker still hears one
 // note: struck again and again, dying away, the noise of its hits between,
 // it is a hand drum, not a line, unless chords over it make a key (an 808
-// under a track's harmony).
+// under a track's harmony). A note above the bass, with no bass line under
+// it, carries no chords: a key there is only the drum's own ring, which over
+// a loop as short as a bar fits as well as a key does.
 constexpr double kTunedDrumNoteShare = 0.9;
+constexpr double kBassTopHz = 150.0;  // where Key's upper register starts
 // Loose tuning is forgiven only to held sound (chorus, an ensemble): a
 // struck sound whose peaks drift off the semitones is skins or metal.
 constexpr double kHeldSustain = 0.5;
@@ -120,9 +126,13 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                      !ringOverDrums;
   const bool struck = key.sustain < kTunedDrumSustain;
   const bool noisy = key.tonality < kTunedDrumTonality;
-  const bool tunedDrum = runsOn && ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
-                                    (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck &&
-                                     noisy && key.confidence < kSureConfidence));
+  const bool underChords =
+      key.confidence >= kSureConfidence &&
+      (key.lowShare >= kAboveBassShare || (pitch && pitch->hertz < kBassTopHz));
+  const bool tunedDrum =
+      runsOn &&
+      ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
+       (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck && noisy && !underChords));
   if (tunedDrum) return out;
   const bool noteRules =
       pitch && pitch->noteShare >= kNoteShare && (tonal || !runsOn) &&
@@ -134,7 +144,7 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   // Peaks that share one tuning less than notes do (chorus, detuned layers,
   // metal) may fall on the next semitone: the key is less sure.
   const double looseFloor =
-      key.lowShare < kAboveBassShare && key.sustain >= kHeldSustain ? kLooseAboveBass : 0.0;
+      key.lowShare < kAboveBassShare && key.sustain >= kLooseHeldSustain ? kLooseAboveBass : 0.0;
   const double leastTuning =
       chordOneShot && key.sustain < kHeldSustain ? kStruckChordTuning : kMinTuning;
   const double keyConfidence =

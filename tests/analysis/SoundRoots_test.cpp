@@ -463,18 +463,28 @@ TEST(SoundRoots, StruckUnpitchedSoundsGiveNoSureRootWhileNotesKeepTheirs) {
     std::optional<double> noteShare;  // the pitch tracker's one note, if heard
     double pitchedShare;
     Expect expect;
+    double hertz = 466.16;  // the one note's
   };
   const RingCase cases[] = {
       // One note struck, dying away in its hits' noise, no harmony over it.
       {"bongo loop", true, 0.31, 0.31, 0.0, 0.76, 0.44, 0.24, 0.17, 1.0, 0.70, Expect::kNone},
+      // Over one bar the drum's ring alone fits a key on its note, as sure
+      // as chords would; no bass line under it, no note in the bass.
+      {"bongo loop, one bar", true, 0.37, 0.37, 0.0, 0.65, 0.39, 0.29, 0.85, 1.0, 0.61,
+       Expect::kNone},
       // The same one note, clean: a line on its root.
       {"pluck on one note", true, 0.95, 0.95, 0.0, 0.9, 0.44, 0.35, 0.3, 1.0, 0.9, Expect::kSure},
       // An 808 on one note under a track's chords, which make the key.
       {"trap track", true, 0.57, 0.94, 0.79, 0.75, 0.20, 0.56, 0.96, 0.95, 0.6, Expect::kSure},
+      // Its sub below the register where the peaks' share is weighed.
+      {"trap track, a deep 808", true, 0.35, 0.96, 0.06, 0.72, 0.29, 0.56, 0.96, 0.97, 0.66,
+       Expect::kSure, 58.27},
       // Cymbals' modes agree loosely on their semitones; a pad's chorus too,
       // but it is held.
       {"hats loop", true, 0.72, 0.72, 0.0, 0.34, 0.35, 0.37, 1.0, {}, 0.0, Expect::kNone},
       {"chorused pad", true, 0.72, 0.72, 0.0, 0.40, 0.35, 0.9, 1.0, {}, 0.0, Expect::kSure},
+      // Hats dense enough to keep the level up half the time, not held.
+      {"busy hats loop", true, 0.67, 0.67, 0.0, 0.40, 0.30, 0.59, 0.88, {}, 0.0, Expect::kUnsure},
       {"hat", false, 0.72, 0.63, 0.43, 0.46, 0.24, 0.25, 1.0, {}, 0.0, Expect::kNone},
       // A ride or a crash ringing over a kit's kicks and snares: clear peaks
       // above the bass over noise below, loosely tuned (from a shuffle groove
@@ -513,8 +523,8 @@ TEST(SoundRoots, StruckUnpitchedSoundsGiveNoSureRootWhileNotesKeepTheirs) {
     std::optional<analysis::HeardPitch> pitch;
     if (c.noteShare) {
       pitch = analysis::HeardPitch{.pitchClass = 10,
-                                   .hertz = 466.16,
-                                   .midi = 70.0,
+                                   .hertz = c.hertz,
+                                   .midi = 69.0 + 12.0 * std::log2(c.hertz / 440.0),
                                    .pitchedShare = c.pitchedShare,
                                    .noteShare = *c.noteShare,
                                    .runnerUp = 3};
