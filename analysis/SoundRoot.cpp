@@ -73,6 +73,10 @@ constexpr int kLoopStrikes = 2;
 // a loop as short as a bar fits as well as a key does.
 constexpr double kTunedDrumNoteShare = 0.9;
 constexpr double kBassTopHz = 150.0;  // where Key's upper register starts
+// A skin rings nearly as one sine: its chroma is all one pitch class, where
+// an instrument's note carries its harmonics (the third on the fifth). One
+// such note above the bass, struck again and again, is a hand drum's.
+constexpr double kSineLikeDominance = 0.85;
 // Loose tuning is forgiven only to held sound (chorus, an ensemble): a
 // struck sound whose peaks drift off the semitones is skins or metal.
 constexpr double kHeldSustain = 0.5;
@@ -132,7 +136,9 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool tunedDrum =
       runsOn &&
       ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
-       (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck && noisy && !underChords));
+       (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck && noisy && !underChords) ||
+       (pitch && pitch->noteShare >= kTunedDrumNoteShare && pitch->hertz >= kBassTopHz &&
+        key.dominance >= kSineLikeDominance && key.strikes >= kLoopStrikes && !underChords));
   if (tunedDrum) return out;
   const bool noteRules =
       pitch && pitch->noteShare >= kNoteShare && (tonal || !runsOn) &&

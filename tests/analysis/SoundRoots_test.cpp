@@ -472,6 +472,10 @@ TEST(SoundRoots, StruckUnpitchedSoundsGiveNoSureRootWhileNotesKeepTheirs) {
       // as chords would; no bass line under it, no note in the bass.
       {"bongo loop, one bar", true, 0.37, 0.37, 0.0, 0.65, 0.39, 0.29, 0.85, 1.0, 0.61,
        Expect::kNone},
+      // A clean skin rings nearly as one sine, all one pitch class, where an
+      // instrument's note carries its harmonics.
+      {"bongo loop, one bar, a clean ring", true, 0.91, 0.91, 0.0, 0.85, 0.93, 0.70, 1.0, 0.96,
+       0.88, Expect::kNone, 459.4},
       // The same one note, clean: a line on its root.
       {"pluck on one note", true, 0.95, 0.95, 0.0, 0.9, 0.44, 0.35, 0.3, 1.0, 0.9, Expect::kSure},
       // An 808 on one note under a track's chords, which make the key.
