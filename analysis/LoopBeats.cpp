@@ -121,6 +121,14 @@ double CountPrior(int beats) {
   return 0.0;
 }
 
+double OctaveConfidence(double ratio) {
+  return std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0);
+}
+
+bool PulseTempo(double bpm) {
+  return bpm >= kMinBpm && bpm <= kMaxBpm;
+}
+
 namespace {
 
 // The largest value within reach of each frame.
@@ -369,11 +377,6 @@ bool TwoStepBackbeat(const Curves& c, double period, double phase) {
 // count and at its double alike.
 bool LevelOpenBeats(const GridFit& fit) {
   return std::abs(fit.backbeat) < kClearBackbeat || fit.snares < kClearBackbeat;
-}
-
-// How sure a count is that scores `ratio` times its rival.
-double OctaveConfidence(double ratio) {
-  return std::clamp(std::log(ratio) / std::log(kSureOctaveRatio) * 0.5, 0.0, 1.0);
 }
 
 double Confidence(double best, double next, double alignment) {

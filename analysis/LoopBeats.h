@@ -39,6 +39,13 @@ inline constexpr double kBeatFitTolerance = 0.01;
 // power of two first, then the other lengths real loops have; 0 for none.
 [[nodiscard]] double CountPrior(int beats);
 
+// How sure a count is that scores `ratio` times its rival (its half or
+// double, or another reading): half sure, the line, at 2.4 times.
+[[nodiscard]] double OctaveConfidence(double ratio);
+
+// Whether a pulse may have `bpm` at all (55 to 215 BPM).
+[[nodiscard]] bool PulseTempo(double bpm);
+
 // A guess with how far it stands above the next best.
 struct Guess {
   std::optional<int> value;

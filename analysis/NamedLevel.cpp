@@ -1,26 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/NamedLevel.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "analysis/Analyze.h"
 #include "analysis/LoopBeats.h"
 
 namespace analysis {
 
 namespace {
 
-// A level this many times likelier than the next is sure, as for a count
-// heard (see BeatsFromNovelty).
-constexpr double kSureLevelRatio = 2.4;
-// Tempos a pulse may have at all.
-constexpr double kSlowestBpm = 55.0;
-constexpr double kFastestBpm = 215.0;
-
 double Likelihood(double seconds, int beats) {
   const double bpm = beats * 60.0 / seconds;
-  if (bpm < kSlowestBpm || bpm > kFastestBpm) return 0.0;
+  if (!PulseTempo(bpm)) return 0.0;
   return TempoPrior(bpm) * CountPrior(beats);
 }
 
@@ -39,8 +28,8 @@ NamedLevel NamedLevelTrust(double seconds, int beats) {
   }
   if (!(other > 0.0)) return {};
   if (!(own > 0.0)) return {0.0, trust.runnerUp};
-  trust.confidence =
-      std::clamp(std::log(own / other) / std::log(kSureLevelRatio) * kSureConfidence, 0.0, 1.0);
+  // As sure as a count heard that stands so far above its half and double.
+  trust.confidence = OctaveConfidence(own / other);
   if (trust.confidence >= 1.0) trust.runnerUp.reset();
   return trust;
 }
