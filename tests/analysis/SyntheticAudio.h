@@ -224,6 +224,13 @@ inline Audio HeldNote(int midi, double seconds, int timbre, int rate) {
   return a;
 }
 
+// Adds `note` into `a` from sample `at`, scaled by `gain`; what would run
+// past the end of `a` is left out.
+inline void MixIn(Audio& a, const Audio& note, std::size_t at, float gain = 1.0f) {
+  for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
+    a.samples[at + i] += gain * note.samples[i];
+}
+
 // Two bars of a lead at `bpm` whose notes swell in over `attack` seconds and
 // run legato into each other (quarters, eighths and a dotted quarter), the
 // last ringing on round the loop's start.
@@ -319,9 +326,7 @@ inline Audio EighthNoteLine(double bpm, int bars, int rate) {
         HeldNote(roots[static_cast<std::size_t>(e * 4 / notes)] + (e % 4 == 3 ? 12 : 0),
                  eighth * 0.9, 1, rate);
     const float gain = e % 2 ? 0.7f : 1.0f;
-    const auto at = static_cast<std::size_t>(std::llround(e * eighth * rate));
-    for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
-      a.samples[at + i] += gain * note.samples[i];
+    MixIn(a, note, static_cast<std::size_t>(std::llround(e * eighth * rate)), gain);
   }
   return a;
 }
@@ -364,9 +369,7 @@ inline Audio NotesOnTheBeat(double bpm, int beats, int rate) {
   a.samples.assign(static_cast<std::size_t>(std::llround(beats * beat * rate)), 0.0f);
   for (int b = 0; b < beats; ++b) {
     const Audio note = HeldNote(b / 4 % 2 ? 50 : 45, beat * 0.5, 1, rate);
-    const auto at = static_cast<std::size_t>(std::llround(b * beat * rate));
-    for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
-      a.samples[at + i] += note.samples[i];
+    MixIn(a, note, static_cast<std::size_t>(std::llround(b * beat * rate)));
   }
   return a;
 }
@@ -380,9 +383,7 @@ inline Audio ChordsOnTheBeatOverBass(double bpm, int beats, int rate) {
   const double beat = 60.0 / bpm;
   a.samples.assign(static_cast<std::size_t>(std::llround(beats * beat * rate)), 0.0f);
   auto add = [&](const Audio& note, int b, float gain) {
-    const auto at = static_cast<std::size_t>(std::llround(b * beat * rate));
-    for (std::size_t i = 0; i < note.samples.size() && at + i < a.samples.size(); ++i)
-      a.samples[at + i] += gain * note.samples[i];
+    MixIn(a, note, static_cast<std::size_t>(std::llround(b * beat * rate)), gain);
   };
   const std::array<int, 4> roots = {45, 41, 43, 40};
   for (int b = 0; b < beats; ++b) {
@@ -400,10 +401,7 @@ inline Audio TwoPulses(double seconds, int strong, int weak, float gain, int rat
   a.rate = rate;
   a.samples.assign(static_cast<std::size_t>(seconds * rate), 0.0f);
   auto add = [&](double at, float g, int midi) {
-    const Audio note = HeldNote(midi, 0.12, 1, rate);
-    const auto from = static_cast<std::size_t>(at * rate);
-    for (std::size_t i = 0; i < note.samples.size() && from + i < a.samples.size(); ++i)
-      a.samples[from + i] += g * note.samples[i];
+    MixIn(a, HeldNote(midi, 0.12, 1, rate), static_cast<std::size_t>(at * rate), g);
   };
   for (int k = 0; k < strong; ++k) add(k * seconds / strong, 1.0f, 57);
   for (int k = 0; k < weak; ++k)
