@@ -273,19 +273,25 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(energies)) &&
         !RingsOut(energies.windows, energies.last)) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
+      // Whether the sound holds notes, worked out once, and only when asked.
+      std::optional<bool> notes;
+      auto holdsNotes = [&] {
+        if (!notes) notes = HoldsNotes(audio);
+        return *notes;
+      };
       // No onsets to count (a pad, legato chords): where the harmony changes.
       // Faint onsets too, whose count the harmony may tell surer; they
       // count only in notes (noise's fall as near a grid).
       if ((!loop.value || loop.faint) && whole && !silentEnd) {
         const Guess harmony = BeatsFromChordChanges(audio, seconds);
-        if (harmony.value || !loop.value || !HoldsNotes(audio)) loop = harmony;
+        if (harmony.value || !loop.value || !holdsNotes()) loop = harmony;
         fromHarmony = harmony.value.has_value();
       } else if (loop.faint) {
         loop = {};
       }
       // Hits that never recur, in a sound of no notes, are noise landing on
       // a grid by chance: a guess at most.
-      if (loop.value && !loop.recurs && !fromHarmony && !HoldsNotes(audio))
+      if (loop.value && !loop.recurs && !fromHarmony && !holdsNotes())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.6);
     }
     // Chords changing are no pulse for the root: a pad's one clear note still rules.
