@@ -108,10 +108,10 @@ OwnValues OwnValuesOf(const std::string& path, const AutoChoice& choice) {
     if (values.panel) {
       own.panel = values.panel;
     } else {
+      own.unsure = values.unsure;
       own.untagged = engine::Outcome{
           engine::Result::LeftUntagged,
-          values.unsure ? values.missing + "; left untagged (--accept-unsure writes the guess)"
-                        : values.missing + " in its name or its sound; left untagged",
+          values.missing + (values.unsure ? "" : " in its name or its sound") + "; left untagged",
           {}};
     }
   } catch (const std::exception& e) {

@@ -43,6 +43,7 @@ struct OwnValues {
   FileAnalysis found;
   std::optional<engine::PanelValues> panel;  // nothing: leave the file untagged
   engine::Outcome untagged;                  // then: why (no message box)
+  bool unsure = false;                       // left untagged for an unsure guess
 };
 
 // Analyses `path` for `choice`. Beats or a tempo found nowhere leave the file

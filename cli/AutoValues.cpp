@@ -14,6 +14,7 @@ namespace {
 OwnValues ValuesOf(const std::string& path, const analysis::AutoChoice& choice) {
   analysis::OwnValues own = analysis::OwnValuesOf(path, choice);
   if (own.panel) return OwnPanel{*own.panel, analysis::OwnRootMidi(*own.panel, own.found)};
+  if (own.unsure) own.untagged.reason += " (--accept-unsure writes the guess)";
   return std::move(own.untagged);
 }
 

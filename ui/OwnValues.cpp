@@ -31,10 +31,6 @@ QString Bpm(double bpm) {
   return QString::number(bpm, 'f', 2);
 }
 
-bool IsLoop(const OwnValues& own) {
-  return own.panel && own.panel->choice == engine::kChoiceLoop;
-}
-
 // "root A minor (sound)", or "no root (nothing found)"; `index` as the
 // panel's root-note lists count (1 is C).
 QString RootText(int index, const OwnValues& own) {
@@ -91,10 +87,11 @@ std::optional<int> OwnValues::RootMidi() const {
 }
 
 QString OwnValues::UnsureWhy() const {
-  if (!panel) return {};
+  const std::optional<engine::PanelValues>& values = WrittenOrGuessed();
+  if (!values) return {};
   QStringList why;
-  const bool loop = IsLoop(*this);
-  const int rootIndex = loop ? panel->loopRoot : panel->diskRoot;
+  const bool loop = values->choice == engine::kChoiceLoop;
+  const int rootIndex = loop ? values->loopRoot : values->diskRoot;
   if (loop && !beatsEdited && found.beats.Unsure()) {
     why << (found.beats.runnerUp
                 ? QStringLiteral("beats unsure: %1 also fits").arg(*found.beats.runnerUp)
@@ -129,6 +126,13 @@ OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice
     const engine::Outcome& untagged = values.untagged;
     own = untagged.result != engine::Result::Failed ? Untagged(untagged.result, untagged.reason)
                                                     : CannotRead(untagged.reason);
+    analysis::AutoChoice guessing = choice;
+    guessing.acceptUnsure = true;
+    if (untagged.result == engine::Result::LeftUntagged &&
+        analysis::ValuesFor(choice, values.found).unsure) {
+      own.guess = analysis::ValuesFor(guessing, values.found).panel;
+      if (own.guess) own.text += QStringLiteral(" until set by hand");
+    }
   } else {
     try {
       own.panel = values.panel;
@@ -146,6 +150,8 @@ OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice
 OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
                        const engine::PanelValues& panel) {
   OwnValues own = before;
+  // A guess that left the file untagged is no value: what the user confirms
+  // of it is set by hand.
   const std::optional<engine::PanelValues>& was = before.panel;
   const bool loop = panel.choice == engine::kChoiceLoop;
   own.beatsEdited |= loop && (!was || was->beats != panel.beats);

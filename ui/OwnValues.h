@@ -18,8 +18,11 @@ namespace ui {
 
 struct OwnValues {
   std::optional<engine::PanelValues> panel;  // nothing: the file is left untagged
-  engine::Outcome untagged;                  // then: its outcome (no message box)
-  QString text;                              // the "To write" column
+  // Then, when an unsure guess left it so: what the guess would write, for
+  // the user to check (its grid) and to start from.
+  std::optional<engine::PanelValues> guess;
+  engine::Outcome untagged;  // then: its outcome (no message box)
+  QString text;              // the "To write" column
   // The file as it was when the values were worked out from it.
   std::optional<RowIdentity> identity;
   analysis::FileAnalysis found;
@@ -29,10 +32,15 @@ struct OwnValues {
   bool tempoEdited = false;
 
   [[nodiscard]] bool Edited() const { return beatsEdited || rootEdited || tempoEdited; }
-  // A value to be written is a guess the analysis was not sure of.
+  // A value to be written, or the guess that left the file untagged, is one
+  // the analysis was not sure of.
   [[nodiscard]] bool Unsure() const;
   // Which values are unsure and what else would fit; empty when none is.
   [[nodiscard]] QString UnsureWhy() const;
+  // The values to be written, else the unsure guess; nothing when neither.
+  [[nodiscard]] const std::optional<engine::PanelValues>& WrittenOrGuessed() const {
+    return panel ? panel : guess;
+  }
   // The root to be written with its octave, when it is the one the sound
   // gave (the sampler chunk's unity note); nothing for a root set by hand,
   // from the name only, or none.

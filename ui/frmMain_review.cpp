@@ -95,12 +95,15 @@ void frmMain::ShowOwnValues(const QByteArray& key, const OwnValues& values) {
 
 std::optional<BeatGrid> frmMain::GridOf(const QByteArray& key) const {
   const auto found = ownValues_.constFind(key);
-  if (found == ownValues_.constEnd() || !found->panel) return std::nullopt;
+  if (found == ownValues_.constEnd()) return std::nullopt;
+  // An unsure guess shows its grid too: that is what there is to check.
+  const std::optional<engine::PanelValues>& values = found->WrittenOrGuessed();
+  if (!values) return std::nullopt;
   BeatGrid grid;
-  if (found->panel->choice == engine::kChoiceLoop) {
-    grid.beats = found->panel->beats;
+  if (values->choice == engine::kChoiceLoop) {
+    grid.beats = values->beats;
   } else {
-    grid.bpm = found->panel->tempoThousandths / 1000.0;
+    grid.bpm = values->tempoThousandths / 1000.0;
   }
   return grid;
 }
@@ -145,7 +148,7 @@ std::optional<engine::PanelValues> frmMain::EditableValues(const QByteArray& key
   const auto found = ownValues_.constFind(key);
   // Not analysed yet: nothing to start from.
   if (found == ownValues_.constEnd()) return std::nullopt;
-  if (found->panel) return found->panel;
+  if (found->WrittenOrGuessed()) return found->WrittenOrGuessed();
   // Nothing found: the user gives the values, starting from the panel's.
   engine::PanelValues panel = choice->panel;
   if (panel.choice == engine::kChoiceDiskBased) panel.tempoTicked = 1;
@@ -171,15 +174,12 @@ void frmMain::ScaleSelectedBeats(double factor) {
   platform::trap::Traced(kModule, "Sub ScaleSelectedBeats", [&] {
     const auto choice = OwnChoice();
     if (!choice) return;
-    // An unsure guess left a file untagged: halving or doubling starts from it.
-    analysis::AutoChoice guessing = *choice;
-    guessing.acceptUnsure = true;
     for (int row : SelectedRows()) {
       const QByteArray key = lvwFilesItems->Key(row);
       const auto found = ownValues_.find(key);
       if (found == ownValues_.end()) continue;
-      std::optional<engine::PanelValues> from = found->panel;
-      if (!from) from = analysis::ValuesFor(guessing, found->found).panel;
+      // An unsure guess left a file untagged: halving or doubling starts from it.
+      const std::optional<engine::PanelValues> from = found->WrittenOrGuessed();
       if (!from) continue;  // nothing found to start from
       // A count that cannot be halved (or doubled) stays as it is.
       const auto scaled = ScaledBeats(*from, factor);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the program for people who want to look at it: the splash
-// window, the main window at start-up, with a small library listed and after
-// a batch, the progress window and the confirmation dialog. Run by
-// tools/screenshot under a virtual X display.
+// window, the main window at start-up, with a small library listed, after
+// a batch and while each file's own values are reviewed, the progress window
+// and the confirmation dialog. Run by tools/screenshot under a virtual X
+// display.
 //   quorvane_screenshot OUTPUT_FOLDER
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +18,7 @@
 #include <cstring>
 
 #include "WindowTestSupport.h"
+#include "analysis/SyntheticAudio.h"
 #include "support/TempDir.h"
 #include "ui/QtUiHost.h"
 #include "ui/UpDown.h"
@@ -117,6 +120,53 @@ int main(int argc, char** argv) {
   untilRead();
   c.lvwFiles->selectionModel()->select(c.lvwFilesItems->index(3, 0), QItemSelectionModel::Select);
   ok &= Save(w, folder, "main-window-batch.png");
+
+  {
+    // Each file's own values, heard from loops of real sound, before they
+    // are written: the unsure rows brought to the top, one selected to show
+    // its beat grid.
+    testing_support::TempDir loops;
+    constexpr int kRate = 44100;
+    synthetic::WriteWave(loops / "House_Beat_124bpm.wav", synthetic::DrumLoop(124, 2, 0, kRate, 1),
+                         2);
+    synthetic::WriteWave(loops / "Trap_Drums_140.wav", synthetic::TrapLoop(140, 2, kRate, 2), 2);
+    synthetic::WriteWave(loops / "halftime-groove.wav", synthetic::HalfTimeLoop(150, 2, kRate, 3),
+                         2);
+    synthetic::WriteWave(loops / "boom-bap-dry.wav", synthetic::SwungDryLoop(88, 2, 0.1, kRate, 4),
+                         2);
+    synthetic::WriteWave(loops / "bass-eighths.wav", synthetic::EighthNoteLine(96, 2, kRate), 2);
+    synthetic::WriteWave(loops / "pad-swell.wav",
+                         synthetic::SwellingChords(170, 4, 4, false, kRate), 2);
+    synthetic::WriteWave(loops / "clicks-even.wav", synthetic::NotesOnTheBeat(172, 16, kRate), 2);
+    synthetic::WriteWave(loops / "pluck C4.wav", synthetic::HeldNote(60, 1.2, 1, kRate), 2);
+    ui::frmMain review(hosts.Get());
+    const window_tests::MainWindowControls r(review);
+    review.Show();
+    review.resize(w.size());
+    window_tests::Drop(review, {QString::fromStdString(loops.Path())});
+    while (r.lvwFilesItems->Unread() > 0)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    r.optAcidProp[1]->setChecked(true);
+    r.chkOwn[0]->setChecked(true);
+    auto analysed = [&] {
+      for (int row = 0; row < r.lvwFilesItems->rowCount(); ++row) {
+        if (r.lvwFilesItems->index(row, ui::FileListModel::kToWrite).data().toString().isEmpty())
+          return false;
+      }
+      return r.lblAnalysis->text().isEmpty();
+    };
+    for (int i = 0; i < 3000 && !analysed(); ++i) QTest::qWait(20);
+    // Sorted by what would be written: the unsure rows first.
+    QHeaderView* header = r.lvwFiles->header();
+    const int toWrite = ui::FileListModel::kToWrite;
+    header->resizeSection(toWrite, header->sectionSize(toWrite) * 2);
+    const int x = header->sectionViewportPosition(toWrite) + header->sectionSize(toWrite) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    const QRect first = r.lvwFiles->visualRect(r.lvwFilesItems->index(0, 0));
+    QTest::mouseClick(r.lvwFiles->viewport(), Qt::LeftButton, {},
+                      QPoint(first.left() + 30, first.center().y()));
+    ok &= Save(review, folder, "main-window-review.png");
+  }
 
   ui::frmWorking working;
   working.ProgressBar1->setRange(0, 5);

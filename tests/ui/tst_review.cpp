@@ -249,6 +249,50 @@ class ReviewTest : public QObject, private ShownWindow {
     QVERIFY(!halve->isVisible());
   }
 
+  // A row left untagged for an unsure guess is what there is to review: it
+  // is marked, comes first when sorted, shows the guess's grid under the
+  // list, and its editor starts from the guess; confirmed, it is written.
+  void unsureGuessIsMarkedShownAndEditable() {
+    QVERIFY(OpenWith(UnsureGuessNamed));
+    const std::string sure = Path("a sure.wav"), guess = Path("b guess.wav");
+    synthetic::WriteWave(sure, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    synthetic::WriteWave(guess, synthetic::DrumLoop(100, 2, 0, kRate, 2));
+    List({sure, guess});
+    OwnLoopValues();
+    QVERIFY2(ToWrite(guess).endsWith("left untagged until set by hand"),
+             qPrintable(ToWrite(guess)));
+    QVERIFY(!ToWrite(guess).contains("--accept-unsure"));
+    QVERIFY(c_.lvwFilesItems->Unsure(RowOf(guess)));
+    QVERIFY(!c_.lvwFilesItems->Unsure(RowOf(sure)));
+    QVERIFY(!c_.lvwFilesItems->index(RowOf(guess), FileListModel::kToWrite)
+                 .data(Qt::DecorationRole)
+                 .isNull());
+    QVERIFY(ToWrite(guess, Qt::ToolTipRole).contains("beats unsure: 16 also fits"));
+
+    QHeaderView* header = c_.lvwFiles->header();
+    const int column = FileListModel::kToWrite;
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(Entries(*w_),
+             (QStringList{QString::fromStdString(guess), QString::fromStdString(sure)}));
+
+    Select({guess});
+    auto* wave = Named<ui::WaveformView>(*w_, "wavSelected");
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Loaded() && wave->Path() == guess.c_str(), 10000);
+    QCOMPARE(wave->Lines().size(), std::size_t{8});
+
+    QWidget* editor = EditCell(guess);
+    QVERIFY(editor);
+    auto* beats = editor->findChild<QSpinBox*>("editBeats");
+    QVERIFY(beats);
+    QCOMPARE(beats->value(), 8);
+    QTest::keyClick(beats, Qt::Key_Return);
+    QVERIFY2(ToWrite(guess).startsWith("8 beats (edited)"), qPrintable(ToWrite(guess)));
+    QVERIFY(!c_.lvwFilesItems->Unsure(RowOf(guess)));
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(guess), 8);
+  }
+
   // A row left untagged for an unsure guess is halved or doubled from that
   // guess, and then written; its root stays the one found.
   void unsureGuessHalvedAndDoubled() {
