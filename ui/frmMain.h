@@ -107,6 +107,7 @@ class frmMain : public QWidget {
   QAction* mnuFilesHalve = nullptr;
   QAction* mnuFilesDouble = nullptr;
   QAction* mnuFilesEdit = nullptr;
+  QAction* mnuFilesAccept = nullptr;
   WaveformView* wavSelected = nullptr;
   BeatClickTrack* clickTrack_ = nullptr;
 
@@ -207,6 +208,8 @@ class frmMain : public QWidget {
   void SetOwnValuesByHand(const QByteArray& key, const engine::PanelValues& panel);
   void ScaleSelectedBeats(double factor);
   void EditSelectedValues();
+  // The unsure guesses of the selected rows taken as set by hand.
+  void AcceptSelectedGuesses();
   [[nodiscard]] QList<int> SelectedRows() const;
   // The waveform of the selected file under the list, while own values are asked for.
   void ShowSelectedWaveform();

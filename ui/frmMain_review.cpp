@@ -65,16 +65,27 @@ void frmMain::CreateReview() {
       QKeySequence(Qt::Key_Asterisk), [this] { ScaleSelectedBeats(2.0); });
   add(mnuFilesEdit, "mnuFilesEdit", QStringLiteral("Ed&it Values"), QKeySequence(Qt::Key_F2),
       [this] { EditSelectedValues(); });
+  add(mnuFilesAccept, "mnuFilesAccept", QStringLiteral("Accept &Guesses"),
+      QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { AcceptSelectedGuesses(); });
   mnuFiles->addSeparator();
   mnuFiles->addAction(mnuFilesHalve);
   mnuFiles->addAction(mnuFilesDouble);
   mnuFiles->addAction(mnuFilesEdit);
+  mnuFiles->addAction(mnuFilesAccept);
   // Offered while there are own values to review.
   connect(mnuFiles, &QMenu::aboutToShow, this, [this] {
     const bool review = OwnChoice().has_value() && !SelectedRows().isEmpty();
-    for (QAction* action : {mnuFilesHalve, mnuFilesDouble, mnuFilesEdit}) {
+    for (QAction* action : {mnuFilesHalve, mnuFilesDouble, mnuFilesEdit, mnuFilesAccept}) {
       action->setVisible(OwnChoice().has_value());
       action->setEnabled(review);
+    }
+  });
+  // The keys work whatever the menu showed last: each action checks for
+  // itself that there is something to review.
+  connect(mnuFiles, &QMenu::aboutToHide, this, [this] {
+    for (QAction* action : {mnuFilesHalve, mnuFilesDouble, mnuFilesEdit, mnuFilesAccept}) {
+      action->setVisible(true);
+      action->setEnabled(true);
     }
   });
 }
@@ -193,6 +204,20 @@ void frmMain::ScaleSelectedBeats(double factor) {
         *found = EditedValues(key, guessed, *scaled);
         ShowOwnValues(key, *found);
       }
+    }
+  });
+}
+
+void frmMain::AcceptSelectedGuesses() {
+  platform::trap::Traced(kModule, "Sub AcceptSelectedGuesses", [&] {
+    if (!OwnChoice()) return;
+    for (int row : SelectedRows()) {
+      const QByteArray key = lvwFilesItems->Key(row);
+      const auto found = ownValues_.find(key);
+      // Rows with values to be written, or nothing found, stay as they are.
+      if (found == ownValues_.end() || found->panel || !found->guess) continue;
+      *found = EditedValues(key, *found, *found->guess);
+      ShowOwnValues(key, *found);
     }
   });
 }

@@ -251,13 +251,16 @@ class ReviewTest : public QObject, private ShownWindow {
 
   // A row left untagged for an unsure guess is what there is to review: it
   // is marked, comes first when sorted, shows the guess's grid under the
-  // list, and its editor starts from the guess; confirmed, it is written.
+  // list, and its editor starts from the guess; confirmed there, or accepted
+  // with others from the menu, it is written.
   void unsureGuessIsMarkedShownAndEditable() {
     QVERIFY(OpenWith(UnsureGuessNamed));
-    const std::string sure = Path("a sure.wav"), guess = Path("b guess.wav");
+    const std::string sure = Path("a sure.wav"), guess = Path("b guess.wav"),
+                      accepted = Path("c guess.wav");
     synthetic::WriteWave(sure, synthetic::DrumLoop(100, 2, 0, kRate, 1));
     synthetic::WriteWave(guess, synthetic::DrumLoop(100, 2, 0, kRate, 2));
-    List({sure, guess});
+    synthetic::WriteWave(accepted, synthetic::DrumLoop(100, 2, 0, kRate, 3));
+    List({sure, guess, accepted});
     OwnLoopValues();
     QVERIFY2(ToWrite(guess).endsWith("left untagged until set by hand"),
              qPrintable(ToWrite(guess)));
@@ -274,7 +277,8 @@ class ReviewTest : public QObject, private ShownWindow {
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     QCOMPARE(Entries(*w_),
-             (QStringList{QString::fromStdString(guess), QString::fromStdString(sure)}));
+             (QStringList{QString::fromStdString(guess), QString::fromStdString(accepted),
+                          QString::fromStdString(sure)}));
 
     Select({guess});
     auto* wave = Named<ui::WaveformView>(*w_, "wavSelected");
@@ -289,8 +293,22 @@ class ReviewTest : public QObject, private ShownWindow {
     QTest::keyClick(beats, Qt::Key_Return);
     QVERIFY2(ToWrite(guess).startsWith("8 beats (edited)"), qPrintable(ToWrite(guess)));
     QVERIFY(!c_.lvwFilesItems->Unsure(RowOf(guess)));
+
+    // The menu opened and closed on no selection does not turn the keys off.
+    c_.lvwFiles->clearSelection();
+    emit c_.mnuFiles->aboutToShow();
+    emit c_.mnuFiles->aboutToHide();
+    // The sure row selected too is left as it is.
+    Select({accepted, sure});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY2(ToWrite(accepted).startsWith("8 beats (edited)"), qPrintable(ToWrite(accepted)));
+    QVERIFY(!c_.lvwFilesItems->Unsure(RowOf(accepted)));
+    QVERIFY2(!ToWrite(sure).contains("edited"), qPrintable(ToWrite(sure)));
     c_.cmdACIDize->click();
     QCOMPARE(WrittenBeats(guess), 8);
+    QCOMPARE(WrittenBeats(accepted), 8);
+    QCOMPARE(WrittenBeats(sure), 8);
   }
 
   // A row left untagged for an unsure guess is halved or doubled from that
