@@ -98,6 +98,12 @@ AnalysisError CutShort() {
 
 namespace {
 
+// libsndfile reading through `source`; the caller holds OpenLock().
+SNDFILE* OpenOn(Source& source, SF_INFO& info) {
+  static SF_VIRTUAL_IO io = {FileLength, Seek, Read, Write, Tell};
+  return sf_open_virtual(&io, SFM_READ, &info, &source);
+}
+
 // Why libsndfile could not open `path`: in the tagger's words where the
 // file is no WAVE file at all, so that every mode says the same of it.
 std::string NotReadableWhy(const std::string& path, const std::string& sndfileWords) {
@@ -133,8 +139,7 @@ SoundFile::SoundFile(const std::string& path) : handle_(std::make_unique<Handle>
   SF_INFO info{};
   {
     const std::lock_guard<std::mutex> lock(OpenLock());
-    static SF_VIRTUAL_IO io = {FileLength, Seek, Read, Write, Tell};
-    handle_->file = sf_open_virtual(&io, SFM_READ, &info, &handle_->source);
+    handle_->file = OpenOn(handle_->source, info);
     if (!handle_->file) {
       if (handle_->source.readError) {
         throw AnalysisError("cannot read the audio: " + SystemError(handle_->source.readError));
@@ -159,7 +164,17 @@ MonoAudio SoundFile::ReadMono(double maxSeconds, double minRate) {
   const auto wanted = static_cast<int64_t>(std::min<double>(
       static_cast<double>(length_.frames), std::ceil(maxSeconds * length_.sampleRate)));
   if (sf_seek(handle_->file, 0, SEEK_SET) < 0) {
-    throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(handle_->file));
+    // Some encodings (GSM 6.10) cannot seek: read from the start again.
+    SF_INFO again{};
+    if (::lseek(handle_->source.fd, 0, SEEK_SET) != 0) {
+      throw AnalysisError("cannot read the audio: " + SystemError(errno));
+    }
+    const std::lock_guard<std::mutex> lock(OpenLock());
+    SNDFILE* reopened = OpenOn(handle_->source, again);
+    if (!reopened)
+      throw AnalysisError(std::string("cannot read the audio: ") + sf_strerror(nullptr));
+    sf_close(handle_->file);
+    handle_->file = reopened;
   }
   MonoAudio out;
   out.rate = static_cast<double>(length_.sampleRate) / factor;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Analyze.h"
 #include "analysis/PerFileValues.h"
 #include "engine/AcidMode.h"
 #include "engine/WaveFile.h"
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 // Formats whose length cannot be known from the headers keep the fallback,
-// and say so.
+// and say so; their sound is heard all the same (GSM 6.10 cannot seek).
 TEST(OtherWritersFallback, CompressedFormatsGet120AndAWarning) {
   for (const char* tool : {"sox", "sndfile-convert"}) {
     if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -225,6 +226,9 @@ TEST(OtherWritersFallback, CompressedFormatsGet120AndAWarning) {
     const std::string out = dir / (std::string(option + 1) + ".wav");
     ASSERT_EQ(Shell("sndfile-convert " + std::string(option) + " '" + in + "' '" + out + "'"), 0)
         << option;
+    const analysis::FileAnalysis heard =
+        analysis::AnalyzeFile(out, {.beats = false, .root = true, .tempo = false});
+    EXPECT_EQ(heard.root.value, std::optional<int>(9)) << option;  // the A of 440 Hz
     engine::clsAcidSettings s;
     s.SetMode(engine::kModeLoop);
     auto log = std::make_shared<testing_support::UiLog>();
