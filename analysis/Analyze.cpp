@@ -306,6 +306,17 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       // A bass line alone sounds as right at half or double its tempo.
       if (!fromHarmony && unclearInNotes(loop) && InBassRegister(audio))
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.9);
+      // Chords changing on a grid only one usual tempo explains settle a
+      // level the onsets left open, when they agree with one reading.
+      if (loop.value && !fromHarmony && loop.confidence < kSureConfidence && whole && !silentEnd) {
+        const Guess harmony = BeatsFromChordChanges(audio, seconds);
+        if (harmony.value && harmony.confidence >= kSureConfidence &&
+            (harmony.value == loop.value || harmony.value == loop.runnerUp)) {
+          loop.runnerUp = harmony.value == loop.value ? harmony.runnerUp : loop.value;
+          loop.value = harmony.value;
+          loop.confidence = harmony.confidence;
+        }
+      }
     }
     // Chords changing are no pulse for the root: a pad's one clear note still rules.
     heardPulse = (loop.value.has_value() && !fromHarmony) || (namedCount > 0);
