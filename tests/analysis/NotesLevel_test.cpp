@@ -78,7 +78,7 @@ TEST(NotesLevel, NotesAloneAreSureOfTheirLevelOnlyWhenItStandsClear) {
   testing_support::TempDir dir;
   const struct {
     const char* name;
-    double bpm;  // of the bass line
+    double bpm;  // of the line
     int bars, lowest;
     int beats;
     bool sure;
@@ -86,7 +86,7 @@ TEST(NotesLevel, NotesAloneAreSureOfTheirLevelOnlyWhenItStandsClear) {
       {"Sub Bass 138 BPM.wav", 69, 4, 28, 32, false},  // named at double: the name's count
       {"Sub Bass 66 BPM.wav", 66, 4, 28, 16, false},   // named at its tempo: not overruled
       {"sub bass loop.wav", 66, 2, 28, 0, false},      // either count, unsure
-      // A lead's eighths at 64 do not overrule its name at 128.
+      // A lead's eighths at 64, named so, are not overruled to 128.
       {"Lead 64 BPM.wav", 64, 4, 64, 16, false},
       {"Bass 96 BPM.wav", 96, 2, 36, 8, true},
       {"bass loop.wav", 93, 4, 36, 16, true},
