@@ -8,6 +8,7 @@
 #include "analysis/Key.h"
 #include "analysis/LoopBeats.h"
 #include "analysis/NamedLevel.h"
+#include "analysis/NotesLevel.h"
 #include "analysis/Novelty.h"
 #include "analysis/Pitch.h"
 #include "analysis/RingOut.h"
@@ -195,6 +196,18 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   // Every use of these is for a sound read whole.
   const WindowEnergies energies = whole ? EnergiesOf(audio) : WindowEnergies{};
   const bool silentEnd = whole && EndsInSilence(energies);
+  // Whether the sound holds notes, worked out once, and only when asked.
+  std::optional<bool> notes;
+  auto holdsNotes = [&] {
+    if (!notes) notes = HoldsNotes(audio);
+    return *notes;
+  };
+  // A level heard with no kick-and-snare pattern, in notes that ring on,
+  // tells eighths from quarters at twice the tempo only when clear.
+  auto unclearInNotes = [&](const Guess& heard) {
+    return heard.value && !heard.backbeat && heard.confidence < kClearLevelInNotes &&
+           RingsBetweenHits(energies.windows) && holdsNotes();
+  };
 
   if (namedCount > 0) {
     // The name gives the grid; the sound says whether it counts in half
@@ -224,7 +237,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       if (level.value && *level.value != beats) {
         const bool towardUsual =
             unusualName && UsualLoopTempo(namedBpm * *level.value / namedCount);
-        if (level.confidence >= kOverrideName ||
+        if ((level.confidence >= kOverrideName && !unclearInNotes(level)) ||
             (towardUsual && level.confidence >= kOverrideUnusualName)) {
           runnerUp = beats;
           beats = *level.value;
@@ -235,8 +248,11 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         }
       } else if (level.value) {
         // The name agreeing counts for something, not for everything: packs
-        // name some loops in half or double time.
-        const double agreed = std::min(1.0, level.confidence * kNameAgreement);
+        // name some loops in half or double time. A bass line alone agreeing
+        // leaves the name's own trust: it sounds as right at half or double.
+        const double agreed = unclearInNotes(level) && InBassRegister(audio)
+                                  ? 0.0
+                                  : std::min(1.0, level.confidence * kNameAgreement);
         if (agreed >= trust.confidence) runnerUp = level.runnerUp;
         confidence = std::max(agreed, trust.confidence);
       } else if (unusualName && beats % 2 == 0) {
@@ -273,12 +289,6 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(energies)) &&
         !RingsOut(energies.windows, energies.last)) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
-      // Whether the sound holds notes, worked out once, and only when asked.
-      std::optional<bool> notes;
-      auto holdsNotes = [&] {
-        if (!notes) notes = HoldsNotes(audio);
-        return *notes;
-      };
       // No onsets to count (a pad, legato chords): where the harmony changes.
       // Faint onsets too, whose count the harmony may tell surer; they
       // count only in notes (noise's fall as near a grid).
@@ -293,6 +303,20 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       // a grid by chance: a guess at most.
       if (loop.value && !loop.recurs && !fromHarmony && !holdsNotes())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.6);
+      // A bass line alone sounds as right at half or double its tempo.
+      if (!fromHarmony && unclearInNotes(loop) && InBassRegister(audio))
+        loop.confidence = std::min(loop.confidence, kSureConfidence * 0.9);
+      // Chords changing on a grid only one usual tempo explains settle a
+      // level the onsets left open, when they agree with one reading.
+      if (loop.value && !fromHarmony && loop.confidence < kSureConfidence && whole && !silentEnd) {
+        const Guess harmony = BeatsFromChordChanges(audio, seconds);
+        if (harmony.value && harmony.confidence >= kSureConfidence &&
+            (harmony.value == loop.value || harmony.value == loop.runnerUp)) {
+          loop.runnerUp = harmony.value == loop.value ? harmony.runnerUp : loop.value;
+          loop.value = harmony.value;
+          loop.confidence = harmony.confidence;
+        }
+      }
     }
     // Chords changing are no pulse for the root: a pad's one clear note still rules.
     heardPulse = (loop.value.has_value() && !fromHarmony) || (namedCount > 0);

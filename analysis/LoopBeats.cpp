@@ -584,6 +584,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     guess.runnerUp = best.beats * 2;
   }
   if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
+  guess.backbeat = !LevelOpenBeats(FitGrid(curves, best.period));
   guess.recurs =
       endsInSilence || RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
                                      best.period, coverage >= kMinSilentEndCoverage);

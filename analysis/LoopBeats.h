@@ -62,6 +62,10 @@ struct Guess {
   // The hits recur beat after beat or bar after bar, as a groove's do;
   // noise's land on a grid only by chance (a melody's notes may not recur).
   bool recurs = true;
+  // A clear kick-and-snare pattern at the count: drums that mark the level,
+  // where notes at a steady rate are eighths at one tempo or quarters at
+  // twice it alike.
+  bool backbeat = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which

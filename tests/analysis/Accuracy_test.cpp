@@ -348,6 +348,23 @@ TEST(AnalysisAccuracy, ChordChangesSettleANameInDoubleTime) {
   EXPECT_NEAR(*found.tempo.value, 100.0, 0.01);
 }
 
+TEST(AnalysisAccuracy, ChordChangesSettleTheLevelOfChordsOnTheBeat) {
+  // Chords struck on every beat, nothing between, a new one each bar: the
+  // onsets fit the count and its double alike. The changes, a bar apart,
+  // settle it where the other readings are tempos few loops have (200 and
+  // 50 BPM against 100); at 85 they leave it open (a bar, or two at 170).
+  testing_support::TempDir dir;
+  for (const auto& [bpm, sure] :
+       {std::pair{100.0, true}, std::pair{106.0, true}, std::pair{85.0, false}}) {
+    const std::string path = dir / "chords loop.wav";
+    synthetic::WriteWave(path, synthetic::ChordsStruckEachBeat(bpm, 4, 22050));
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, 16) << bpm;
+    EXPECT_EQ(!found.beats.Unsure(), sure) << bpm << " BPM: " << found.beats.confidence;
+    EXPECT_EQ(!found.tempo.Unsure(), sure) << bpm << " BPM";
+  }
+}
+
 TEST(AnalysisAccuracy, DrumTracksGetTheirTempo) {
   testing_support::TempDir dir;
   Tally tempos;

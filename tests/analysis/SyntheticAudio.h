@@ -374,6 +374,22 @@ inline Audio NotesOnTheBeat(double bpm, int beats, int rate) {
   return a;
 }
 
+// Triads struck on every beat and held to the next, nothing between the
+// beats, a new chord each bar (A minor, F, C, G): `bars` bars at `bpm`.
+inline Audio ChordsStruckEachBeat(double bpm, int bars, int rate) {
+  const int chords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
+  Audio a;
+  a.rate = rate;
+  const double beat = 60.0 / bpm;
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 4 * beat * rate)), 0.0f);
+  for (int b = 0; b < bars * 4; ++b) {
+    for (int midi : chords[b / 4 % 4])
+      MixIn(a, HeldNote(midi, beat, 1, rate),
+            static_cast<std::size_t>(std::llround(b * beat * rate)), 0.4f);
+  }
+  return a;
+}
+
 // Chord notes struck on every beat over a bass note struck on every other
 // one (a chord change each half bar), nothing between the beats: `beats`
 // beats at `bpm`.
