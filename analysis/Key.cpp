@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/Aubio.h"
+#include "analysis/Vamp.h"
 
 namespace analysis {
 
@@ -49,6 +50,8 @@ constexpr double kOpeningBassBonus = 0.15;
 // into it (a minor key's dominant is major, as in most minor pop). This
 // tells a minor key from its relative major, which share all their notes.
 constexpr double kClosingBonus = 0.15;
+// A two-chord vamp's opening chord (Vamp.h) is its tonic.
+constexpr double kVampBonus = 0.2;
 // A pitch class sounds in a frame when it holds this share of the frame's
 // chroma; the share of the frames it sounds in counts this much.
 constexpr double kHeldShare = 0.08;
@@ -408,9 +411,33 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
     for (double& h : held) h /= heldFrames;
   }
   const double heldMean = std::accumulate(held.begin(), held.end(), 0.0) / 12.0;
-  const int openingTriad = TriadOf(opening, tuning);
-  const int openingBass = BassOf(opening, tuning);
-  const int closingTriad = closing.empty() ? kNone : TriadOf(closing, tuning);
+  const int struckTriad = TriadOf(opening, tuning);
+  const int struckBass = BassOf(opening, tuning);
+  // The chords beat by beat: a two-chord vamp is heard in the key of the
+  // chord it opens on.
+  std::vector<BeatChord> beatChords;
+  const auto chordOf = [&](const std::vector<Peak>& peaks) {
+    BeatChord chord;
+    const int triad = TriadOf(peaks, tuning);
+    chord.bass = BassOf(peaks, tuning);
+    if (triad == kNone) return chord;
+    chord.root = triad % 12;
+    Profile c{};
+    for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+    const double sum = std::accumulate(c.begin(), c.end(), 0.0);
+    chord.minorThird = c[static_cast<std::size_t>((chord.root + 3) % 12)] / sum;
+    chord.majorThird = c[static_cast<std::size_t>((chord.root + 4) % 12)] / sum;
+    return chord;
+  };
+  beatChords.push_back(chordOf(opening));
+  for (std::size_t from = span; from + span <= n; from += span)
+    beatChords.push_back(chordOf(beatPeaks(from)));
+  const std::optional<VampTonic> vamp = VampTonicOf(beatChords);
+  // A vamp opens on its tonic, whatever rings over its first beat; its
+  // closing chord is only its other chord.
+  const int openingTriad = vamp ? vamp->tonic + (vamp->minor ? 12 : 0) : struckTriad;
+  const int openingBass = vamp ? vamp->tonic : struckBass;
+  const int closingTriad = vamp || closing.empty() ? kNone : TriadOf(closing, tuning);
   static const Profile major = Blend(kMajorKk, kMajorT);
   static const Profile minor = Blend(kMinorKk, kMinorT);
   // A bare bass line is heard at its opening: its first note is most often
@@ -428,11 +455,13 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
     const bool closesOnDominant = closingTriad == (tonic + 7) % 12;
     const double ma = Correlation(chroma, major, tonic) + bonus + kTonicTriadBonus * triads[at] +
                       (closesOnDominant || closingTriad == tonic ? kClosingBonus : 0.0) +
-                      (openingTriad == tonic ? kOpeningTriadBonus : 0.0);
+                      (openingTriad == tonic ? kOpeningTriadBonus : 0.0) +
+                      (vamp && vamp->tonic == tonic && !vamp->minor ? kVampBonus : 0.0);
     const double mi = Correlation(chroma, minor, tonic) + bonus +
                       (closesOnDominant || closingTriad == tonic + 12 ? kClosingBonus : 0.0) +
                       kTonicTriadBonus * triads[at + 12] +
-                      (openingTriad == tonic + 12 ? kOpeningTriadBonus : 0.0);
+                      (openingTriad == tonic + 12 ? kOpeningTriadBonus : 0.0) +
+                      (vamp && vamp->tonic == tonic && vamp->minor ? kVampBonus : 0.0);
     byTonic[at] = std::max(ma, mi);
     minorBest[at] = mi > ma;
   }

@@ -102,6 +102,34 @@ TEST(SoundRoots, ChordLoopsGiveTheirKeysTonicAndMode) {
   }
 }
 
+// A loop swaying between two chords, opening on one, each held as long, is
+// heard in the key of the chord it opens on (i-VII is no major key's ii-I);
+// chords a fifth apart keep the key their notes and cadence give.
+TEST(SoundRoots, TwoChordVampsAreHeardInTheKeyTheyOpenOn) {
+  const KeyCase cases[] = {
+      {"G minor i-VII", 55, true, {0, 6, 0, 6}},
+      {"F minor i-VI", 53, true, {0, 5}},
+      {"E minor i-III", 64, true, {0, 2}},
+      {"D major I-vi", 62, false, {0, 5, 0, 5}},
+      {"A major I-ii", 57, false, {0, 1}},
+      {"C major I-V", 60, false, {0, 4}},
+      {"Bb major I-IV-I-V", 58, false, {0, 3, 0, 4}},
+      {"E major on one chord", 64, false, {0, 0}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    const std::string path = dir / ("vamp_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, ChordLoop(c.tonic, c.minor, c.degrees));
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    if (c.degrees[0] != c.degrees[1]) {
+      EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor) << c.what;
+    }
+  }
+}
+
 // A bass line alone names its chords' roots, not their thirds: its tonic is
 // found, though not always surely.
 TEST(SoundRoots, ASubBassLineGivesItsTonic) {
