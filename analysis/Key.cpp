@@ -75,6 +75,8 @@ constexpr double kSustainShare = 0.063;
 constexpr std::size_t kStrikeLookBack = 3;
 constexpr double kStrikeShare = 0.03;
 constexpr double kStrikeRise = 8.0;
+// Struck this often, a sound is no one-shot.
+constexpr int kStruckAgain = 2;
 // The score margin over the next tonic at which a key is half sure (the
 // line between sure and unsure), by how far apart the two tonics lie. A key
 // and its relative or its neighbour a fifth away share all but one note and
@@ -412,7 +414,16 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   }
   const double heldMean = std::accumulate(held.begin(), held.end(), 0.0) / 12.0;
   const int struckTriad = TriadOf(opening, tuning);
-  const int struckBass = BassOf(opening, tuning);
+  // A loop's last note may ring on under the first one struck, lowest
+  // still: where the lowest note at the start is the one the loop ends on,
+  // and the chord struck over it stands on another root, that root opens.
+  // A one-shot, struck once, wraps no tail onto its start.
+  const int lowestAtOpening = BassOf(opening, tuning);
+  const int struckBass = struckTriad != kNone && lowestAtOpening != struckTriad % 12 &&
+                                 !closing.empty() && guess.strikes >= kStruckAgain &&
+                                 BassOf(closing, tuning) == lowestAtOpening
+                             ? struckTriad % 12
+                             : lowestAtOpening;
   // The chords beat by beat: a two-chord vamp is heard in the key of the
   // chord it opens on.
   std::vector<BeatChord> beatChords;

@@ -19,9 +19,13 @@ constexpr std::size_t kLeastBeats = 4;
 // tail wrapped onto it may blur it.
 constexpr double kOpeningBeatWeight = 0.5;
 
-double WeightOf(std::size_t beat) { return beat == 0 ? kOpeningBeatWeight : 1.0; }
+double WeightOf(std::size_t beat) {
+  return beat == 0 ? kOpeningBeatWeight : 1.0;
+}
 
-bool IsNote(int pitchClass) { return pitchClass >= 0 && pitchClass < 12; }
+bool IsNote(int pitchClass) {
+  return pitchClass >= 0 && pitchClass < 12;
+}
 
 }  // namespace
 
@@ -81,7 +85,8 @@ std::optional<VampTonic> VampTonicOf(const std::vector<BeatChord>& beats) {
       (beats[i].bass == opening ? onRoot : elsewhere) += WeightOf(i);
     if (onRoot <= elsewhere) return {};
     const auto minor = [&](int root) {
-      return minorThird[static_cast<std::size_t>(root)] > majorThird[static_cast<std::size_t>(root)];
+      return minorThird[static_cast<std::size_t>(root)] >
+             majorThird[static_cast<std::size_t>(root)];
     };
     const bool openingMinor = minor(opening);
     if (openingMinor == minor(other)) return {};

@@ -264,6 +264,32 @@ TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
   }
 }
 
+// A bar of a bass line whose last note, below its first, rings on round the
+// loop's start under the opening note: the note struck there opens it.
+TEST(SoundRoots, ABassLinesOpeningIsTheNoteStruckNotTheLastOneRingingUnderIt) {
+  const KeyCase cases[] = {
+      {"C# minor i-i-iv-V", 37, true, {0, 0, 3, 4}},
+      {"A major I-I-IV-V", 45, false, {0, 0, 3, 4}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio line = Silence(1);
+    for (std::size_t beat = 0; beat < c.degrees.size(); ++beat) {
+      int root = Degree(c.tonic, c.minor, c.degrees[beat]);
+      if (root - c.tonic >= 7) root -= 12;
+      const bool last = beat + 1 == c.degrees.size();
+      AddTone(line, kBar * static_cast<double>(beat) / 4, kBar * (last ? 0.5 : 0.2), root, 0.005,
+              last ? 1.0 : 0.3);
+    }
+    const std::string path = dir / ("bass_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, line);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+  }
+}
+
 // A lead whose eighth notes sway with vibrato, over nothing in the bass:
 // its peaks smear in a long window, yet its key is heard.
 TEST(SoundRoots, AVibratoLeadGivesItsKey) {

@@ -18,8 +18,12 @@ using analysis::VampTonicOf;
 BeatChord Beat(int root, bool minor, int bass) {
   return {root, bass, minor ? 0.3 : 0.05, minor ? 0.05 : 0.3};
 }
-BeatChord Minor(int root) { return Beat(root, true, root); }
-BeatChord Major(int root) { return Beat(root, false, root); }
+BeatChord Minor(int root) {
+  return Beat(root, true, root);
+}
+BeatChord Major(int root) {
+  return Beat(root, false, root);
+}
 const BeatChord kSilent{};
 
 struct VampCase {
@@ -31,24 +35,31 @@ struct VampCase {
 
 TEST(Vamp, TheChordAVampOpensOnIsItsTonic) {
   const VampCase cases[] = {
-      {"Gm-F halves", {Minor(7), Minor(7), Minor(7), Minor(7), Major(5), Major(5), Major(5), Major(5)},
-       7, true},
+      {"Gm-F halves",
+       {Minor(7), Minor(7), Minor(7), Minor(7), Major(5), Major(5), Major(5), Major(5)},
+       7,
+       true},
       {"Fm-Db, the Db's tail over the first beat, the Fm swelling in",
-       {Major(1), Major(5), Minor(5), Minor(5), Major(1), Major(1), Major(1), Major(1)}, 5, true},
-      {"Am-G-Am-G quarters", {Minor(9), Minor(9), Major(7), Major(7), Minor(9), Minor(9), Major(7),
-                              Major(7)},
-       9, true},
-      {"D-Bm, a beat unheard", {Major(2), Major(2), kSilent, Major(2), Minor(11), Minor(11),
-                                Minor(11), Minor(11)},
-       2, false},
+       {Major(1), Major(5), Minor(5), Minor(5), Major(1), Major(1), Major(1), Major(1)},
+       5,
+       true},
+      {"Am-G-Am-G quarters",
+       {Minor(9), Minor(9), Major(7), Major(7), Minor(9), Minor(9), Major(7), Major(7)},
+       9,
+       true},
+      {"D-Bm, a beat unheard",
+       {Major(2), Major(2), kSilent, Major(2), Minor(11), Minor(11), Minor(11), Minor(11)},
+       2,
+       false},
       {"C-F: a fifth apart, either may be the tonic",
-       {Major(0), Major(0), Major(0), Major(0), Major(5), Major(5), Major(5), Major(5)}, {}},
+       {Major(0), Major(0), Major(0), Major(0), Major(5), Major(5), Major(5), Major(5)},
+       {}},
       {"Am-E: a fifth apart", {Minor(9), Minor(9), Major(4), Major(4)}, {}},
       {"F-G: one quality, maybe neither", {Major(5), Major(5), Major(7), Major(7)}, {}},
       {"Gm held throughout", {Minor(7), Minor(7), Minor(7), Minor(7)}, {}},
       {"Gm for three beats, F for one", {Minor(7), Minor(7), Minor(7), Major(5)}, {}},
-      {"Gm-F-Bb: a third chord", {Minor(7), Minor(7), Major(5), Major(10), Minor(7), Minor(7),
-                                  Major(5), Major(10)},
+      {"Gm-F-Bb: a third chord",
+       {Minor(7), Minor(7), Major(5), Major(10), Minor(7), Minor(7), Major(5), Major(10)},
        {}},
       {"Gm over Bb in the bass", {Beat(7, true, 10), Beat(7, true, 10), Major(5), Major(5)}, {}},
       {"too short to sway", {Minor(7), Major(5)}, {}},
