@@ -88,10 +88,15 @@ std::optional<VampTonic> VampTonicOf(const std::vector<BeatChord>& beats) {
       return minorThird[static_cast<std::size_t>(root)] >
              majorThird[static_cast<std::size_t>(root)];
     };
-    const bool openingMinor = minor(opening);
-    if (openingMinor == minor(other)) return {};
+    const bool openingMinor = minor(opening), otherMinor = minor(other);
     const int apart = ((other - opening) % 12 + 12) % 12;
-    if (apart == 5 || apart == 7) return {};
+    // A fifth apart, the opening chord may be the other's dominant (V-I,
+    // V-i) or its subdominant (IV-I, iv-i): either may be the tonic. Not so
+    // for i-iv or i-V.
+    const bool fifth = apart == 5 || apart == 7;
+    const bool mayLeadToOther =
+        (apart == 5 && !openingMinor) || (apart == 7 && openingMinor == otherMinor);
+    if (fifth ? mayLeadToOther : openingMinor == otherMinor) return {};
     return VampTonic{opening, openingMinor, other};
   }
   return {};

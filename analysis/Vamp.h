@@ -23,13 +23,15 @@ struct VampTonic {
   int other = 0;  // the other chord's root
 };
 
-// A loop that sways between a major and a minor chord not a fifth apart
-// (i-VII, i-VI, i-III, I-vi, I-ii, I-iii) is heard in the key of the chord
-// it opens on, with its root in the bass, when the two take equal turns:
-// the key profile alone hears the major chord's key, whose scale holds
-// both. Chords a fifth apart (I-IV, I-V, V-I, i-iv, i-V) say nothing:
-// either may be the tonic. Two chords of one quality a step or a third
-// apart (IV-V, VI-VII) may be neither. `beats` runs from the loop's start.
+// A loop that sways between two chords, taking equal turns and opening on
+// one with its root in the bass, is heard in that chord's key when the pair
+// allows no other reading: a major and a minor chord a step or a third
+// apart (i-VII, i-VI, i-III, I-vi, I-ii, I-iii), whose major chord's key
+// the key profile alone would hear, or a minor chord and its fourth or its
+// major fifth (i-iv, i-IV, i-V). A major chord and its fourth may be V-I,
+// one and its fifth of its own quality IV-I or iv-i: either may be the
+// tonic. Two chords of one quality a step or a third apart (IV-V, VI-VII)
+// may be neither. `beats` runs from the loop's start.
 [[nodiscard]] std::optional<VampTonic> VampTonicOf(const std::vector<BeatChord>& beats);
 
 }  // namespace analysis

@@ -103,17 +103,15 @@ TEST(SoundRoots, ChordLoopsGiveTheirKeysTonicAndMode) {
 }
 
 // A loop swaying between two chords, opening on one, each held as long, is
-// heard in the key of the chord it opens on (i-VII is no major key's ii-I);
-// chords a fifth apart keep the key their notes and cadence give.
+// heard in the key of the chord it opens on (i-VII is no major key's ii-I,
+// i-iv no minor key's v-i); I-V and I-IV keep the key their notes and
+// cadence give.
 TEST(SoundRoots, TwoChordVampsAreHeardInTheKeyTheyOpenOn) {
   const KeyCase cases[] = {
-      {"G minor i-VII", 55, true, {0, 6, 0, 6}},
-      {"F minor i-VI", 53, true, {0, 5}},
-      {"E minor i-III", 64, true, {0, 2}},
-      {"D major I-vi", 62, false, {0, 5, 0, 5}},
-      {"A major I-ii", 57, false, {0, 1}},
-      {"C major I-V", 60, false, {0, 4}},
-      {"Bb major I-IV-I-V", 58, false, {0, 3, 0, 4}},
+      {"G minor i-VII", 55, true, {0, 6, 0, 6}},   {"F minor i-VI", 53, true, {0, 5}},
+      {"E minor i-III", 64, true, {0, 2}},         {"D major I-vi", 62, false, {0, 5, 0, 5}},
+      {"A major I-ii", 57, false, {0, 1}},         {"B minor i-iv", 59, true, {0, 3, 0, 3}},
+      {"C major I-V", 60, false, {0, 4}},          {"Bb major I-IV-I-V", 58, false, {0, 3, 0, 4}},
       {"E major on one chord", 64, false, {0, 0}},
   };
   testing_support::TempDir dir;

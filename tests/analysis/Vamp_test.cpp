@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A two-chord vamp's tonic from its chords beat by beat: the chord it opens
-// on when the two take equal turns, a major and a minor chord not a fifth
-// apart; nothing otherwise.
+// on when the two take equal turns and allow no other reading; nothing
+// otherwise.
 #include "analysis/Vamp.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +51,14 @@ TEST(Vamp, TheChordAVampOpensOnIsItsTonic) {
        {Major(2), Major(2), kSilent, Major(2), Minor(11), Minor(11), Minor(11), Minor(11)},
        2,
        false},
-      {"C-F: a fifth apart, either may be the tonic",
+      {"Am-Dm: i-iv", {Minor(9), Minor(9), Minor(2), Minor(2)}, 9, true},
+      {"Am-E: i-V", {Minor(9), Minor(9), Major(4), Major(4)}, 9, true},
+      {"C-F: I-IV or V-I",
        {Major(0), Major(0), Major(0), Major(0), Major(5), Major(5), Major(5), Major(5)},
        {}},
-      {"Am-E: a fifth apart", {Minor(9), Minor(9), Major(4), Major(4)}, {}},
+      {"G-Cm: V-i", {Major(7), Major(7), Minor(0), Minor(0)}, {}},
+      {"F-C: IV-I or I-V", {Major(5), Major(5), Major(0), Major(0)}, {}},
+      {"Dm-Am: iv-i or i-v", {Minor(2), Minor(2), Minor(9), Minor(9)}, {}},
       {"F-G: one quality, maybe neither", {Major(5), Major(5), Major(7), Major(7)}, {}},
       {"Gm held throughout", {Minor(7), Minor(7), Minor(7), Minor(7)}, {}},
       {"Gm for three beats, F for one", {Minor(7), Minor(7), Minor(7), Major(5)}, {}},
