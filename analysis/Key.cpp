@@ -66,6 +66,8 @@ constexpr double kTailShare = 0.35;
 constexpr double kBassLineLowShare = 0.5;
 constexpr double kBassLineTonality = 0.8;
 constexpr double kBassLineOpening = 5.0;
+// Most of the sound in clear peaks: its chords are heard.
+constexpr double kChordsClear = 0.5;
 constexpr double kDefaultBeatSeconds = 0.5;
 // Sustain: blocks of 20 ms within 12 dB of the loud level.
 constexpr double kSustainBlockSeconds = 0.02;
@@ -427,9 +429,11 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   // The chords beat by beat: a two-chord vamp is heard in the key of the
   // chord it opens on.
   std::vector<BeatChord> beatChords;
+  std::vector<int> beatTriads;
   const auto chordOf = [&](const std::vector<Peak>& peaks) {
     BeatChord chord;
     const int triad = TriadOf(peaks, tuning);
+    beatTriads.push_back(triad);
     chord.bass = BassOf(peaks, tuning);
     if (triad == kNone) return chord;
     chord.root = triad % 12;
@@ -446,17 +450,27 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   const std::optional<VampTonic> vamp = VampTonicOf(beatChords);
   // A vamp opens on its tonic, whatever rings over its first beat; its
   // closing chord is only its other chord.
-  const int openingTriad = vamp ? vamp->tonic + (vamp->minor ? 12 : 0) : struckTriad;
-  const int openingBass = vamp ? vamp->tonic : struckBass;
-  const int closingTriad = vamp || closing.empty() ? kNone : TriadOf(closing, tuning);
-  static const Profile major = Blend(kMajorKk, kMajorT);
-  static const Profile minor = Blend(kMinorKk, kMinorT);
   // A bare bass line is heard at its opening: its first note is most often
   // the tonic, and a line of roots says little about the key otherwise.
   guess.lowShare = energies.peak > 0.0 ? 1.0 - energies.upperPeak / energies.peak : 0.0;
+  const bool lowLine = guess.lowShare >= kBassLineLowShare;
   const double openingBassWeight =
-      guess.lowShare >= kBassLineLowShare && guess.tonality >= kBassLineTonality ? kBassLineOpening
-                                                                                 : 1.0;
+      lowLine && guess.tonality >= kBassLineTonality ? kBassLineOpening : 1.0;
+  // Where the first beat's chord gives way to one held from the second beat
+  // on, the first was the last chord ringing on round the loop (under a
+  // chord swelling in) or a pickup: the held chord opens the loop. Not in a
+  // line in the bass, heard from its first note, nor in a sound mostly of
+  // noise, whose chords are chance.
+  const bool openedLate = !lowLine && guess.tonality >= kChordsClear && beatTriads.size() >= 3 &&
+                          beatTriads[1] != kNone && beatTriads[1] == beatTriads[2] &&
+                          beatTriads[1] % 12 != struckTriad % 12;
+  const int openingTriad = vamp         ? vamp->tonic + (vamp->minor ? 12 : 0)
+                           : openedLate ? beatTriads[1]
+                                        : struckTriad;
+  const int openingBass = vamp ? vamp->tonic : openedLate ? beatChords[1].bass : struckBass;
+  const int closingTriad = vamp || closing.empty() ? kNone : TriadOf(closing, tuning);
+  static const Profile major = Blend(kMajorKk, kMajorT);
+  static const Profile minor = Blend(kMinorKk, kMinorT);
   std::array<double, 12> byTonic{};
   std::array<bool, 12> minorBest{};
   for (int tonic = 0; tonic < 12; ++tonic) {

@@ -228,6 +228,30 @@ TEST(SoundRoots, APadsOpeningIsTheChordStruckNotTheTailOverIt) {
   }
 }
 
+// Pads swelling in so slowly that the last chord's tail still rules the
+// first beat: the chord held from the second beat on opens the loop.
+TEST(SoundRoots, ASlowSwellingPadOpensOnTheChordHeldFromItsSecondBeat) {
+  struct SwellCase {
+    KeyCase key;
+    double attack, decay;
+    bool bass;
+  };
+  const SwellCase cases[] = {
+      {{"C major I-vi-IV-V", 60, false, {0, 5, 3, 4}}, 2.5, 6.0, false},
+      {{"F major I-V-vi-IV", 65, false, {0, 4, 5, 3}}, 2.5, 2.0, true},
+      {{"C major I-vi-IV-V over its roots", 60, false, {0, 5, 3, 4}}, 3.5, 6.0, true},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const SwellCase& c : cases) {
+    const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, TriadPad(c.key, c.attack, c.decay, c.bass));
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.key.tonic % 12) << c.key.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.key.what << ": " << Shown(found);
+  }
+}
+
 // A syncopated bass line on its chords' roots, with their fifths and
 // octaves: heard from its opening note, it gives its tonic surely, not a
 // fourth or a fifth away, in its mode.
