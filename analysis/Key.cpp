@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/Aubio.h"
+#include "analysis/HomeChord.h"
 #include "analysis/Vamp.h"
 
 namespace analysis {
@@ -52,6 +53,8 @@ constexpr double kOpeningBassBonus = 0.15;
 constexpr double kClosingBonus = 0.15;
 // A two-chord vamp's opening chord (Vamp.h) is its tonic.
 constexpr double kVampBonus = 0.2;
+// The root a loop leaves from and comes home to (HomeChord.h) is its tonic.
+constexpr double kHomeBonus = 0.15;
 // A pitch class sounds in a frame when it holds this share of the frame's
 // chroma; the share of the frames it sounds in counts this much.
 constexpr double kHeldShare = 0.08;
@@ -448,6 +451,8 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   for (std::size_t from = span; from + span <= n; from += span)
     beatChords.push_back(chordOf(beatPeaks(from)));
   const std::optional<VampTonic> vamp = VampTonicOf(beatChords);
+  // Only where the audio runs to the loop's end is its closing stretch heard.
+  const std::optional<int> home = vamp || !endsLoop ? std::nullopt : HomeRootOf(beatChords);
   // A vamp opens on its tonic, whatever rings over its first beat; its
   // closing chord is only its other chord.
   // A bare bass line is heard at its opening: its first note is most often
@@ -476,7 +481,7 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   for (int tonic = 0; tonic < 12; ++tonic) {
     const auto at = static_cast<std::size_t>(tonic);
     const double bonus = (openingBass == tonic ? openingBassWeight * kOpeningBassBonus : 0.0) +
-                         kHeldBonus * (held[at] - heldMean);
+                         kHeldBonus * (held[at] - heldMean) + (home == tonic ? kHomeBonus : 0.0);
     const bool closesOnDominant = closingTriad == (tonic + 7) % 12;
     const double ma = Correlation(chroma, major, tonic) + bonus + kTonicTriadBonus * triads[at] +
                       (closesOnDominant || closingTriad == tonic ? kClosingBonus : 0.0) +

@@ -312,6 +312,28 @@ TEST(SoundRoots, ABassLinesOpeningIsTheNoteStruckNotTheLastOneRingingUnderIt) {
   }
 }
 
+// A bass line in octaves that leaves its tonic and comes home to it for the
+// loop's last bar gives that tonic surely, though its notes alone fit the
+// key a fifth below as well.
+TEST(SoundRoots, ABassLineComingHomeGivesTheRootItLeftFrom) {
+  const KeyCase c = {"G minor i-VI-VII-i", 43, true, {0, 5, 6, 0}};
+  synthetic::Audio line = Silence(c.degrees.size());
+  for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+    int root = Degree(c.tonic, c.minor, c.degrees[bar]);
+    if (root - c.tonic >= 7) root -= 12;
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      AddTone(line, kBar * (static_cast<double>(bar) + eighth / 8.0), kBar / 8 * 0.9,
+              root + (eighth % 2 ? 12 : 0), 0.005, 0.3);
+    }
+  }
+  testing_support::TempDir dir;
+  const std::string path = dir / "bass_loop.wav";
+  synthetic::WriteWave(path, line);
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+  EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+}
+
 // A lead whose eighth notes sway with vibrato, over nothing in the bass:
 // its peaks smear in a long window, yet its key is heard.
 TEST(SoundRoots, AVibratoLeadGivesItsKey) {
