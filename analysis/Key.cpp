@@ -242,6 +242,22 @@ int TriadOf(const std::vector<Peak>& peaks, double tuning) {
   return best;
 }
 
+// A beat's chord as Vamp.h and HomeChord.h read it: `triad`'s root (the
+// beat's TriadOf), the beat's lowest note, and the shares of its chroma a
+// minor and a major third above the root.
+BeatChord ChordOfBeat(const std::vector<Peak>& peaks, double tuning, int triad) {
+  BeatChord chord;
+  chord.bass = BassOf(peaks, tuning);
+  if (triad == kNone) return chord;
+  chord.root = triad % 12;
+  Profile c{};
+  for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+  const double sum = std::accumulate(c.begin(), c.end(), 0.0);
+  chord.minorThird = c[static_cast<std::size_t>((chord.root + 3) % 12)] / sum;
+  chord.majorThird = c[static_cast<std::size_t>((chord.root + 4) % 12)] / sum;
+  return chord;
+}
+
 // The opening's notes less the last chord's tail wrapped onto it: a note
 // at the start no louder than kTailShare of its level at the end rings on
 // from there; what the first chord strikes stands above it. All of the
@@ -431,30 +447,17 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
                              : lowestAtOpening;
   // The chords beat by beat: a two-chord vamp is heard in the key of the
   // chord it opens on.
-  std::vector<BeatChord> beatChords;
   std::vector<int> beatTriads;
-  const auto chordOf = [&](const std::vector<Peak>& peaks) {
-    BeatChord chord;
-    const int triad = TriadOf(peaks, tuning);
-    beatTriads.push_back(triad);
-    chord.bass = BassOf(peaks, tuning);
-    if (triad == kNone) return chord;
-    chord.root = triad % 12;
-    Profile c{};
-    for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
-    const double sum = std::accumulate(c.begin(), c.end(), 0.0);
-    chord.minorThird = c[static_cast<std::size_t>((chord.root + 3) % 12)] / sum;
-    chord.majorThird = c[static_cast<std::size_t>((chord.root + 4) % 12)] / sum;
-    return chord;
+  std::vector<BeatChord> beatChords;
+  const auto addBeat = [&](const std::vector<Peak>& peaks) {
+    beatTriads.push_back(TriadOf(peaks, tuning));
+    beatChords.push_back(ChordOfBeat(peaks, tuning, beatTriads.back()));
   };
-  beatChords.push_back(chordOf(opening));
-  for (std::size_t from = span; from + span <= n; from += span)
-    beatChords.push_back(chordOf(beatPeaks(from)));
+  addBeat(opening);
+  for (std::size_t from = span; from + span <= n; from += span) addBeat(beatPeaks(from));
   const std::optional<VampTonic> vamp = VampTonicOf(beatChords);
   // Only where the audio runs to the loop's end is its closing stretch heard.
   const std::optional<int> home = vamp || !endsLoop ? std::nullopt : HomeRootOf(beatChords);
-  // A vamp opens on its tonic, whatever rings over its first beat; its
-  // closing chord is only its other chord.
   // A bare bass line is heard at its opening: its first note is most often
   // the tonic, and a line of roots says little about the key otherwise.
   guess.lowShare = energies.peak > 0.0 ? 1.0 - energies.upperPeak / energies.peak : 0.0;
@@ -469,6 +472,8 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   const bool openedLate = !lowLine && guess.tonality >= kChordsClear && beatTriads.size() >= 3 &&
                           beatTriads[1] != kNone && beatTriads[1] == beatTriads[2] &&
                           beatTriads[1] % 12 != struckTriad % 12;
+  // A vamp opens on its tonic, whatever rings over its first beat; its
+  // closing chord is only its other chord.
   const int openingTriad = vamp         ? vamp->tonic + (vamp->minor ? 12 : 0)
                            : openedLate ? beatTriads[1]
                                         : struckTriad;
