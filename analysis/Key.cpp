@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "analysis/Aubio.h"
+#include "analysis/HomeChord.h"
+#include "analysis/Vamp.h"
 
 namespace analysis {
 
@@ -49,6 +51,10 @@ constexpr double kOpeningBassBonus = 0.15;
 // into it (a minor key's dominant is major, as in most minor pop). This
 // tells a minor key from its relative major, which share all their notes.
 constexpr double kClosingBonus = 0.15;
+// A two-chord vamp's opening chord (Vamp.h) is its tonic.
+constexpr double kVampBonus = 0.2;
+// The root a loop leaves from and comes home to (HomeChord.h) is its tonic.
+constexpr double kHomeBonus = 0.15;
 // A pitch class sounds in a frame when it holds this share of the frame's
 // chroma; the share of the frames it sounds in counts this much.
 constexpr double kHeldShare = 0.08;
@@ -63,6 +69,8 @@ constexpr double kTailShare = 0.35;
 constexpr double kBassLineLowShare = 0.5;
 constexpr double kBassLineTonality = 0.8;
 constexpr double kBassLineOpening = 5.0;
+// Most of the sound in clear peaks: its chords are heard.
+constexpr double kChordsClear = 0.5;
 constexpr double kDefaultBeatSeconds = 0.5;
 // Sustain: blocks of 20 ms within 12 dB of the loud level.
 constexpr double kSustainBlockSeconds = 0.02;
@@ -72,6 +80,8 @@ constexpr double kSustainShare = 0.063;
 constexpr std::size_t kStrikeLookBack = 3;
 constexpr double kStrikeShare = 0.03;
 constexpr double kStrikeRise = 8.0;
+// Struck this often, a sound is no one-shot.
+constexpr int kStruckAgain = 2;
 // The score margin over the next tonic at which a key is half sure (the
 // line between sure and unsure), by how far apart the two tonics lie. A key
 // and its relative or its neighbour a fifth away share all but one note and
@@ -230,6 +240,22 @@ int TriadOf(const std::vector<Peak>& peaks, double tuning) {
     if (score > bestScore) bestScore = score, best = triad;
   }
   return best;
+}
+
+// A beat's chord as Vamp.h and HomeChord.h read it: `triad`'s root (the
+// beat's TriadOf), the beat's lowest note, and the shares of its chroma a
+// minor and a major third above the root.
+BeatChord ChordOfBeat(const std::vector<Peak>& peaks, double tuning, int triad) {
+  BeatChord chord;
+  chord.bass = BassOf(peaks, tuning);
+  if (triad == kNone) return chord;
+  chord.root = triad % 12;
+  Profile c{};
+  for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+  const double sum = std::accumulate(c.begin(), c.end(), 0.0);
+  chord.minorThird = c[static_cast<std::size_t>((chord.root + 3) % 12)] / sum;
+  chord.majorThird = c[static_cast<std::size_t>((chord.root + 4) % 12)] / sum;
+  return chord;
 }
 
 // The opening's notes less the last chord's tail wrapped onto it: a note
@@ -408,31 +434,69 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
     for (double& h : held) h /= heldFrames;
   }
   const double heldMean = std::accumulate(held.begin(), held.end(), 0.0) / 12.0;
-  const int openingTriad = TriadOf(opening, tuning);
-  const int openingBass = BassOf(opening, tuning);
-  const int closingTriad = closing.empty() ? kNone : TriadOf(closing, tuning);
-  static const Profile major = Blend(kMajorKk, kMajorT);
-  static const Profile minor = Blend(kMinorKk, kMinorT);
+  const int struckTriad = TriadOf(opening, tuning);
+  // A loop's last note may ring on under the first one struck, lowest
+  // still: where the lowest note at the start is the one the loop ends on,
+  // and the chord struck over it stands on another root, that root opens.
+  // A one-shot, struck once, wraps no tail onto its start.
+  const int lowestAtOpening = BassOf(opening, tuning);
+  const int struckBass = struckTriad != kNone && lowestAtOpening != struckTriad % 12 &&
+                                 !closing.empty() && guess.strikes >= kStruckAgain &&
+                                 BassOf(closing, tuning) == lowestAtOpening
+                             ? struckTriad % 12
+                             : lowestAtOpening;
+  // The chords beat by beat: a two-chord vamp is heard in the key of the
+  // chord it opens on.
+  std::vector<int> beatTriads;
+  std::vector<BeatChord> beatChords;
+  const auto addBeat = [&](const std::vector<Peak>& peaks) {
+    beatTriads.push_back(TriadOf(peaks, tuning));
+    beatChords.push_back(ChordOfBeat(peaks, tuning, beatTriads.back()));
+  };
+  addBeat(opening);
+  for (std::size_t from = span; from + span <= n; from += span) addBeat(beatPeaks(from));
+  const std::optional<VampTonic> vamp = VampTonicOf(beatChords);
+  // Only where the audio runs to the loop's end is its closing stretch heard.
+  const std::optional<int> home = vamp || !endsLoop ? std::nullopt : HomeRootOf(beatChords);
   // A bare bass line is heard at its opening: its first note is most often
   // the tonic, and a line of roots says little about the key otherwise.
   guess.lowShare = energies.peak > 0.0 ? 1.0 - energies.upperPeak / energies.peak : 0.0;
+  const bool lowLine = guess.lowShare >= kBassLineLowShare;
   const double openingBassWeight =
-      guess.lowShare >= kBassLineLowShare && guess.tonality >= kBassLineTonality ? kBassLineOpening
-                                                                                 : 1.0;
+      lowLine && guess.tonality >= kBassLineTonality ? kBassLineOpening : 1.0;
+  // Where the first beat's chord gives way to one held from the second beat
+  // on, the first was the last chord ringing on round the loop (under a
+  // chord swelling in) or a pickup: the held chord opens the loop. Not in a
+  // line in the bass, heard from its first note, nor in a sound mostly of
+  // noise, whose chords are chance.
+  const bool openedLate = !lowLine && guess.tonality >= kChordsClear && beatTriads.size() >= 3 &&
+                          beatTriads[1] != kNone && beatTriads[1] == beatTriads[2] &&
+                          beatTriads[1] % 12 != struckTriad % 12;
+  // A vamp opens on its tonic, whatever rings over its first beat; its
+  // closing chord is only its other chord.
+  const int openingTriad = vamp         ? vamp->tonic + (vamp->minor ? 12 : 0)
+                           : openedLate ? beatTriads[1]
+                                        : struckTriad;
+  const int openingBass = vamp ? vamp->tonic : openedLate ? beatChords[1].bass : struckBass;
+  const int closingTriad = vamp || closing.empty() ? kNone : TriadOf(closing, tuning);
+  static const Profile major = Blend(kMajorKk, kMajorT);
+  static const Profile minor = Blend(kMinorKk, kMinorT);
   std::array<double, 12> byTonic{};
   std::array<bool, 12> minorBest{};
   for (int tonic = 0; tonic < 12; ++tonic) {
     const auto at = static_cast<std::size_t>(tonic);
     const double bonus = (openingBass == tonic ? openingBassWeight * kOpeningBassBonus : 0.0) +
-                         kHeldBonus * (held[at] - heldMean);
+                         kHeldBonus * (held[at] - heldMean) + (home == tonic ? kHomeBonus : 0.0);
     const bool closesOnDominant = closingTriad == (tonic + 7) % 12;
     const double ma = Correlation(chroma, major, tonic) + bonus + kTonicTriadBonus * triads[at] +
                       (closesOnDominant || closingTriad == tonic ? kClosingBonus : 0.0) +
-                      (openingTriad == tonic ? kOpeningTriadBonus : 0.0);
+                      (openingTriad == tonic ? kOpeningTriadBonus : 0.0) +
+                      (vamp && vamp->tonic == tonic && !vamp->minor ? kVampBonus : 0.0);
     const double mi = Correlation(chroma, minor, tonic) + bonus +
                       (closesOnDominant || closingTriad == tonic + 12 ? kClosingBonus : 0.0) +
                       kTonicTriadBonus * triads[at + 12] +
-                      (openingTriad == tonic + 12 ? kOpeningTriadBonus : 0.0);
+                      (openingTriad == tonic + 12 ? kOpeningTriadBonus : 0.0) +
+                      (vamp && vamp->tonic == tonic && vamp->minor ? kVampBonus : 0.0);
     byTonic[at] = std::max(ma, mi);
     minorBest[at] = mi > ma;
   }

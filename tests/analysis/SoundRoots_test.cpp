@@ -102,6 +102,32 @@ TEST(SoundRoots, ChordLoopsGiveTheirKeysTonicAndMode) {
   }
 }
 
+// A loop swaying between two chords, opening on one, each held as long, is
+// heard in the key of the chord it opens on (i-VII is no major key's ii-I,
+// i-iv no minor key's v-i); I-V and I-IV keep the key their notes and
+// cadence give.
+TEST(SoundRoots, TwoChordVampsAreHeardInTheKeyTheyOpenOn) {
+  const KeyCase cases[] = {
+      {"G minor i-VII", 55, true, {0, 6, 0, 6}},   {"F minor i-VI", 53, true, {0, 5}},
+      {"E minor i-III", 64, true, {0, 2}},         {"D major I-vi", 62, false, {0, 5, 0, 5}},
+      {"A major I-ii", 57, false, {0, 1}},         {"B minor i-iv", 59, true, {0, 3, 0, 3}},
+      {"C major I-V", 60, false, {0, 4}},          {"Bb major I-IV-I-V", 58, false, {0, 3, 0, 4}},
+      {"E major on one chord", 64, false, {0, 0}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    const std::string path = dir / ("vamp_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, ChordLoop(c.tonic, c.minor, c.degrees));
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    if (c.degrees[0] != c.degrees[1]) {
+      EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor) << c.what;
+    }
+  }
+}
+
 // A bass line alone names its chords' roots, not their thirds: its tonic is
 // found, though not always surely.
 TEST(SoundRoots, ASubBassLineGivesItsTonic) {
@@ -202,6 +228,30 @@ TEST(SoundRoots, APadsOpeningIsTheChordStruckNotTheTailOverIt) {
   }
 }
 
+// Pads swelling in so slowly that the last chord's tail still rules the
+// first beat: the chord held from the second beat on opens the loop.
+TEST(SoundRoots, ASlowSwellingPadOpensOnTheChordHeldFromItsSecondBeat) {
+  struct SwellCase {
+    KeyCase key;
+    double attack, decay;
+    bool bass;
+  };
+  const SwellCase cases[] = {
+      {{"C major I-vi-IV-V", 60, false, {0, 5, 3, 4}}, 2.5, 6.0, false},
+      {{"F major I-V-vi-IV", 65, false, {0, 4, 5, 3}}, 2.5, 2.0, true},
+      {{"C major I-vi-IV-V over its roots", 60, false, {0, 5, 3, 4}}, 3.5, 6.0, true},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const SwellCase& c : cases) {
+    const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, TriadPad(c.key, c.attack, c.decay, c.bass));
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.key.tonic % 12) << c.key.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.key.what << ": " << Shown(found);
+  }
+}
+
 // A syncopated bass line on its chords' roots, with their fifths and
 // octaves: heard from its opening note, it gives its tonic surely, not a
 // fourth or a fifth away, in its mode.
@@ -234,6 +284,54 @@ TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
     EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor)
         << c.what << ": " << Shown(found);
   }
+}
+
+// A bar of a bass line whose last note, below its first, rings on round the
+// loop's start under the opening note: the note struck there opens it.
+TEST(SoundRoots, ABassLinesOpeningIsTheNoteStruckNotTheLastOneRingingUnderIt) {
+  const KeyCase cases[] = {
+      {"C# minor i-i-iv-V", 37, true, {0, 0, 3, 4}},
+      {"A major I-I-IV-V", 45, false, {0, 0, 3, 4}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio line = Silence(1);
+    for (std::size_t beat = 0; beat < c.degrees.size(); ++beat) {
+      int root = Degree(c.tonic, c.minor, c.degrees[beat]);
+      if (root - c.tonic >= 7) root -= 12;
+      const bool last = beat + 1 == c.degrees.size();
+      AddTone(line, kBar * static_cast<double>(beat) / 4, kBar * (last ? 0.5 : 0.2), root, 0.005,
+              last ? 1.0 : 0.3);
+    }
+    const std::string path = dir / ("bass_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, line);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+  }
+}
+
+// A bass line in octaves that leaves its tonic and comes home to it for the
+// loop's last bar gives that tonic surely, though its notes alone fit the
+// key a fifth below as well.
+TEST(SoundRoots, ABassLineComingHomeGivesTheRootItLeftFrom) {
+  const KeyCase c = {"G minor i-VI-VII-i", 43, true, {0, 5, 6, 0}};
+  synthetic::Audio line = Silence(c.degrees.size());
+  for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+    int root = Degree(c.tonic, c.minor, c.degrees[bar]);
+    if (root - c.tonic >= 7) root -= 12;
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      AddTone(line, kBar * (static_cast<double>(bar) + eighth / 8.0), kBar / 8 * 0.9,
+              root + (eighth % 2 ? 12 : 0), 0.005, 0.3);
+    }
+  }
+  testing_support::TempDir dir;
+  const std::string path = dir / "bass_loop.wav";
+  synthetic::WriteWave(path, line);
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+  EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
 }
 
 // A lead whose eighth notes sway with vibrato, over nothing in the bass:
