@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
     r.optAcidProp[1]->setChecked(true);
     r.chkOwn[0]->setChecked(true);
     auto analysed = [&] {
-      for (int row = 0; row < r.lvwFilesItems->rowCount(); ++row) {
-        if (r.lvwFilesItems->index(row, ui::FileListModel::kToWrite).data().toString().isEmpty())
+      for (int entry = 0; entry < r.lvwFilesItems->rowCount(); ++entry) {
+        if (r.lvwFilesItems->index(entry, ui::FileListModel::kToWrite).data().toString().isEmpty())
           return false;
       }
       return r.lblAnalysis->text().isEmpty();
