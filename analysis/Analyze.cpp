@@ -51,6 +51,8 @@ constexpr double kOverrideUnusualName = 0.3;
 constexpr double kTempoAgreement = 0.03;
 // How sure a tempo is when the loop's beats and the pulse heard disagree.
 constexpr double kDisagreeing = kSureConfidence * 0.9;
+// How sure a level is that only the tempo's likelihood chose.
+constexpr double kSteadyLevel = kSureConfidence * 0.8;
 Found<int> Sure(int value, Source source) {
   return {value, source, 1.0, {}};
 }
@@ -303,6 +305,12 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       // a grid by chance: a guess at most.
       if (loop.value && !loop.recurs && !fromHarmony && !holdsNotes())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.6);
+      // Steady hits with no notes, not even low ones (hats alone), sound as
+      // right at half the tempo: the tempo's likelihood alone is no sure level.
+      if (!fromHarmony && loop.steadyHalf && !holdsNotes() && !InBassRegister(audio)) {
+        loop.confidence = std::min(loop.confidence, kSteadyLevel);
+        loop.runnerUp = loop.steadyHalf;
+      }
       // A bass line alone sounds as right at half or double its tempo.
       if (!fromHarmony && unclearInNotes(loop) && InBassRegister(audio))
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.9);

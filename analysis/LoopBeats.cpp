@@ -92,6 +92,8 @@ constexpr double kTwoStep = 4.0;
 constexpr double kHalfTimeAtHalf = 4.0;
 // Beats accented every other one alike are likelier eighths, by this much.
 constexpr double kAccentedEighths = 3.0;
+// A count whose half is at least this fast is a tempo loops have too.
+constexpr double kUsualHalfBpm = 68.0;
 
 }  // namespace
 
@@ -582,6 +584,16 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
     guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;
+  }
+  // Steady hits with no kick-and-snare pattern and nothing accented at the
+  // count or its half: both are tempos loops have.
+  if (best.beats % 2 == 0 && best.beats * 30.0 / loopSeconds >= kUsualHalfBpm) {
+    for (const Scored& half : scored) {
+      if (half.beats * 2 == best.beats && LevelOpenBeats(FitGrid(curves, best.period)) &&
+          LevelOpenBeats(FitGrid(curves, half.period)) &&
+          SteadyAtBothLevels(bands, best.period, best.phase, half.period, half.phase))
+        guess.steadyHalf = half.beats;
+    }
   }
   if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
   guess.backbeat = !LevelOpenBeats(FitGrid(curves, best.period));
