@@ -366,15 +366,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       } else if (heard.bpm) {
         result.tempo = {heard.bpm, Source::kSound, heard.confidence, heard.runnerUp};
         // A loop's tempo gives it a whole number of beats; one that does not
-        // is a guess. One that does is that count's exact tempo: a pulse
-        // heard a little off is the loop's, cut to its beats.
-        if (seconds <= kMaxLoopSeconds && !FittingTempo(seconds, *heard.bpm)) {
+        // is a guess.
+        if (seconds <= kMaxLoopSeconds && !FittingTempo(seconds, *heard.bpm))
           result.tempo.confidence = std::min(result.tempo.confidence, kDisagreeing);
-        } else if (const auto exact = seconds <= kMaxLoopSeconds && whole && !loop.stretched
-                                          ? ExactLoopTempo(seconds, *heard.bpm)
-                                          : std::nullopt) {
-          result.tempo.value = *exact;
-        }
       }
     }
   }

@@ -407,12 +407,6 @@ std::optional<int> BeatsForTempo(double seconds, double bpm) {
   return nearestBars ? nearestBars : nearest;
 }
 
-std::optional<double> ExactLoopTempo(double seconds, double bpm) {
-  const std::optional<int> beats = BeatsForTempo(seconds, bpm);
-  if (!beats) return std::nullopt;
-  return *beats * 60.0 / seconds;
-}
-
 std::optional<double> FittingTempo(double seconds, double bpm, bool marked) {
   // Only at a count a loop has (or a one-beat chop): "drum loop 62" is no
   // tempo of a loop of 7 beats.

@@ -18,11 +18,6 @@ inline constexpr double kBeatFitTolerance = 0.01;
 // tolerance, whole bars of four first, then the nearest; nothing when none fits.
 [[nodiscard]] std::optional<int> BeatsForTempo(double seconds, double bpm);
 
-// The exact tempo of the whole number of beats (as BeatsForTempo) that a
-// loop of `seconds` holds at about `bpm`: a pulse heard a little off is the
-// loop's own, cut to its beats. Nothing when no count fits.
-[[nodiscard]] std::optional<double> ExactLoopTempo(double seconds, double bpm);
-
 // The tempo a name gives a loop of `seconds`: `bpm` when it fits a whole
 // number of beats that a loop may have (see BeatsFromNovelty, and one beat
 // for a chop), else its double or half when that fits (a name may count in

@@ -35,31 +35,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{0.5, 120.0, 1}, FitCase{0.0, 120.0, std::nullopt},
                     FitCase{4.0, 0.0, std::nullopt}));
 
-struct ExactCase {
-  double seconds;
-  double heardBpm;
-  std::optional<double> bpm;
-};
-
-class ExactLoopTempoTable : public testing::TestWithParam<ExactCase> {};
-
-TEST_P(ExactLoopTempoTable, IsTheWholeCountsTempo) {
-  const ExactCase& c = GetParam();
-  const std::optional<double> exact = analysis::ExactLoopTempo(c.seconds, c.heardBpm);
-  ASSERT_EQ(exact.has_value(), c.bpm.has_value()) << c.seconds << " s at " << c.heardBpm;
-  if (c.bpm) {
-    EXPECT_NEAR(*exact, *c.bpm, 1e-9) << c.seconds << " s at " << c.heardBpm;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Heard, ExactLoopTempoTable,
-    testing::Values(ExactCase{4.0, 121.0, 120.0},            // heard 0.8 % fast: 8 beats
-                    ExactCase{7.8, 122.0, 16 * 60.0 / 7.8},  // 15.86 beats: 16, at 123.08
-                    ExactCase{4.0, 120.0, 120.0},            // heard exactly
-                    ExactCase{4.0, 125.0, std::nullopt},     // 8.33 beats: no whole count
-                    ExactCase{0.0, 120.0, std::nullopt}));
-
 struct LevelCase {
   double seconds;
   double namedBpm;
