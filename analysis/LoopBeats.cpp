@@ -92,6 +92,9 @@ constexpr double kTwoStep = 4.0;
 constexpr double kHalfTimeAtHalf = 4.0;
 // Beats accented every other one alike are likelier eighths, by this much.
 constexpr double kAccentedEighths = 3.0;
+// Between the beats of a count, less than this (over the baseline) is next
+// to nothing: no hats there.
+constexpr double kQuietBetween = 2.0;
 // A count whose half is at least this fast is a tempo loops have too.
 constexpr double kUsualHalfBpm = 68.0;
 
@@ -594,6 +597,11 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
           SteadyAtBothLevels(bands, best.period, best.phase, half.period, half.phase))
         guess.steadyHalf = half.beats;
     }
+  }
+  for (const Scored& s : scored) {
+    if (s.beats == best.beats * 2 && s.backbeat < -kEighthsOnTheBeats &&
+        OffBeats(curves, s.period, s.phase) < kQuietBetween)
+      guess.backbeatInEighths = true;
   }
   if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
   guess.backbeat = !LevelOpenBeats(FitGrid(curves, best.period));

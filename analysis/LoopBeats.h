@@ -71,6 +71,10 @@ struct Guess {
   // have: only the tempo's likelihood chose the faster. Steady hats leave
   // the level open; a melody's notes may still tell it.
   std::optional<int> steadyHalf;
+  // The count's double has snares on its down beats and next to nothing
+  // between its beats: heard at the double, a backbeat's snares on 2 and 4
+  // with its hats on the eighths. Drums that mark the slower count.
+  bool backbeatInEighths = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which

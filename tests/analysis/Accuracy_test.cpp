@@ -315,6 +315,29 @@ TEST(AnalysisAccuracy, SteadyHatsAreNeverGivenASureDoubledCount) {
   EXPECT_EQ(usual.right, usual.total);
 }
 
+TEST(AnalysisAccuracy, ABoomBapBackbeatIsCountedAtItsTempo) {
+  // Snares on 2 and 4 with hats on the eighths (or sixteenths) at 80-88 BPM,
+  // heard at twice the tempo, are snares on the down beats with next to
+  // nothing between the beats: the slower count is sure, unnamed or named in
+  // double time.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm : {80, 84, 88}) {
+    for (int bars : {1, 2, 4}) {
+      const std::string doubled = "BoomBap " + std::to_string(bpm * 2) + " BPM";
+      for (const auto& loop : {synthetic::DrumLoop(bpm, bars, 1, 22050, 5400u + i),
+                               synthetic::SwungDryLoop(bpm, bars, 0.1, 22050, 5400u + i)}) {
+        CountSureBeats(dir, loop, {Numbered("boombap", i), Numbered(doubled.c_str(), i)}, 4 * bars,
+                       beats);
+        ++i;
+      }
+    }
+  }
+  beats.Print("boom-bap, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
 TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
   // Snares on 2 and 4 with the kick on 1 alone at 166-176 BPM would be a
   // snare on every beat at half the tempo: the fast count is sure, with or
