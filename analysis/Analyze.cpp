@@ -320,8 +320,8 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         loop.runnerUp = loop.steadyHalf;
       }
       // A backbeat heard in eighths at the double marks this count, in drums.
-      if (!fromHarmony && loop.backbeatInEighths && loop.backbeat && loop.value && loop.runnerUp &&
-          *loop.runnerUp == *loop.value * 2 && !holdsNotes())
+      if (!fromHarmony && loop.backbeatInEighths && loop.backbeat && loop.recurs && loop.value &&
+          loop.runnerUp && *loop.runnerUp == *loop.value * 2 && !holdsNotes())
         loop.confidence = std::max(loop.confidence, kBackbeatLevel);
       // A bass line alone sounds as right at half or double its tempo.
       if (!fromHarmony && unclearInNotes(loop) && InBassRegister(audio))
