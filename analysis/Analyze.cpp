@@ -240,8 +240,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       if (level.levelOpen) level = {};
       // Drums with no notes whose name counts a backbeat's eighths as beats:
       // the backbeat's count.
-      if (level.value && *level.value * 2 == beats && level.backbeatInEighths && level.backbeat &&
-          !holdsNotes())
+      if (level.value && *level.value * 2 == beats && level.backbeatInEighths && !holdsNotes())
         level.confidence = std::max(level.confidence, kBackbeatLevel);
       const bool unusualName = !UsualLoopTempo(namedBpm);
       if (level.value && *level.value != beats) {
@@ -320,8 +319,8 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         loop.runnerUp = loop.steadyHalf;
       }
       // A backbeat heard in eighths at the double marks this count, in drums.
-      if (!fromHarmony && loop.backbeatInEighths && loop.backbeat && loop.recurs && loop.value &&
-          loop.runnerUp && *loop.runnerUp == *loop.value * 2 && !holdsNotes())
+      if (!fromHarmony && loop.backbeatInEighths && loop.recurs && loop.value && loop.runnerUp &&
+          *loop.runnerUp == *loop.value * 2 && !holdsNotes())
         loop.confidence = std::max(loop.confidence, kBackbeatLevel);
       // A bass line alone sounds as right at half or double its tempo.
       if (!fromHarmony && unclearInNotes(loop) && InBassRegister(audio))

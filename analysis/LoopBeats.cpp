@@ -93,8 +93,10 @@ constexpr double kHalfTimeAtHalf = 4.0;
 // Beats accented every other one alike are likelier eighths, by this much.
 constexpr double kAccentedEighths = 3.0;
 // Between the beats of a count, less than this (over the baseline) is next
-// to nothing: no hats there.
+// to nothing: no hats there. Snares this clear on the back beats of a
+// count (and on the down beats of its double) make a backbeat.
 constexpr double kQuietBetween = 2.0;
+constexpr double kSnaresOnTheBacks = 0.2;
 // A count whose half is at least this fast is a tempo loops have too.
 constexpr double kUsualHalfBpm = 68.0;
 
@@ -598,10 +600,12 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
         guess.steadyHalf = half.beats;
     }
   }
-  for (const Scored& s : scored) {
-    if (s.beats == best.beats * 2 && s.backbeat < -kEighthsOnTheBeats &&
-        OffBeats(curves, s.period, s.phase) < kQuietBetween)
-      guess.backbeatInEighths = true;
+  if (FitGrid(curves, best.period).snares >= kSnaresOnTheBacks) {
+    for (const Scored& s : scored) {
+      if (s.beats == best.beats * 2 && s.backbeat <= -kSnaresOnTheBacks &&
+          OffBeats(curves, s.period, s.phase) < kQuietBetween)
+        guess.backbeatInEighths = true;
+    }
   }
   if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
   guess.backbeat = !LevelOpenBeats(FitGrid(curves, best.period));

@@ -71,9 +71,9 @@ struct Guess {
   // have: only the tempo's likelihood chose the faster. Steady hats leave
   // the level open; a melody's notes may still tell it.
   std::optional<int> steadyHalf;
-  // The count's double has snares on its down beats and next to nothing
-  // between its beats: heard at the double, a backbeat's snares on 2 and 4
-  // with its hats on the eighths. Drums that mark the slower count.
+  // Snares on the count's back beats, and its double has them on its down
+  // beats with next to nothing between its beats: a backbeat's snares on 2
+  // and 4 with its hats on the eighths. Drums that mark the slower count.
   bool backbeatInEighths = false;
 };
 
