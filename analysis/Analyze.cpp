@@ -51,6 +51,11 @@ constexpr double kOverrideUnusualName = 0.3;
 constexpr double kTempoAgreement = 0.03;
 // How sure a tempo is when the loop's beats and the pulse heard disagree.
 constexpr double kDisagreeing = kSureConfidence * 0.9;
+// How sure a level is that a backbeat marks (snares on 2 and 4, hats on
+// the eighths): enough to overrule a name's.
+constexpr double kBackbeatLevel = kOverrideName;
+// How sure a level is that only the tempo's likelihood chose.
+constexpr double kSteadyLevel = kSureConfidence * 0.8;
 Found<int> Sure(int value, Source source) {
   return {value, source, 1.0, {}};
 }
@@ -233,6 +238,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       Guess level = BeatsFromNovelty(*novelty, seconds, levels, silentEnd);
       // A level the sound leaves open is the name's to give.
       if (level.levelOpen) level = {};
+      // Drums with no notes whose name counts a backbeat's eighths as beats:
+      // the backbeat's count.
+      if (level.value && *level.value * 2 == beats && level.backbeatInEighths && !holdsNotes())
+        level.confidence = std::max(level.confidence, kBackbeatLevel);
       const bool unusualName = !UsualLoopTempo(namedBpm);
       if (level.value && *level.value != beats) {
         const bool towardUsual =
@@ -303,6 +312,16 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       // a grid by chance: a guess at most.
       if (loop.value && !loop.recurs && !fromHarmony && !holdsNotes())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.6);
+      // Steady hits with no notes, not even low ones (hats alone), sound as
+      // right at half the tempo: the tempo's likelihood alone is no sure level.
+      if (!fromHarmony && loop.steadyHalf && !holdsNotes() && !InBassRegister(audio)) {
+        loop.confidence = std::min(loop.confidence, kSteadyLevel);
+        loop.runnerUp = loop.steadyHalf;
+      }
+      // A backbeat heard in eighths at the double marks this count, in drums.
+      if (!fromHarmony && loop.backbeatInEighths && loop.recurs && loop.value && loop.runnerUp &&
+          *loop.runnerUp == *loop.value * 2 && !holdsNotes())
+        loop.confidence = std::max(loop.confidence, kBackbeatLevel);
       // A bass line alone sounds as right at half or double its tempo.
       if (!fromHarmony && unclearInNotes(loop) && InBassRegister(audio))
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.9);

@@ -30,6 +30,11 @@ constexpr double kNoBackbeat = 0.3;
 // The accented and the unaccented beats' low band's share of the two bands
 // (each over its mean) within this of each other: the same drums, louder.
 constexpr double kSameDrums = 0.12;
+// Beats this alike every other one, in the whole and the high band, mark no level: those of a
+// count a little less so (an open hat on its back beats), those of its half
+// as much as accented ones are unlike.
+constexpr double kSteadyBeats = 0.7;
+constexpr double kSteadyHalfBeats = 0.8;
 
 float At(const BandCurve& band, long i) {
   const auto size = static_cast<long>(band.curve.size());
@@ -134,6 +139,17 @@ bool AccentedEveryOther(const Bands& bands, double period, double phase, double 
     if (EveryOtherBeat(*band, period, phase) > kAccented) return false;
   }
   return EveryOtherBeat(bands.all, halfPeriod, halfPhase) >= kAlike;
+}
+
+bool SteadyAtBothLevels(const Bands& bands, double period, double phase, double halfPeriod,
+                        double halfPhase) {
+  // Not the low band: hats leave little there but noise.
+  for (const BandCurve* band : {&bands.all, &bands.high}) {
+    if (EveryOtherBeat(*band, period, phase) < kSteadyBeats ||
+        EveryOtherBeat(*band, halfPeriod, halfPhase) < kSteadyHalfBeats)
+      return false;
+  }
+  return true;
 }
 
 bool RecursAsALoop(const BandCurve& all, const BandCurve& high, double period, bool onTheGrid) {

@@ -66,4 +66,13 @@ struct Bands {
                                       double backbeat, double halfPeriod, double halfPhase,
                                       double halfBackbeat);
 
+// Whether hits at a steady rate leave their level open: the beats of
+// `period` frames at `phase` alike every other one (all bands and the high
+// one: hats leave the low band to noise), and so the
+// beats of twice the length (`halfPeriod`, `halfPhase`), nothing accented
+// on either. Steady hats so heard are eighths at one tempo or quarters at
+// twice it alike; only the tempo's likelihood chooses.
+[[nodiscard]] bool SteadyAtBothLevels(const Bands& bands, double period, double phase,
+                                      double halfPeriod, double halfPhase);
+
 }  // namespace analysis

@@ -92,6 +92,13 @@ constexpr double kTwoStep = 4.0;
 constexpr double kHalfTimeAtHalf = 4.0;
 // Beats accented every other one alike are likelier eighths, by this much.
 constexpr double kAccentedEighths = 3.0;
+// Between the beats of a count, less than this (over the baseline) is next
+// to nothing: no hats there. Snares this clear on the back beats of a
+// count (and on the down beats of its double) make a backbeat.
+constexpr double kQuietBetween = 2.0;
+constexpr double kSnaresOnTheBacks = 0.2;
+// A count whose half is at least this fast is a tempo loops have too.
+constexpr double kUsualHalfBpm = 68.0;
 
 }  // namespace
 
@@ -582,6 +589,23 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
     guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;
+  }
+  // Steady hits with no kick-and-snare pattern and nothing accented at the
+  // count or its half: both are tempos loops have.
+  if (best.beats % 2 == 0 && best.beats * 30.0 / loopSeconds >= kUsualHalfBpm) {
+    for (const Scored& half : scored) {
+      if (half.beats * 2 == best.beats && LevelOpenBeats(FitGrid(curves, best.period)) &&
+          LevelOpenBeats(FitGrid(curves, half.period)) &&
+          SteadyAtBothLevels(bands, best.period, best.phase, half.period, half.phase))
+        guess.steadyHalf = half.beats;
+    }
+  }
+  if (FitGrid(curves, best.period).snares >= kSnaresOnTheBacks) {
+    for (const Scored& s : scored) {
+      if (s.beats == best.beats * 2 && s.backbeat <= -kSnaresOnTheBacks &&
+          OffBeats(curves, s.period, s.phase) < kQuietBetween)
+        guess.backbeatInEighths = true;
+    }
   }
   if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
   guess.backbeat = !LevelOpenBeats(FitGrid(curves, best.period));

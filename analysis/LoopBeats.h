@@ -66,6 +66,15 @@ struct Guess {
   // where notes at a steady rate are eighths at one tempo or quarters at
   // twice it alike.
   bool backbeat = false;
+  // The count's half, when hits at a steady rate mark neither level (no
+  // kick-and-snare pattern, nothing accented) and both are tempos loops
+  // have: only the tempo's likelihood chose the faster. Steady hats leave
+  // the level open; a melody's notes may still tell it.
+  std::optional<int> steadyHalf;
+  // Snares on the count's back beats, and its double has them on its down
+  // beats with next to nothing between its beats: a backbeat's snares on 2
+  // and 4 with its hats on the eighths. Drums that mark the slower count.
+  bool backbeatInEighths = false;
 };
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which

@@ -286,6 +286,58 @@ TEST(AnalysisAccuracy, EighthsAccentedOnTheBeatAreCountedInBeats) {
   EXPECT_EQ(beats.right, beats.total);
 }
 
+TEST(AnalysisAccuracy, SteadyHatsAreNeverGivenASureDoubledCount) {
+  // Hats at one level on every sixteenth, or closed and open in turn on the
+  // eighths, at 70 or 76 BPM sound the same at twice the tempo: the slower
+  // count is written or none, never the faster as sure. At 120 BPM, whose
+  // half few loops have, the count stays sure.
+  testing_support::TempDir dir;
+  Tally slow, usual;
+  int i = 0;
+  for (bool open : {false, true}) {
+    for (int bpm : {70, 76}) {
+      for (int bars : {1, 2, 4}) {
+        const std::string path = dir / Numbered("hats", i);
+        synthetic::WriteWave(path, synthetic::SteadyHats(open, bpm, bars, 22050, 5200u + i), 2);
+        const auto found = analysis::AnalyzeFile(path, {.beats = true, .tempo = true});
+        const bool doubledSure = found.beats.value == 8 * bars && !found.beats.Unsure();
+        slow.Count(!doubledSure && (found.beats.value == 4 * bars || found.beats.Unsure()),
+                   path + ": got " + Shown(found.beats));
+        ++i;
+      }
+    }
+    const auto loop = synthetic::SteadyHats(open, 120, 2, 22050, 5300u + i);
+    CountSureBeats(dir, loop, {Numbered("hats120", i)}, 8, usual);
+  }
+  slow.Print("steady hats at 70 and 76 BPM, beats");
+  usual.Print("steady hats at 120 BPM, beats");
+  EXPECT_EQ(slow.right, slow.total);
+  EXPECT_EQ(usual.right, usual.total);
+}
+
+TEST(AnalysisAccuracy, ABoomBapBackbeatIsCountedAtItsTempo) {
+  // Snares on 2 and 4 with hats on the eighths (or sixteenths) at 80-88 BPM,
+  // heard at twice the tempo, are snares on the down beats with next to
+  // nothing between the beats: the slower count is sure, unnamed or named in
+  // double time.
+  testing_support::TempDir dir;
+  Tally beats;
+  int i = 0;
+  for (int bpm : {80, 84, 88}) {
+    for (int bars : {1, 2, 4}) {
+      const std::string doubled = "BoomBap " + std::to_string(bpm * 2) + " BPM";
+      for (const auto& loop : {synthetic::DrumLoop(bpm, bars, 1, 22050, 5400u + i),
+                               synthetic::SwungDryLoop(bpm, bars, 0.1, 22050, 5400u + i)}) {
+        CountSureBeats(dir, loop, {Numbered("boombap", i), Numbered(doubled.c_str(), i)}, 4 * bars,
+                       beats);
+        ++i;
+      }
+    }
+  }
+  beats.Print("boom-bap, beats");
+  EXPECT_EQ(beats.right, beats.total);
+}
+
 TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
   // Snares on 2 and 4 with the kick on 1 alone at 166-176 BPM would be a
   // snare on every beat at half the tempo: the fast count is sure, with or

@@ -189,6 +189,15 @@ inline Audio AccentedEighths(Drum drum, double bpm, int bars, int rate, uint32_t
   });
 }
 
+// Hats alone, nothing accented: closed hats on every sixteenth, or closed
+// hats on the beats and open ones on their "and"s, all at one level.
+inline Audio SteadyHats(bool openOnTheAnd, double bpm, int bars, int rate, uint32_t seed) {
+  return Groove(bpm, bars, rate, seed, [&](auto& hit, int bar) {
+    for (int s = 0; s < 16; s += openOnTheAnd ? 2 : 1)
+      hit(openOnTheAnd && s % 4 ? Drum::kOpenHat : Drum::kClosedHat, bar * 16 + s, 0.4f);
+  });
+}
+
 // A two-step drum and bass groove: kick on 1 and after the "and" of 3,
 // snares on 2 and 4, closed hats on the eighths.
 inline Audio TwoStepLoop(double bpm, int bars, int rate, uint32_t seed) {
