@@ -201,11 +201,16 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   // Every use of these is for a sound read whole.
   const WindowEnergies energies = whole ? EnergiesOf(audio) : WindowEnergies{};
   const bool silentEnd = whole && EndsInSilence(energies);
-  // Whether the sound holds notes, worked out once, and only when asked.
-  std::optional<bool> notes;
+  // Whether the sound holds notes, and whether it lives in the bass
+  // register, each worked out once, and only when asked.
+  std::optional<bool> notes, bass;
   auto holdsNotes = [&] {
     if (!notes) notes = HoldsNotes(audio);
     return *notes;
+  };
+  auto inBassRegister = [&] {
+    if (!bass) bass = InBassRegister(audio);
+    return *bass;
   };
   // A level heard with no kick-and-snare pattern, in notes that ring on,
   // tells eighths from quarters at twice the tempo only when clear.
@@ -259,7 +264,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // The name agreeing counts for something, not for everything: packs
         // name some loops in half or double time. A bass line alone agreeing
         // leaves the name's own trust: it sounds as right at half or double.
-        const double agreed = unclearInNotes(level) && InBassRegister(audio)
+        const double agreed = unclearInNotes(level) && inBassRegister()
                                   ? 0.0
                                   : std::min(1.0, level.confidence * kNameAgreement);
         if (agreed >= trust.confidence) runnerUp = level.runnerUp;
@@ -314,7 +319,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.6);
       // Steady hits with no notes, not even low ones (hats alone), sound as
       // right at half the tempo: the tempo's likelihood alone is no sure level.
-      if (!fromHarmony && loop.steadyHalf && !holdsNotes() && !InBassRegister(audio)) {
+      if (!fromHarmony && loop.steadyHalf && !holdsNotes() && !inBassRegister()) {
         loop.confidence = std::min(loop.confidence, kSteadyLevel);
         loop.runnerUp = loop.steadyHalf;
       }
@@ -323,7 +328,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
           *loop.runnerUp == *loop.value * 2 && !holdsNotes())
         loop.confidence = std::max(loop.confidence, kBackbeatLevel);
       // A bass line alone sounds as right at half or double its tempo.
-      if (!fromHarmony && unclearInNotes(loop) && InBassRegister(audio))
+      if (!fromHarmony && unclearInNotes(loop) && inBassRegister())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.9);
       // Chords changing on a grid only one usual tempo explains settle a
       // level the onsets left open, when they agree with one reading.
