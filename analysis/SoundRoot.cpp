@@ -96,6 +96,13 @@ constexpr double kHeldBassNote = 0.5;
 // How far below the best key's score the named tonic's must fall for the
 // sound to contradict the name.
 constexpr double kNameContradiction = 0.5;
+// Instruments played together in a loop or a track are tuned to A 440
+// within some 15 cents. Sound whose notes all lie a fifth of a semitone or
+// more off is percussion tuned to no scale (a cowbell, a drum's shell) or a
+// sample detuned: its root lies between two notes and is no more than a
+// guess.
+constexpr double kOffConcertPitch = 0.2;
+constexpr double kOffPitchConfidence = 0.4;
 
 }  // namespace
 
@@ -204,6 +211,8 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                 singleNote ? std::optional(pitch->pitchClass) : key.runnerUp};
     out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
   }
+  if (runsOn && std::abs(key.offset) >= kOffConcertPitch)
+    out.root.confidence = std::min(out.root.confidence, kOffPitchConfidence);
   return out;
 }
 

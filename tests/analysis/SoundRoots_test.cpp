@@ -380,6 +380,43 @@ TEST(SoundRoots, ABrightPadGivesItsKey) {
   EXPECT_FALSE(found.root.Unsure()) << Shown(found);
 }
 
+// Instruments in a loop are tuned to A 440: a loop whose every note lies a
+// quarter-tone or so off is a bell or a drum shell tuned to no scale, or a
+// sample detuned, and its root is between two notes. A few cents off (a
+// tape's drift, a synth's fine tune) keeps the key sure.
+TEST(SoundRoots, ALoopTunedBetweenTheSemitonesGivesNoSureRoot) {
+  struct OffCase {
+    const char* what;
+    bool chords;       // a chord loop, or a bell struck on each beat
+    double semitones;  // off A 440
+    bool sure;
+  };
+  const OffCase cases[] = {
+      {"chords in tune", true, 0.0, true},
+      {"chords 8 cents sharp", true, 0.08, true},
+      {"chords a third of a semitone sharp", true, 0.3, false},
+      {"chords a quarter-tone flat", true, -0.27, false},
+      {"bell a quarter-tone flat", false, -0.27, false},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const OffCase& c : cases) {
+    synthetic::Audio loop =
+        c.chords ? ChordLoop(57, true, {0, 5, 6, 0}) : Struck(70, 4 * kBar, kBar / 4, 0.15);
+    // The same samples played faster or slower: every note moves as much.
+    loop.rate = static_cast<int>(std::lround(kRate * std::pow(2.0, c.semitones / 12.0)));
+    const std::string path = dir / ("detuned_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, loop);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    if (c.sure) {
+      EXPECT_EQ(found.root.value, 9) << c.what << ": " << Shown(found);
+      EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    } else {
+      EXPECT_TRUE(!found.root.value || found.root.Unsure()) << c.what << ": " << Shown(found);
+    }
+  }
+}
+
 // A cowbell's two partials a semitone and an octave apart are no note's
 // harmonics: its pitch is no sure root.
 TEST(SoundRoots, ACowbellGivesNoSureNote) {
