@@ -401,6 +401,7 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   if (!(tuneWeight > 0.0)) return guess;
   guess.tuning = std::hypot(tuneCos, tuneSin) / tuneWeight;
   const double tuning = std::atan2(tuneSin, tuneCos) / (2.0 * std::numbers::pi);
+  guess.offset = tuning;
 
   Profile chroma{};
   for (const auto& peaks : frames) {

@@ -35,6 +35,9 @@ struct KeyGuess {
   // 0..1: the share of the time the sound stays near its loud level: held
   // notes do; the hits of a drum die away between them.
   double sustain = 0.0;
+  // Semitones (-0.5..0.5) from A 440's notes to where the peaks' shared
+  // tuning lies.
+  double offset = 0.0;
   int strikes = 0;  // times the sound is struck anew (a one-shot: once)
   // Per tonic, how well its best key fits (the tonic's score); the margin
   // from the best says how far the sound is from a key.

@@ -96,6 +96,15 @@ constexpr double kHeldBassNote = 0.5;
 // How far below the best key's score the named tonic's must fall for the
 // sound to contradict the name.
 constexpr double kNameContradiction = 0.5;
+// Instruments are tuned to A 440 within some 15 cents. Sound whose notes
+// all lie a fifth of a semitone or more off is percussion tuned to no scale
+// (a cowbell, a drum's shell) or a sample detuned: its root lies between
+// two notes and is no more than a guess, the other note its runner-up.
+// Only where the peaks agree on their tuning does it say where they lie
+// (a sub's few low peaks, a bar's inharmonic modes scatter).
+constexpr double kOffConcertPitch = 0.2;
+constexpr double kAgreedTuning = 0.5;
+constexpr double kOffPitchConfidence = 0.4;
 
 }  // namespace
 
@@ -203,6 +212,10 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
     out.root = {key.tonic, Source::kSound, confidence,
                 singleNote ? std::optional(pitch->pitchClass) : key.runnerUp};
     out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
+  }
+  if (out.root.value && key.tuning >= kAgreedTuning && std::abs(key.offset) >= kOffConcertPitch) {
+    out.root.confidence = std::min(out.root.confidence, kOffPitchConfidence);
+    out.root.runnerUp = (*out.root.value + (key.offset > 0.0 ? 1 : 11)) % 12;
   }
   return out;
 }

@@ -380,6 +380,63 @@ TEST(SoundRoots, ABrightPadGivesItsKey) {
   EXPECT_FALSE(found.root.Unsure()) << Shown(found);
 }
 
+// Instruments are tuned to A 440: a loop or a note whose every partial lies
+// a quarter-tone or so off is a bell or a drum shell tuned to no scale, or a
+// sample detuned, and its root is between two notes, the other one its
+// runner-up. A few cents off (a tape's drift, a synth's fine tune) keeps it
+// sure.
+TEST(SoundRoots, SoundTunedBetweenTheSemitonesGivesNoSureRoot) {
+  enum class Kind { kChordLoop, kBellLoop, kNote };
+  struct OffCase {
+    const char* what;
+    Kind kind;
+    double semitones;  // off A 440
+    bool sure;
+  };
+  const OffCase cases[] = {
+      {"chords in tune", Kind::kChordLoop, 0.0, true},
+      {"chords 8 cents sharp", Kind::kChordLoop, 0.08, true},
+      {"chords a third of a semitone sharp", Kind::kChordLoop, 0.3, false},
+      {"chords a quarter-tone flat", Kind::kChordLoop, -0.27, false},
+      {"bell loop a quarter-tone flat", Kind::kBellLoop, -0.27, false},
+      {"note in tune", Kind::kNote, 0.0, true},
+      {"note 10 cents flat", Kind::kNote, -0.1, true},
+      {"note a quarter-tone flat", Kind::kNote, -0.27, false},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const OffCase& c : cases) {
+    synthetic::Audio sound;
+    switch (c.kind) {
+      case Kind::kChordLoop:
+        sound = ChordLoop(57, true, {0, 5, 6, 0});
+        break;
+      case Kind::kBellLoop:
+        sound = Struck(69, 4 * kBar, kBar / 4, 0.15);
+        break;
+      case Kind::kNote:
+        sound.rate = kRate;
+        sound.samples.assign(static_cast<std::size_t>(1.5 * kRate), 0.0f);
+        AddTone(sound, 0.0, 1.5, 69, 0.003, 0.35, {1.0, 0.5, 0.3});
+        break;
+    }
+    // The same samples played faster or slower: every partial moves as much.
+    sound.rate = static_cast<int>(std::lround(kRate * std::pow(2.0, c.semitones / 12.0)));
+    const std::string path = dir / ("detuned_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, sound);
+    const auto found = AnalyzeFile(path, {.beats = c.kind != Kind::kNote, .root = true});
+    if (c.sure) {
+      EXPECT_EQ(found.root.value, 9) << c.what << ": " << Shown(found);
+      EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+    } else if (found.root.value) {
+      EXPECT_TRUE(found.root.Unsure()) << c.what << ": " << Shown(found);
+      if (c.kind == Kind::kNote) {
+        EXPECT_EQ(found.root.runnerUp, 8) << c.what << ": " << Shown(found);
+      }
+    }
+  }
+}
+
 // A cowbell's two partials a semitone and an octave apart are no note's
 // harmonics: its pitch is no sure root.
 TEST(SoundRoots, ACowbellGivesNoSureNote) {
