@@ -584,8 +584,9 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   // only the tempo's likelihood chooses.
   bool hasDouble = false;
   for (const Scored& s : scored) hasDouble = hasDouble || s.beats == best.beats * 2;
-  if (hasDouble && OffBeats(curves, best.period, best.phase) < kMinOffBeats &&
-      LevelOpenBeats(FitGrid(curves, best.period))) {
+  const GridFit bestFit = FitGrid(curves, best.period);
+  const bool bestLevelOpen = LevelOpenBeats(bestFit);
+  if (hasDouble && OffBeats(curves, best.period, best.phase) < kMinOffBeats && bestLevelOpen) {
     guess.confidence = std::min(guess.confidence, kOnlyOnBeats);
     guess.levelOpen = true;
     guess.runnerUp = best.beats * 2;
@@ -594,13 +595,13 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   // count or its half: both are tempos loops have.
   if (best.beats % 2 == 0 && best.beats * 30.0 / loopSeconds >= kUsualHalfBpm) {
     for (const Scored& half : scored) {
-      if (half.beats * 2 == best.beats && LevelOpenBeats(FitGrid(curves, best.period)) &&
+      if (half.beats * 2 == best.beats && bestLevelOpen &&
           LevelOpenBeats(FitGrid(curves, half.period)) &&
           SteadyAtBothLevels(bands, best.period, best.phase, half.period, half.phase))
         guess.steadyHalf = half.beats;
     }
   }
-  if (FitGrid(curves, best.period).snares >= kSnaresOnTheBacks) {
+  if (bestFit.snares >= kSnaresOnTheBacks) {
     for (const Scored& s : scored) {
       if (s.beats == best.beats * 2 && s.backbeat <= -kSnaresOnTheBacks &&
           OffBeats(curves, s.period, s.phase) < kQuietBetween)
@@ -608,7 +609,7 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
     }
   }
   if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
-  guess.backbeat = !LevelOpenBeats(FitGrid(curves, best.period));
+  guess.backbeat = !bestLevelOpen;
   guess.recurs =
       endsInSilence || RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
                                      best.period, coverage >= kMinSilentEndCoverage);
