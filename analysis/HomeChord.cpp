@@ -16,14 +16,21 @@ constexpr std::size_t kLeastBeats = 8;
 constexpr double kLongerThanOthers = 1.5;
 constexpr double kAwayShare = 0.25;
 
-// The root most beats of [from, to) hold, and whether it holds most of them.
-std::optional<int> HeldRoot(const std::vector<BeatChord>& beats, std::size_t from, std::size_t to,
+// How many beats of [from, to) hold each root (or, with `bass`, each lowest note).
+std::array<int, 12> CountOf(const std::vector<BeatChord>& beats, std::size_t from, std::size_t to,
                             bool bass) {
   std::array<int, 12> count{};
   for (std::size_t i = from; i < to; ++i) {
     const int note = bass ? beats[i].bass : beats[i].root;
     if (note >= 0 && note < 12) ++count[static_cast<std::size_t>(note)];
   }
+  return count;
+}
+
+// The root most beats of [from, to) hold, and whether it holds most of them.
+std::optional<int> HeldRoot(const std::vector<BeatChord>& beats, std::size_t from, std::size_t to,
+                            bool bass) {
+  const std::array<int, 12> count = CountOf(beats, from, to, bass);
   const auto most = std::max_element(count.begin(), count.end());
   if (2 * static_cast<std::size_t>(*most) <= to - from) return {};
   return static_cast<int>(most - count.begin());
@@ -39,10 +46,7 @@ std::optional<int> HomeRootOf(const std::vector<BeatChord>& beats) {
   if (!opening || HeldRoot(beats, 0, quarter, true) != opening ||
       HeldRoot(beats, n - quarter, n, false) != opening)
     return {};
-  std::array<int, 12> count{};
-  for (const BeatChord& beat : beats) {
-    if (beat.root >= 0 && beat.root < 12) ++count[static_cast<std::size_t>(beat.root)];
-  }
+  const std::array<int, 12> count = CountOf(beats, 0, n, false);
   const int home = count[static_cast<std::size_t>(*opening)];
   int away = 0, nextMost = 0;
   for (int r = 0; r < 12; ++r) {

@@ -214,6 +214,13 @@ std::size_t PitchClass(double midi, double tuning) {
 
 constexpr int kNone = -1;
 
+// A frame's chroma: its peaks' magnitudes by pitch class.
+Profile ChromaOfPeaks(const std::vector<Peak>& peaks, double tuning) {
+  Profile c{};
+  for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+  return c;
+}
+
 // The pitch class of the frame's lowest note, or kNone.
 int BassOf(const std::vector<Peak>& peaks, double tuning) {
   const Peak* low = LowestNote(peaks);
@@ -223,8 +230,7 @@ int BassOf(const std::vector<Peak>& peaks, double tuning) {
 // The triad a frame sounds most: 0..11 major on that root, 12..23 minor;
 // kNone for silence. The lowest note counts towards the root it stands under.
 int TriadOf(const std::vector<Peak>& peaks, double tuning) {
-  Profile c{};
-  for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+  const Profile c = ChromaOfPeaks(peaks, tuning);
   const double sum = std::accumulate(c.begin(), c.end(), 0.0);
   if (!(sum > 0.0)) return kNone;
   const int bass = BassOf(peaks, tuning);
@@ -250,8 +256,7 @@ BeatChord ChordOfBeat(const std::vector<Peak>& peaks, double tuning, int triad) 
   chord.bass = BassOf(peaks, tuning);
   if (triad == kNone) return chord;
   chord.root = triad % 12;
-  Profile c{};
-  for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+  const Profile c = ChromaOfPeaks(peaks, tuning);
   const double sum = std::accumulate(c.begin(), c.end(), 0.0);
   chord.minorThird = c[static_cast<std::size_t>((chord.root + 3) % 12)] / sum;
   chord.majorThird = c[static_cast<std::size_t>((chord.root + 4) % 12)] / sum;
@@ -424,8 +429,7 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   Profile held{};
   double heldFrames = 0.0;
   for (const auto& peaks : frames) {
-    Profile c{};
-    for (const Peak& p : peaks) c[PitchClass(p.midi, tuning)] += p.magnitude;
+    const Profile c = ChromaOfPeaks(peaks, tuning);
     const double sum = std::accumulate(c.begin(), c.end(), 0.0);
     if (!(sum > 0.0)) continue;
     for (std::size_t pc = 0; pc < 12; ++pc) held[pc] += c[pc] >= kHeldShare * sum ? 1.0 : 0.0;
