@@ -126,10 +126,9 @@ OwnValues OwnValuesOf(const QByteArray& path, const analysis::AutoChoice& choice
     const engine::Outcome& untagged = values.untagged;
     own = untagged.result != engine::Result::Failed ? Untagged(untagged.result, untagged.reason)
                                                     : CannotRead(untagged.reason);
-    analysis::AutoChoice guessing = choice;
-    guessing.acceptUnsure = true;
-    if (untagged.result == engine::Result::LeftUntagged &&
-        analysis::ValuesFor(choice, values.found).unsure) {
+    if (values.unsure) {
+      analysis::AutoChoice guessing = choice;
+      guessing.acceptUnsure = true;
       own.guess = analysis::ValuesFor(guessing, values.found).panel;
       if (own.guess) own.text += QStringLiteral(" until set by hand");
     }

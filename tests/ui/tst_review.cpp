@@ -55,6 +55,7 @@ analysis::OwnValues UnsureGuessNamed(const std::string& path, const analysis::Au
   own.found.beats.runnerUp = *own.found.beats.value * 2;
   const analysis::FileValues values = analysis::ValuesFor(choice, own.found);
   own.panel = values.panel;
+  own.unsure = values.unsure;
   own.untagged =
       engine::Outcome{engine::Result::LeftUntagged, values.missing + "; left untagged", {}};
   return own;
