@@ -60,10 +60,9 @@ Found<int> Sure(int value, Source source) {
   return {value, source, 1.0, {}};
 }
 
-// Whether a named tempo is meant as it is: its half and double are both
-// tempos few loops have.
-bool NamedAtItsOwnLevel(double bpm) {
-  return !UsualLoopTempo(bpm * 2.0) && !UsualLoopTempo(bpm / 2.0);
+// Whether one count is twice the other.
+bool OctaveApart(int a, int b) {
+  return a == b * 2 || b == a * 2;
 }
 
 // Whether `a` is `b`, or twice or half of it, within `tolerance`.
@@ -180,7 +179,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     // double, as where the sound cannot tell.
     if (request.beats && namedCount > 0) {
       const NamedLevel trust =
-          NamedAtItsOwnLevel(namedBpm) ? NamedLevel{} : NamedLevelTrust(seconds, namedCount);
+          AtItsOwnLevel(namedBpm) ? NamedLevel{} : NamedLevelTrust(seconds, namedCount);
       result.beats = {namedCount, Source::kName, trust.confidence, trust.runnerUp};
     }
     if (request.tempo && result.namedTempo)
@@ -229,7 +228,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
     // A named tempo whose half and double are both tempos few loops have is
     // meant as it is: the sound is not asked about the level.
-    const bool onlyLevel = NamedAtItsOwnLevel(namedBpm);
+    const bool onlyLevel = AtItsOwnLevel(namedBpm);
     double confidence = partBar && !onlyLevel ? kSureConfidence * 0.9 : 1.0;
     std::optional<int> runnerUp =
         partBar && !onlyLevel ? std::optional<int>(beats * 2) : std::nullopt;
@@ -303,6 +302,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(energies)) &&
         !RingsOut(energies.windows, energies.last)) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
+      // A count of whole bars whose half and double are both tempos few
+      // loops have is at its own level, in notes as in drums: only the
+      // other counts doubt it.
+      const bool ownLevel = loop.value && CountPrior(*loop.value) >= 1.0 && loop.runnerUp &&
+                            OctaveApart(*loop.value, *loop.runnerUp) &&
+                            AtItsOwnLevel(*loop.value * 60.0 / seconds);
+      if (ownLevel && loop.overOtherCounts > loop.confidence)
+        loop.confidence = loop.overOtherCounts, loop.runnerUp = loop.otherCount;
       // No onsets to count (a pad, legato chords): where the harmony changes.
       // Faint onsets too, whose count the harmony may tell surer; they
       // count only in notes (noise's fall as near a grid).
@@ -328,7 +335,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
           *loop.runnerUp == *loop.value * 2 && !holdsNotes())
         loop.confidence = std::max(loop.confidence, kBackbeatLevel);
       // A bass line alone sounds as right at half or double its tempo.
-      if (!fromHarmony && unclearInNotes(loop) && inBassRegister())
+      if (!fromHarmony && !ownLevel && unclearInNotes(loop) && inBassRegister())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.9);
       // Chords changing on a grid only one usual tempo explains settle a
       // level the onsets left open, when they agree with one reading.
