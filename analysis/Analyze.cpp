@@ -41,6 +41,9 @@ constexpr double kSwellAgain = 4.0;
 // How much more a count heard is trusted when the name says the same: two
 // sources agreeing, though packs name some loops in half or double time.
 constexpr double kNameAgreement = 1.2;
+// Drums agreeing with a name count for more: the kick-and-snare pattern
+// that marks their level is the surest level evidence a sound has.
+constexpr double kDrumsAgreement = 1.5;
 // The sound overrules a fitting name's count only when this sure.
 constexpr double kOverrideName = 0.6;
 // A name at a tempo few loops have is overruled at less: the sound hearing
@@ -263,9 +266,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // The name agreeing counts for something, not for everything: packs
         // name some loops in half or double time. A bass line alone agreeing
         // leaves the name's own trust: it sounds as right at half or double.
-        const double agreed = unclearInNotes(level) && inBassRegister()
-                                  ? 0.0
-                                  : std::min(1.0, level.confidence * kNameAgreement);
+        // Drums whose kicks and snares mark the count (a backbeat at it, or
+        // a backbeat's eighths at its double) agreeing count for more.
+        const bool drumsAgree =
+            (level.backbeat || level.backbeatInEighths) && !level.steadyHalf && !holdsNotes();
+        const double agreed =
+            unclearInNotes(level) && inBassRegister()
+                ? 0.0
+                : std::min(1.0, level.confidence * (drumsAgree ? kDrumsAgreement : kNameAgreement));
         if (agreed >= trust.confidence) runnerUp = level.runnerUp;
         confidence = std::max(agreed, trust.confidence);
       } else if (unusualName && beats % 2 == 0) {

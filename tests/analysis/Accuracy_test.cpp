@@ -338,6 +338,31 @@ TEST(AnalysisAccuracy, ABoomBapBackbeatIsCountedAtItsTempo) {
   EXPECT_EQ(beats.right, beats.total);
 }
 
+TEST(AnalysisAccuracy, AKickAndSnarePatternAgreeingWithANameMakesItsLevelSure) {
+  // Named at 78-80 BPM, the loops could be named in half time: snares on 2
+  // and 4 heard at the named count confirm it, a faint pattern does not,
+  // and steady hats mark no level at all.
+  testing_support::TempDir dir;
+  const struct {
+    const char* name;
+    synthetic::Audio audio;
+    int beats;
+    bool sure;
+  } cases[] = {
+      {"Funk 80bpm.wav", synthetic::DrumLoop(80, 2, 1, 22050, 8), 8, true},
+      {"Funk 78bpm.wav", synthetic::DrumLoop(78, 1, 1, 22050, 8), 4, false},
+      {"Hats 80bpm.wav", synthetic::SteadyHats(true, 80, 2, 22050, 3), 8, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, c.audio, 2);
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, c.beats) << c.name;
+    EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name << " " << found.beats.confidence;
+    EXPECT_EQ(!found.tempo.Unsure(), c.sure) << c.name;
+  }
+}
+
 TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
   // Snares on 2 and 4 with the kick on 1 alone at 166-176 BPM would be a
   // snare on every beat at half the tempo: the fast count is sure, with or
