@@ -221,6 +221,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
            RingsBetweenHits(energies.windows) && holdsNotes();
   };
 
+  // A line too low for its notes to be heard as such (a sine sub-bass),
+  // ringing on at a steady rate with nothing accented: a bass line alone,
+  // as right at half or double its tempo.
+  auto steadyLowLine = [&](const Guess& heard) {
+    return heard.steadyHalf && !holdsNotes() && inBassRegister() &&
+           RingsBetweenHits(energies.windows);
+  };
+
   if (namedCount > 0) {
     // The name gives the grid; the sound says whether it counts in half
     // or double time. A sound that cannot tell leaves the name's count, as
@@ -271,7 +279,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         const bool drumsAgree =
             (level.backbeat || level.backbeatInEighths) && !level.steadyHalf && !holdsNotes();
         const double agreed =
-            unclearInNotes(level) && inBassRegister()
+            (unclearInNotes(level) && inBassRegister()) || steadyLowLine(level)
                 ? 0.0
                 : std::min(1.0, level.confidence * (drumsAgree ? kDrumsAgreement : kNameAgreement));
         if (agreed >= trust.confidence) runnerUp = level.runnerUp;
@@ -333,8 +341,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       if (loop.value && !loop.recurs && !fromHarmony && !holdsNotes())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.6);
       // Steady hits with no notes, not even low ones (hats alone), sound as
-      // right at half the tempo: the tempo's likelihood alone is no sure level.
-      if (!fromHarmony && loop.steadyHalf && !holdsNotes() && !inBassRegister()) {
+      // right at half the tempo: the tempo's likelihood alone is no sure
+      // level. So does a steady line too low to be heard as notes.
+      if (!fromHarmony &&
+          ((loop.steadyHalf && !holdsNotes() && !inBassRegister()) || steadyLowLine(loop))) {
         loop.confidence = std::min(loop.confidence, kSteadyLevel);
         loop.runnerUp = loop.steadyHalf;
       }

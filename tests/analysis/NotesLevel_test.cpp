@@ -21,8 +21,9 @@ using analysis::AnalyzeFile;
 constexpr int kRate = 22050;
 
 // A bass line of straight eighths, each held nearly to the next, from
-// `lowest` (a MIDI key) up: a chord's root a bar, `bars` bars at `bpm`.
-synthetic::Audio BassEighths(double bpm, int bars, int lowest) {
+// `lowest` (a MIDI key) up: a chord's root a bar, `bars` bars at `bpm`, in
+// `timbre` (as synthetic::HeldNote).
+synthetic::Audio BassEighths(double bpm, int bars, int lowest, int timbre = 1) {
   synthetic::Audio a;
   a.rate = kRate;
   const double eighth = 30.0 / bpm;
@@ -30,7 +31,7 @@ synthetic::Audio BassEighths(double bpm, int bars, int lowest) {
   a.samples.assign(static_cast<std::size_t>(std::llround(bars * 8 * eighth * kRate)), 0.0f);
   for (int e = 0; e < bars * 8; ++e) {
     const synthetic::Audio note =
-        synthetic::HeldNote(lowest + roots[e / 8 % 4], eighth * 0.9, 1, kRate);
+        synthetic::HeldNote(lowest + roots[e / 8 % 4], eighth * 0.9, timbre, kRate);
     synthetic::MixIn(a, note, static_cast<std::size_t>(std::llround(e * eighth * kRate)),
                      e % 2 ? 0.8f : 1.0f);
   }
@@ -82,6 +83,7 @@ TEST(NotesLevel, NotesAloneAreSureOfTheirLevelOnlyWhenItStandsClear) {
     int bars, lowest;
     int beats;
     bool sure;
+    int timbre = 1;
   } cases[] = {
       {"Sub Bass 138 BPM.wav", 69, 4, 28, 32, false},  // named at double: the name's count
       {"Sub Bass 66 BPM.wav", 66, 4, 28, 16, false},   // named at its tempo: not overruled
@@ -90,10 +92,13 @@ TEST(NotesLevel, NotesAloneAreSureOfTheirLevelOnlyWhenItStandsClear) {
       {"Lead 64 BPM.wav", 64, 4, 64, 16, false},
       {"Bass 96 BPM.wav", 96, 2, 36, 8, true},
       {"bass loop.wav", 93, 4, 36, 16, true},
+      // A sine sub-bass too low to hear as notes is no surer at 144 than 72.
+      {"Sine Sub 144 BPM.wav", 144, 2, 28, 8, false, 0},
+      {"sine sub loop.wav", 144, 2, 28, 8, false, 0},
   };
   for (const auto& c : cases) {
     const std::string path = dir / c.name;
-    synthetic::WriteWave(path, BassEighths(c.bpm, c.bars, c.lowest));
+    synthetic::WriteWave(path, BassEighths(c.bpm, c.bars, c.lowest, c.timbre));
     const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
     ASSERT_TRUE(found.beats.value) << c.name;
     if (c.beats) {
