@@ -286,10 +286,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         confidence = std::max(agreed, trust.confidence);
       } else if (unusualName && beats % 2 == 0) {
         // Nothing heard to confirm a tempo few loops have: its half (or
-        // double) is the likelier guess, though not a sure one.
+        // double) is the likelier guess, though not a sure one, unless that
+        // is a count of whole bars at its own level.
         runnerUp = beats;
         beats = namedBpm > 100.0 ? beats / 2 : beats * 2;
-        confidence = std::min(confidence, kSureConfidence * 0.9);
+        confidence = CountPrior(beats) >= 1.0 && AtItsOwnLevel(namedBpm * beats / namedCount)
+                         ? kSureConfidence
+                         : std::min(confidence, kSureConfidence * 0.9);
       }
       if (confidence < kSureConfidence && whole && !silentEnd) {
         // Chords changing on a grid only one usual tempo explains settle a

@@ -588,8 +588,9 @@ TEST(AnalysisAccuracy, ShortNamedFilesTakeTheirName) {
 TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
   // Held notes give no pulse to confirm the name: a tempo loops are named at
   // is taken as it is; one above it is likelier a name in double time, a
-  // guess. A tempo whose half and double loops are hardly ever at is meant
-  // as it is.
+  // guess, sure where its half is a tempo whose own half and double loops
+  // are hardly ever at. A tempo whose half and double loops are hardly ever
+  // at is meant as it is.
   struct Case {
     const char* name;
     double bpm;
@@ -602,8 +603,9 @@ TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
       {"Pluck 98bpm.wav", 98, 16, 16, true, std::nullopt},
       // Named at a slow tempo, its double likelier: the name's level is a guess.
       {"Pad 60 BPM.wav", 60, 8, 8, false, 16},
-      {"Pluck 196bpm.wav", 196, 32, 16, false, 32},
-      {"Riser_200_BPM.wav", 200, 16, 8, false, 16},
+      {"Pluck 196bpm.wav", 196, 32, 16, true, 32},
+      {"Riser_200_BPM.wav", 200, 16, 8, true, 16},
+      {"Riser_240_BPM.wav", 240, 16, 8, false, 16},
       // Half a bar may be a bar named in half time, unless that would be too fast.
       {"Stab 140bpm.wav", 140, 2, 2, false, 4},
       {"Stab 100bpm.wav", 100, 2, 2, true, std::nullopt},
