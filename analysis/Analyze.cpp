@@ -214,10 +214,11 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (!bass) bass = InBassRegister(audio);
     return *bass;
   };
-  // A level heard with no kick-and-snare pattern, in notes that ring on,
-  // tells eighths from quarters at twice the tempo only when clear.
+  // A level heard in notes that ring on tells eighths from quarters at
+  // twice the tempo only when clear: accents on their back beats are what a
+  // line has at either level, no snares that mark one.
   auto unclearInNotes = [&](const Guess& heard) {
-    return heard.value && !heard.backbeat && heard.confidence < kClearLevelInNotes &&
+    return heard.value && heard.confidence < kClearLevelInNotes &&
            RingsBetweenHits(energies.windows) && holdsNotes();
   };
 

@@ -38,6 +38,25 @@ synthetic::Audio BassEighths(double bpm, int bars, int lowest, int timbre = 1) {
   return a;
 }
 
+// The same line of eighths from `lowest`, its notes on beats 2 and 4 loud
+// and bright (an octave above sounding with them), the rest soft: accents
+// on the back beats, with no drums.
+synthetic::Audio BassAccentedOnTheBacks(double bpm, int bars, int lowest) {
+  synthetic::Audio a;
+  a.rate = kRate;
+  const double eighth = 30.0 / bpm;
+  const int roots[] = {0, 5, 3, 7};
+  a.samples.assign(static_cast<std::size_t>(std::llround(bars * 8 * eighth * kRate)), 0.0f);
+  for (int e = 0; e < bars * 8; ++e) {
+    const bool back = e % 4 == 2;
+    const int key = lowest + roots[e / 8 % 4];
+    const auto at = static_cast<std::size_t>(std::llround(e * eighth * kRate));
+    synthetic::MixIn(a, synthetic::HeldNote(key, eighth * 0.95, 1, kRate), at, back ? 1.0f : 0.5f);
+    if (back) synthetic::MixIn(a, synthetic::HeldNote(key + 12, eighth * 0.5, 1, kRate), at, 0.5f);
+  }
+  return a;
+}
+
 analysis::MonoAudio Mono(const synthetic::Audio& a) {
   return {a.samples, static_cast<double>(a.rate)};
 }
@@ -107,6 +126,19 @@ TEST(NotesLevel, NotesAloneAreSureOfTheirLevelOnlyWhenItStandsClear) {
     EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name << " " << found.beats.confidence;
     EXPECT_EQ(!found.tempo.Unsure(), c.sure) << c.name << " " << found.tempo.confidence;
   }
+}
+
+TEST(NotesLevel, AccentsOnTheBackBeatsOfALineAreNoBackbeat) {
+  // Eighths at 80 accented on 2 and 4 are quarters at 160 accented once a
+  // bar as well: with no drums the accents do not overrule a name at 160.
+  testing_support::TempDir dir;
+  const std::string path = dir / "Bass 160 BPM.wav";
+  synthetic::WriteWave(path, BassAccentedOnTheBacks(80, 2, 36));
+  const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+  EXPECT_EQ(found.beats.value, 16);
+  EXPECT_TRUE(found.beats.Unsure()) << found.beats.confidence;
+  EXPECT_EQ(found.beats.runnerUp, 8);
+  EXPECT_TRUE(found.tempo.Unsure());
 }
 
 }  // namespace
