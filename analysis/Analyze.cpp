@@ -41,6 +41,9 @@ constexpr double kSwellAgain = 4.0;
 // How much more a count heard is trusted when the name says the same: two
 // sources agreeing, though packs name some loops in half or double time.
 constexpr double kNameAgreement = 1.2;
+// Drums agreeing with a name count for more: the kick-and-snare pattern
+// that marks their level is the surest level evidence a sound has.
+constexpr double kDrumsAgreement = 1.5;
 // The sound overrules a fitting name's count only when this sure.
 constexpr double kOverrideName = 0.6;
 // A name at a tempo few loops have is overruled at less: the sound hearing
@@ -60,10 +63,9 @@ Found<int> Sure(int value, Source source) {
   return {value, source, 1.0, {}};
 }
 
-// Whether a named tempo is meant as it is: its half and double are both
-// tempos few loops have.
-bool NamedAtItsOwnLevel(double bpm) {
-  return !UsualLoopTempo(bpm * 2.0) && !UsualLoopTempo(bpm / 2.0);
+// Whether one count is twice the other.
+bool OctaveApart(int a, int b) {
+  return a == b * 2 || b == a * 2;
 }
 
 // Whether `a` is `b`, or twice or half of it, within `tolerance`.
@@ -180,7 +182,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     // double, as where the sound cannot tell.
     if (request.beats && namedCount > 0) {
       const NamedLevel trust =
-          NamedAtItsOwnLevel(namedBpm) ? NamedLevel{} : NamedLevelTrust(seconds, namedCount);
+          AtItsOwnLevel(namedBpm) ? NamedLevel{} : NamedLevelTrust(seconds, namedCount);
       result.beats = {namedCount, Source::kName, trust.confidence, trust.runnerUp};
     }
     if (request.tempo && result.namedTempo)
@@ -212,11 +214,20 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (!bass) bass = InBassRegister(audio);
     return *bass;
   };
-  // A level heard with no kick-and-snare pattern, in notes that ring on,
-  // tells eighths from quarters at twice the tempo only when clear.
+  // A level heard in notes that ring on tells eighths from quarters at
+  // twice the tempo only when clear: accents on their back beats are what a
+  // line has at either level, no snares that mark one.
   auto unclearInNotes = [&](const Guess& heard) {
-    return heard.value && !heard.backbeat && heard.confidence < kClearLevelInNotes &&
+    return heard.value && heard.confidence < kClearLevelInNotes &&
            RingsBetweenHits(energies.windows) && holdsNotes();
+  };
+
+  // A line too low for its notes to be heard as such (a sine sub-bass),
+  // ringing on at a steady rate with nothing accented: a bass line alone,
+  // as right at half or double its tempo.
+  auto steadyLowLine = [&](const Guess& heard) {
+    return heard.steadyHalf && !holdsNotes() && inBassRegister() &&
+           RingsBetweenHits(energies.windows);
   };
 
   if (namedCount > 0) {
@@ -229,7 +240,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     const bool partBar = beats % 4 != 0 && (beats * 2) % 4 == 0;
     // A named tempo whose half and double are both tempos few loops have is
     // meant as it is: the sound is not asked about the level.
-    const bool onlyLevel = NamedAtItsOwnLevel(namedBpm);
+    const bool onlyLevel = AtItsOwnLevel(namedBpm);
     double confidence = partBar && !onlyLevel ? kSureConfidence * 0.9 : 1.0;
     std::optional<int> runnerUp =
         partBar && !onlyLevel ? std::optional<int>(beats * 2) : std::nullopt;
@@ -264,17 +275,25 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // The name agreeing counts for something, not for everything: packs
         // name some loops in half or double time. A bass line alone agreeing
         // leaves the name's own trust: it sounds as right at half or double.
-        const double agreed = unclearInNotes(level) && inBassRegister()
-                                  ? 0.0
-                                  : std::min(1.0, level.confidence * kNameAgreement);
+        // Drums whose kicks and snares mark the count (a backbeat at it, or
+        // a backbeat's eighths at its double) agreeing count for more.
+        const bool drumsAgree =
+            (level.backbeat || level.backbeatInEighths) && !level.steadyHalf && !holdsNotes();
+        const double agreed =
+            (unclearInNotes(level) && inBassRegister()) || steadyLowLine(level)
+                ? 0.0
+                : std::min(1.0, level.confidence * (drumsAgree ? kDrumsAgreement : kNameAgreement));
         if (agreed >= trust.confidence) runnerUp = level.runnerUp;
         confidence = std::max(agreed, trust.confidence);
       } else if (unusualName && beats % 2 == 0) {
         // Nothing heard to confirm a tempo few loops have: its half (or
-        // double) is the likelier guess, though not a sure one.
+        // double) is the likelier guess, though not a sure one, unless that
+        // is a count of whole bars at its own level.
         runnerUp = beats;
         beats = namedBpm > 100.0 ? beats / 2 : beats * 2;
-        confidence = std::min(confidence, kSureConfidence * 0.9);
+        confidence = CountPrior(beats) >= 1.0 && AtItsOwnLevel(namedBpm * beats / namedCount)
+                         ? kSureConfidence
+                         : std::min(confidence, kSureConfidence * 0.9);
       }
       if (confidence < kSureConfidence && whole && !silentEnd) {
         // Chords changing on a grid only one usual tempo explains settle a
@@ -303,6 +322,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(energies)) &&
         !RingsOut(energies.windows, energies.last)) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
+      // A count of whole bars whose half and double are both tempos few
+      // loops have is at its own level, in notes as in drums: only the
+      // other counts doubt it.
+      const bool ownLevel = loop.value && CountPrior(*loop.value) >= 1.0 && loop.runnerUp &&
+                            OctaveApart(*loop.value, *loop.runnerUp) &&
+                            AtItsOwnLevel(*loop.value * 60.0 / seconds);
+      if (ownLevel && loop.overOtherCounts > loop.confidence)
+        loop.confidence = loop.overOtherCounts, loop.runnerUp = loop.otherCount;
       // No onsets to count (a pad, legato chords): where the harmony changes.
       // Faint onsets too, whose count the harmony may tell surer; they
       // count only in notes (noise's fall as near a grid).
@@ -318,8 +345,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       if (loop.value && !loop.recurs && !fromHarmony && !holdsNotes())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.6);
       // Steady hits with no notes, not even low ones (hats alone), sound as
-      // right at half the tempo: the tempo's likelihood alone is no sure level.
-      if (!fromHarmony && loop.steadyHalf && !holdsNotes() && !inBassRegister()) {
+      // right at half the tempo: the tempo's likelihood alone is no sure
+      // level. So does a steady line too low to be heard as notes.
+      if (!fromHarmony &&
+          ((loop.steadyHalf && !holdsNotes() && !inBassRegister()) || steadyLowLine(loop))) {
         loop.confidence = std::min(loop.confidence, kSteadyLevel);
         loop.runnerUp = loop.steadyHalf;
       }
@@ -328,7 +357,7 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
           *loop.runnerUp == *loop.value * 2 && !holdsNotes())
         loop.confidence = std::max(loop.confidence, kBackbeatLevel);
       // A bass line alone sounds as right at half or double its tempo.
-      if (!fromHarmony && unclearInNotes(loop) && inBassRegister())
+      if (!fromHarmony && !ownLevel && unclearInNotes(loop) && inBassRegister())
         loop.confidence = std::min(loop.confidence, kSureConfidence * 0.9);
       // Chords changing on a grid only one usual tempo explains settle a
       // level the onsets left open, when they agree with one reading.

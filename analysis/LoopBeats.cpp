@@ -429,6 +429,10 @@ bool UsualLoopTempo(double bpm) {
   return bpm >= kUsualNamedLowBpm && bpm <= kSoftHighBpm;
 }
 
+bool AtItsOwnLevel(double bpm) {
+  return !UsualLoopTempo(bpm * 2.0) && !UsualLoopTempo(bpm / 2.0);
+}
+
 Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::vector<int>& only,
                        bool endsInSilence) {
   Guess guess;
@@ -568,6 +572,15 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   }
   if (octave > 0.0)
     guess.confidence = std::min(guess.confidence, OctaveConfidence(best.score / octave));
+  {
+    const Scored* other = nullptr;
+    for (const Scored& s : scored)
+      if (s.beats != best.beats && s.beats != best.beats * 2 && s.beats * 2 != best.beats &&
+          (!other || s.score > other->score))
+        other = &s;
+    guess.overOtherCounts = Confidence(best.score, other ? other->score : 0.0, best.alignment);
+    if (other) guess.otherCount = other->beats;
+  }
   // Loops are mostly whole bars in a power of two: any other count must
   // stand as clearly above the best of those as above its own half or double.
   if (only.empty() && CountPrior(best.beats) < 1.0) {
@@ -608,7 +621,10 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
         guess.backbeatInEighths = true;
     }
   }
-  if (faint) guess.confidence = std::min(guess.confidence, kFaintConfidence);
+  if (faint) {
+    guess.confidence = std::min(guess.confidence, kFaintConfidence);
+    guess.overOtherCounts = std::min(guess.overOtherCounts, kFaintConfidence);
+  }
   guess.backbeat = !bestLevelOpen;
   guess.recurs =
       endsInSilence || RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},

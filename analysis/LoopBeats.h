@@ -75,7 +75,16 @@ struct Guess {
   // beats with next to nothing between its beats: a backbeat's snares on 2
   // and 4 with its hats on the eighths. Drums that mark the slower count.
   bool backbeatInEighths = false;
+  // How sure the count is over the counts other than its half and double,
+  // and the best of those: where both of them are tempos few loops have,
+  // only these doubt it.
+  double overOtherCounts = 0.0;
+  std::optional<int> otherCount;
 };
+
+// Whether a count at `bpm` stands at its own level: its half and double are
+// both tempos few loops have (it lies near 91-120 BPM).
+[[nodiscard]] bool AtItsOwnLevel(double bpm);
 
 // Beats heard in a loop of `loopSeconds` whose novelty is `novelty` (which
 // may cover only its start). Each plausible count (four beats times a power

@@ -338,6 +338,31 @@ TEST(AnalysisAccuracy, ABoomBapBackbeatIsCountedAtItsTempo) {
   EXPECT_EQ(beats.right, beats.total);
 }
 
+TEST(AnalysisAccuracy, AKickAndSnarePatternAgreeingWithANameMakesItsLevelSure) {
+  // Named at 78-80 BPM, the loops could be named in half time: snares on 2
+  // and 4 heard at the named count confirm it, a faint pattern does not,
+  // and steady hats mark no level at all.
+  testing_support::TempDir dir;
+  const struct {
+    const char* name;
+    synthetic::Audio audio;
+    int beats;
+    bool sure;
+  } cases[] = {
+      {"Funk 80bpm.wav", synthetic::DrumLoop(80, 2, 1, 22050, 8), 8, true},
+      {"Funk 78bpm.wav", synthetic::DrumLoop(78, 1, 1, 22050, 8), 4, false},
+      {"Hats 80bpm.wav", synthetic::SteadyHats(true, 80, 2, 22050, 3), 8, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / c.name;
+    synthetic::WriteWave(path, c.audio, 2);
+    const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
+    EXPECT_EQ(found.beats.value, c.beats) << c.name;
+    EXPECT_EQ(!found.beats.Unsure(), c.sure) << c.name << " " << found.beats.confidence;
+    EXPECT_EQ(!found.tempo.Unsure(), c.sure) << c.name;
+  }
+}
+
 TEST(AnalysisAccuracy, ATwoStepBackbeatIsCountedAtItsTempo) {
   // Snares on 2 and 4 with the kick on 1 alone at 166-176 BPM would be a
   // snare on every beat at half the tempo: the fast count is sure, with or
@@ -563,8 +588,9 @@ TEST(AnalysisAccuracy, ShortNamedFilesTakeTheirName) {
 TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
   // Held notes give no pulse to confirm the name: a tempo loops are named at
   // is taken as it is; one above it is likelier a name in double time, a
-  // guess. A tempo whose half and double loops are hardly ever at is meant
-  // as it is.
+  // guess, sure where its half is a tempo whose own half and double loops
+  // are hardly ever at. A tempo whose half and double loops are hardly ever
+  // at is meant as it is.
   struct Case {
     const char* name;
     double bpm;
@@ -577,8 +603,9 @@ TEST(AnalysisAccuracy, ANamedTempoFewLoopsHaveNeedsTheSoundToBeSure) {
       {"Pluck 98bpm.wav", 98, 16, 16, true, std::nullopt},
       // Named at a slow tempo, its double likelier: the name's level is a guess.
       {"Pad 60 BPM.wav", 60, 8, 8, false, 16},
-      {"Pluck 196bpm.wav", 196, 32, 16, false, 32},
-      {"Riser_200_BPM.wav", 200, 16, 8, false, 16},
+      {"Pluck 196bpm.wav", 196, 32, 16, true, 32},
+      {"Riser_200_BPM.wav", 200, 16, 8, true, 16},
+      {"Riser_240_BPM.wav", 240, 16, 8, false, 16},
       // Half a bar may be a bar named in half time, unless that would be too fast.
       {"Stab 140bpm.wav", 140, 2, 2, false, 4},
       {"Stab 100bpm.wav", 100, 2, 2, true, std::nullopt},

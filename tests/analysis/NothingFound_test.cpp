@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "analysis/Analyze.h"
 #include "support/TempDir.h"
@@ -98,10 +99,11 @@ TEST(NothingFound, ANamedTempoThatDoesNotFitLeavesTheBeatsToTheSound) {
 }
 
 // The same chord struck on every beat and nothing between: as well half
-// notes at twice the tempo. A guess, never a sure count.
+// notes at twice the tempo. A guess, not a sure count, unless both the half
+// and the double are tempos few loops have.
 TEST(NothingFound, EvenStrikesOnlyOnTheBeatsLeaveTheirLevelOpen) {
   testing_support::TempDir dir;
-  for (double bpm : {87.0, 100.0}) {
+  for (const auto& [bpm, sure] : {std::pair{87.0, false}, std::pair{100.0, true}}) {
     const int rate = 22050;
     const auto beat = static_cast<std::size_t>(60.0 / bpm * rate);
     synthetic::Audio loop = synthetic::Silence(static_cast<double>(8 * beat) / rate, rate);
@@ -113,9 +115,9 @@ TEST(NothingFound, EvenStrikesOnlyOnTheBeatsLeaveTheirLevelOpen) {
     const std::string path = dir / "strikes_n001.wav";
     synthetic::WriteWave(path, loop);
     const auto found = AnalyzeFile(path, {.beats = true, .tempo = true});
-    ASSERT_TRUE(found.beats.value) << bpm;
-    EXPECT_TRUE(found.beats.Unsure()) << bpm << ": " << *found.beats.value << " beats, sure";
-    EXPECT_TRUE(found.tempo.Unsure()) << bpm;
+    ASSERT_EQ(found.beats.value, 8) << bpm;
+    EXPECT_EQ(!found.beats.Unsure(), sure) << bpm << ": " << found.beats.confidence;
+    EXPECT_EQ(!found.tempo.Unsure(), sure) << bpm;
   }
 }
 
