@@ -484,6 +484,7 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
                                         : struckTriad;
   const int openingBass = vamp ? vamp->tonic : openedLate ? beatChords[1].bass : struckBass;
   const int closingTriad = vamp || closing.empty() ? kNone : TriadOf(closing, tuning);
+  guess.openingOnItsRoot = openingTriad != kNone && openingBass == openingTriad % 12;
   static const Profile major = Blend(kMajorKk, kMajorT);
   static const Profile minor = Blend(kMinorKk, kMinorT);
   std::array<double, 12> byTonic{};

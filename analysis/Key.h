@@ -39,6 +39,9 @@ struct KeyGuess {
   // tuning lies.
   double offset = 0.0;
   int strikes = 0;  // times the sound is struck anew (a one-shot: once)
+  // The chord the loop opens on stands on its lowest note there: the
+  // opening beat holds one root, not a slide or two notes of a line.
+  bool openingOnItsRoot = false;
   // Per tonic, how well its best key fits (the tonic's score); the margin
   // from the best says how far the sound is from a key.
   std::array<double, 12> fit{};

@@ -43,6 +43,14 @@ constexpr double kNoisyLowOverUpper = 0.85;
 constexpr double kMinNoteBandShare = 0.5;
 constexpr double kMinBrightNoteBandShare = 0.4;
 constexpr double kBrightTuning = 0.7;
+// A held saw or square lead puts most of its sound in harmonics above 2 kHz;
+// held throughout, its peaks clear and in one tuning as closely as
+// instruments' notes are, it is no cymbal or hat, which die away between
+// hits and spread like noise.
+constexpr double kMinBrightestNoteBandShare = 0.2;
+constexpr double kBrightestTuning = 0.75;
+constexpr double kBrightestTonality = 0.8;
+constexpr double kBrightestSustain = 0.85;
 // One note heard in most frames is the root, with its octave.
 constexpr double kNotePitchedShare = 0.5;
 constexpr double kNoteShare = 0.6;
@@ -93,6 +101,18 @@ constexpr double kBassOnlyMargin = 0.15;
 // it is held, dying away over the sound's length; a kick's body or a tom
 // that dies at once is a drum's, whatever its pitch.
 constexpr double kHeldBassNote = 0.5;
+// A line low in the bass (a sub) sounds above 100 Hz only in its upper
+// harmonics, and its 5th, 7th, 9th... lie a sixth to a third of a semitone
+// off the semitones: its peaks agree on their tuning less than a chord's
+// do, in tune as it is. Where the line is clear (its peaks clear above the
+// bass too, more than one note) and its opening beat holds one note, its
+// key asks less of the tuning; not where the pitch heard at its start
+// disagrees: a semitone is a bin or two down there.
+constexpr double kLowLineShare = 0.8;
+constexpr double kLowLineTonality = 0.8;
+constexpr double kLowLineUpperTonality = 0.75;
+constexpr double kLowLineTuning = 0.2;  // fully clear this far above
+constexpr double kLowLineClearTuning = 0.2;
 // How far below the best key's score the named tonic's must fall for the
 // sound to contradict the name.
 constexpr double kNameContradiction = 0.5;
@@ -120,7 +140,9 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
       key.tonality < kNoisyLowTonality && key.tonality < kNoisyLowOverUpper * key.upperTonality;
   const bool inNoteBand =
       key.noteBandShare >= kMinNoteBandShare ||
-      (key.noteBandShare >= kMinBrightNoteBandShare && key.tuning >= kBrightTuning);
+      (key.noteBandShare >= kMinBrightNoteBandShare && key.tuning >= kBrightTuning) ||
+      (key.noteBandShare >= kMinBrightestNoteBandShare && key.tuning >= kBrightestTuning &&
+       key.upperTonality >= kBrightestTonality && key.sustain >= kBrightestSustain);
   // Struck, dying away, its peaks loosely tuned where the bins are fine (or,
   // in a one-shot, with no one note heard): skins, wires or metal.
   const bool chordOneShot =
@@ -160,15 +182,20 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   // metal) may fall on the next semitone: the key is less sure.
   const double looseFloor =
       key.lowShare < kAboveBassShare && key.sustain >= kLooseHeldSustain ? kLooseAboveBass : 0.0;
-  const double leastTuning =
-      chordOneShot && key.sustain < kHeldSustain ? kStruckChordTuning : kMinTuning;
+  const bool lowLine =
+      runsOn && key.lowShare >= kLowLineShare && key.tonality >= kLowLineTonality &&
+      key.upperTonality >= kLowLineUpperTonality && key.dominance < kNoteDominance &&
+      key.openingOnItsRoot && (!pitch || pitch->pitchClass == key.tonic);
+  const double leastTuning = chordOneShot && key.sustain < kHeldSustain ? kStruckChordTuning
+                             : lowLine                                  ? kLowLineTuning
+                                                                        : kMinTuning;
+  const double clearTuning = lowLine ? kLowLineClearTuning : kClearTuning;
   const double keyConfidence =
       tonal && key.tonic
           ? key.confidence * clearTop *
                 std::max(std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0),
                          looseFloor) *
-                std::max(std::clamp((key.tuning - leastTuning) / kClearTuning, 0.0, 1.0),
-                         looseFloor)
+                std::max(std::clamp((key.tuning - leastTuning) / clearTuning, 0.0, 1.0), looseFloor)
           : 0.0;
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:

@@ -286,6 +286,36 @@ TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
   }
 }
 
+// A sub line low in the bass, rich in harmonics (a saw), in tune: above
+// 100 Hz only its upper harmonics sound, and the 5th, 7th, 9th... of them lie
+// off the semitones, yet its key is sure.
+TEST(SoundRoots, ASubLineRichInHarmonicsGivesItsKeySurely) {
+  const KeyCase cases[] = {
+      {"G minor i-VI-III-VII", 31, true, {0, 5, 2, 6}},
+      {"F major I-vi-IV-V", 29, false, {0, 5, 3, 4}},
+  };
+  std::vector<double> saw;
+  for (int h = 1; h <= 40; ++h) saw.push_back(1.0 / h);
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio line = Silence(c.degrees.size());
+    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+      int root = Degree(c.tonic, c.minor, c.degrees[bar]);
+      if (root - c.tonic >= 7) root -= 12;
+      for (int eighth = 0; eighth < 8; ++eighth) {
+        AddTone(line, kBar * (static_cast<double>(bar) + eighth / 8.0), kBar / 8 * 0.9, root, 0.005,
+                1.0, saw);
+      }
+    }
+    const std::string path = dir / ("sub_bass_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, line);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+  }
+}
+
 // A bar of a bass line whose last note, below its first, rings on round the
 // loop's start under the opening note: the note struck there opens it.
 TEST(SoundRoots, ABassLinesOpeningIsTheNoteStruckNotTheLastOneRingingUnderIt) {
@@ -377,6 +407,25 @@ TEST(SoundRoots, ABrightPadGivesItsKey) {
   synthetic::WriteWave(path, pad);
   const auto found = AnalyzeFile(path, {.beats = true, .root = true});
   EXPECT_EQ(found.root.value, 0) << Shown(found);
+  EXPECT_FALSE(found.root.Unsure()) << Shown(found);
+}
+
+// A held lead as bright as a square wave, high up: most of its sound lies
+// in harmonics above 2 kHz, yet its peaks are clear and in tune and it is
+// held throughout, as no cymbal or hat is: it has a key.
+TEST(SoundRoots, ABrightHeldLeadHighUpGivesItsKey) {
+  constexpr double kEighth = 60.0 / 120 / 2;
+  const std::array<int, 16> degrees = {0, 2, 4, 2, 3, 5, 3, 1, 4, 6, 4, 1, 0, 2, 4, 0};
+  const std::vector<double> bright(6, 0.3);
+  synthetic::Audio lead = Silence(2);
+  for (std::size_t step = 0; step < degrees.size(); ++step)
+    AddTone(lead, kEighth * static_cast<double>(step), kEighth * 1.05,
+            Degree(77, false, degrees[step]), 0.01, 100.0, bright);
+  testing_support::TempDir dir;
+  const std::string path = dir / "bright_lead_loop.wav";
+  synthetic::WriteWave(path, lead);
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, 5) << Shown(found);
   EXPECT_FALSE(found.root.Unsure()) << Shown(found);
 }
 
@@ -508,6 +557,39 @@ TEST(SoundRoots, LooseTuningCostsAKeyMoreInTheBass) {
   const auto sub = analysis::RootFromSound(key, std::nullopt, true);
   EXPECT_EQ(sub.root.value, 11);
   EXPECT_TRUE(sub.root.Unsure()) << sub.root.confidence;
+}
+
+// A clear sub line's loosely tuned peaks are its upper harmonics': its key
+// stays sure, unless its opening beat holds no one note, or the pitch heard
+// at its start lies a semitone from the key's tonic.
+TEST(SoundRoots, AClearSubLinesKeyAsksLessOfItsTuning) {
+  analysis::KeyGuess key;
+  key.tonic = 7;
+  key.minor = true;
+  key.confidence = 1.0;
+  key.runnerUp = 0;
+  key.tonality = 0.97;
+  key.upperTonality = 0.95;
+  key.lowShare = 0.95;
+  key.noteBandShare = 0.99;
+  key.tuning = 0.38;
+  key.dominance = 0.25;
+  key.sustain = 0.9;
+  key.strikes = 20;
+  key.openingOnItsRoot = true;
+  const auto line = analysis::RootFromSound(key, std::nullopt, true);
+  EXPECT_EQ(line.root.value, 7);
+  EXPECT_FALSE(line.root.Unsure()) << line.root.confidence;
+  analysis::KeyGuess sliding = key;
+  sliding.openingOnItsRoot = false;
+  EXPECT_TRUE(analysis::RootFromSound(sliding, std::nullopt, true).root.Unsure());
+  analysis::HeardPitch below{.pitchClass = 6,
+                             .hertz = 46.2,
+                             .midi = 30.0,
+                             .pitchedShare = 0.6,
+                             .noteShare = 0.65,
+                             .runnerUp = 7};
+  EXPECT_TRUE(analysis::RootFromSound(key, below, true).root.Unsure());
 }
 
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
