@@ -91,6 +91,12 @@ constexpr double kHalfSureMargin = 0.125;
 constexpr double kHalfSureMarginThird = 0.2;
 constexpr double kHalfSureMarginNear = 0.3;
 constexpr double kCoarseLowShare = 0.5;
+// On the bare scale a minor key shares with its relative major, the major
+// profile fits some 0.1 better: a minor key ahead of its relative major has
+// its own chords behind it (its tonic triad, its opening, its close) and
+// needs that much less margin over it. Not a line in the bass: its notes
+// are the chords' roots, with no thirds to make it minor.
+constexpr double kHalfSureMarginMinorOverRelative = kHalfSureMarginNear - 0.1;
 
 using Profile = std::array<double, 12>;
 // Krumhansl and Kessler's probe-tone ratings, averaged with Temperley's
@@ -525,8 +531,11 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   // better than from its fifth.
   const bool neighbour = apart == 1 || apart == 11;
   const bool coarse = guess.lowShare >= kCoarseLowShare;
+  const bool minorOverRelative =
+      apart == 3 && guess.minor && !minorBest[static_cast<std::size_t>(order[1])] && !lowLine;
   const double halfSure =
-      apart == 3 || apart == 9 || apart == 5 || apart == 7 || (neighbour && coarse)
+      minorOverRelative ? kHalfSureMarginMinorOverRelative
+      : apart == 3 || apart == 9 || apart == 5 || apart == 7 || (neighbour && coarse)
           ? kHalfSureMarginNear
       : apart == 4 || apart == 8 ? kHalfSureMarginThird
                                  : kHalfSureMargin;

@@ -187,6 +187,26 @@ synthetic::Audio TriadPad(const KeyCase& c, double attack, double decay, bool ba
   return pad;
 }
 
+// A minor loop's chords are all its relative major's too, and on their
+// bare scale the major reading fits better: a pad heard minor anyway, by
+// its tonic chord, its opening and its close, is surely minor.
+TEST(SoundRoots, AMinorPadAheadOfItsRelativeMajorIsSure) {
+  const KeyCase cases[] = {
+      {"A minor i-III-VI-VII", 57, true, {0, 2, 5, 6}},
+      {"G minor i-III-VII-VI", 55, true, {0, 2, 6, 5}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    const std::string path = dir / ("minor_pad_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, TriadPad(c, 0.01, 100.0, false));
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMode, KeyMode::kMinor) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+  }
+}
+
 // Strings that swell in slowly, no bass under them, the last chord's tail
 // over the opening: a minor loop that ends on its major dominant is heard
 // in its key, not in its relative major.
