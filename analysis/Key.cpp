@@ -97,6 +97,11 @@ constexpr double kCoarseLowShare = 0.5;
 // needs that much less margin over it. Not a line in the bass: its notes
 // are the chords' roots, with no thirds to make it minor.
 constexpr double kHalfSureMarginMinorOverRelative = kHalfSureMarginNear - 0.1;
+// A key a fifth away differs by a note, not only by which note is home: on
+// the bare scale its fit falls some 0.2 short of the tonic's, twice the
+// relative key's gap. Above the bass, where chords sound, it needs less
+// margin than the relative; a line of roots keeps the wider one.
+constexpr double kHalfSureMarginFifth = 0.25;
 
 using Profile = std::array<double, 12>;
 // Krumhansl and Kessler's probe-tone ratings, averaged with Temperley's
@@ -534,7 +539,8 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   const bool minorOverRelative =
       apart == 3 && guess.minor && !minorBest[static_cast<std::size_t>(order[1])] && !lowLine;
   const double halfSure =
-      minorOverRelative ? kHalfSureMarginMinorOverRelative
+      minorOverRelative                       ? kHalfSureMarginMinorOverRelative
+      : (apart == 5 || apart == 7) && !coarse ? kHalfSureMarginFifth
       : apart == 3 || apart == 9 || apart == 5 || apart == 7 || (neighbour && coarse)
           ? kHalfSureMarginNear
       : apart == 4 || apart == 8 ? kHalfSureMarginThird

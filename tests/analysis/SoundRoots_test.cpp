@@ -187,6 +187,20 @@ synthetic::Audio TriadPad(const KeyCase& c, double attack, double decay, bool ba
   return pad;
 }
 
+// A pad dwelling on I, IV and V makes its subdominant key a near
+// runner-up, a note apart from it (C natural for C#): the tonic's lead over
+// it is surer than the same lead over its relative minor, on the same notes.
+TEST(SoundRoots, APadOnItsPrimaryChordsIsSureOfItsTonicOverTheSubdominant) {
+  const KeyCase c = {"D major I-IV-V-IV", 62, false, {0, 3, 4, 3}};
+  testing_support::TempDir dir;
+  const std::string path = dir / "primary_pad_loop.wav";
+  synthetic::WriteWave(path, TriadPad(c, 0.01, 100.0, false));
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, 2) << c.what << ": " << Shown(found);
+  EXPECT_EQ(found.rootMode, KeyMode::kMajor) << c.what << ": " << Shown(found);
+  EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+}
+
 // A minor loop's chords are all its relative major's too, and on their
 // bare scale the major reading fits better: a pad heard minor anyway, by
 // its tonic chord, its opening and its close, is surely minor.
