@@ -425,7 +425,12 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   }
   const double chromaSum = std::accumulate(chroma.begin(), chroma.end(), 0.0);
   if (!(chromaSum > 0.0)) return guess;
-  guess.dominance = *std::max_element(chroma.begin(), chroma.end()) / chromaSum;
+  const auto strongest = std::max_element(chroma.begin(), chroma.end());
+  guess.dominance = *strongest / chromaSum;
+  for (const std::size_t apart : {3u, 4u, 5u, 7u, 8u, 9u}) {
+    const auto other = (static_cast<std::size_t>(strongest - chroma.begin()) + apart) % 12;
+    guess.chordShare = std::max(guess.chordShare, chroma[other] / chromaSum);
+  }
   std::array<double, 24> triads{};
   double triadFrames = 0.0;
   for (const auto& peaks : frames) {

@@ -32,6 +32,10 @@ struct KeyGuess {
   double tuning = 0.0;
   // 0..1: the share of the chroma on its strongest pitch class.
   double dominance = 0.0;
+  // 0..1: the most of the chroma on one pitch class a third, fourth or
+  // fifth from the strongest: a chord's other notes. A skin's or a bell's
+  // ring leaves little there.
+  double chordShare = 0.0;
   // 0..1: the share of the time the sound stays near its loud level: held
   // notes do; the hits of a drum die away between them.
   double sustain = 0.0;

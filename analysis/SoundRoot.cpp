@@ -72,6 +72,12 @@ constexpr double kTunedDrumDominance = 0.55;
 constexpr double kTunedDrumSustain = 0.7;
 constexpr double kTunedDrumTonality = 0.6;
 constexpr int kLoopStrikes = 2;
+// Unless its other notes make a chord: a stab with its root doubled in
+// octaves puts most of its chroma on the root, but a tenth or more on a
+// third or fifth, its peaks clear and in one tuning.
+constexpr double kDoubledRootChordShare = 0.1;
+constexpr double kDoubledRootTonality = 0.9;
+constexpr double kDoubledRootTuning = 0.9;
 // A skin's or a bell's modes lie off its note's harmonics and spread the
 // chroma over many pitch classes, but the pitch tracker still hears one
 // note: struck again and again, dying away, the noise of its hits between,
@@ -164,9 +170,12 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool underChords =
       key.confidence >= kSureConfidence &&
       (key.lowShare >= kAboveBassShare || (pitch && pitch->hertz < kBassTopHz));
+  const bool doubledRootChord = key.chordShare >= kDoubledRootChordShare &&
+                                key.tonality >= kDoubledRootTonality &&
+                                key.tuning >= kDoubledRootTuning;
   const bool tunedDrum =
       runsOn &&
-      ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
+      ((key.dominance >= kTunedDrumDominance && (struck || noisy) && !doubledRootChord) ||
        (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck && noisy && !underChords) ||
        (pitch && pitch->noteShare >= kTunedDrumNoteShare && pitch->hertz >= kBassTopHz &&
         key.dominance >= kSineLikeDominance && key.strikes >= kLoopStrikes && !underChords));

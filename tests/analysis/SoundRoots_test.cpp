@@ -678,6 +678,31 @@ TEST(SoundRoots, TunedDrumsInABeatGiveNoNoteAndAnEightOhEightGivesItsNote) {
   EXPECT_EQ(note.rootMidi, 32) << Shown(note);
 }
 
+// Chord stabs whose root is doubled in octaves put most of their chroma on
+// the root, as a tuned drum does on its note, but a tenth or more on their
+// third or fifth, clear and in tune: a key, not a drum. A drum's ring, as
+// much on one note, leaves little beside it.
+TEST(SoundRoots, StabsWithTheirRootDoubledAreChordsNotADrum) {
+  analysis::KeyGuess stabs;
+  stabs.tonic = 8;
+  stabs.minor = true;
+  stabs.confidence = 1.0;
+  stabs.runnerUp = 3;
+  stabs.tonality = stabs.upperTonality = 0.98;
+  stabs.noteBandShare = 0.99;
+  stabs.tuning = 0.97;
+  stabs.dominance = 0.66;
+  stabs.chordShare = 0.14;
+  stabs.sustain = 0.47;
+  stabs.strikes = 0;
+  const auto chords = analysis::RootFromSound(stabs, std::nullopt, true);
+  EXPECT_EQ(chords.root.value, 8);
+  EXPECT_FALSE(chords.root.Unsure()) << chords.root.confidence;
+  analysis::KeyGuess drum = stabs;
+  drum.chordShare = 0.02;
+  EXPECT_FALSE(analysis::RootFromSound(drum, std::nullopt, true).root.value);
+}
+
 // A hand drum's skin: a slap of noise in the note band, and a ring on one
 // note whose modes lie off its harmonics and whose pitch falls as it dies,
 // struck every eighth note for two bars at 100 BPM.
