@@ -58,6 +58,13 @@ constexpr double kSingleNoteShare = 0.8;  // in a loop: one note, whatever the k
 // In drums and noise, a note must sound nearly throughout (an 808's sub).
 constexpr double kPercussiveNotePitchedShare = 0.8;
 constexpr double kDrumNoteShare = 0.6;  // of the confidence
+// A struck bell's partials lie off a harmonic series and share no one
+// tuning, as a drum's do; but where its clear peaks name, as a key's tonic
+// and surely, the very note the pitch tracker hears, they gather on that
+// note's octaves (a tuned bell's hum, prime and nominal): its note is as
+// sure as an instrument's.
+constexpr double kBellKeyConfidence = 0.9;
+constexpr double kBellTonality = 0.9;
 // How much a disagreeing witness takes off the other's confidence, for its own.
 constexpr double kDisagreement = 0.5;
 // A one-shot whose key lies a semitone from its note keeps this much.
@@ -209,12 +216,16 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
   // its partials do not share the note's tuning.
+  const bool bellOnItsNote = noteRules && !runsOn && key.tonic == pitch->pitchClass &&
+                             key.confidence >= kBellKeyConfidence &&
+                             key.tonality >= kBellTonality && key.upperTonality >= kBellTonality;
   const double noteConfidence =
       noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
                       std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
-                      (tonal      ? clearTop
-                       : bassOnly ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
-                                  : kDrumNoteShare)
+                      (tonal           ? clearTop
+                       : bassOnly      ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
+                       : bellOnItsNote ? 1.0
+                                       : kDrumNoteShare)
                 : 0.0;
   // A single note (a one-shot, a held note, a bass on one note) is its own
   // root; harmony that moves gives its key's tonic. In a loop the note (heard

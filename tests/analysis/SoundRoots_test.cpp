@@ -535,6 +535,34 @@ TEST(SoundRoots, ACowbellGivesNoSureNote) {
   EXPECT_TRUE(!found.root.value || found.root.Unsure()) << Shown(found);
 }
 
+// A struck bell's partials share no one tuning, as a drum's do; where its
+// clear peaks name, as their key's tonic, the note the pitch tracker hears,
+// the bell's note is sure. Where they name another note, it is not.
+TEST(SoundRoots, ABellWhosePartialsNameItsNoteIsSure) {
+  analysis::KeyGuess bell;
+  bell.tonic = 3;
+  bell.confidence = 1.0;
+  bell.runnerUp = 8;
+  bell.tonality = bell.upperTonality = 1.0;
+  bell.lowShare = 0.005;
+  bell.noteBandShare = 1.0;
+  bell.tuning = 0.18;
+  bell.dominance = 0.45;
+  bell.sustain = 0.17;
+  const analysis::HeardPitch note{.pitchClass = 3,
+                                  .hertz = 155.6,
+                                  .midi = 51.0,
+                                  .pitchedShare = 0.95,
+                                  .noteShare = 0.8,
+                                  .runnerUp = 10};
+  const auto heard = analysis::RootFromSound(bell, note, false);
+  EXPECT_EQ(heard.root.value, 3);
+  EXPECT_FALSE(heard.root.Unsure()) << heard.root.confidence;
+  analysis::KeyGuess elsewhere = bell;
+  elsewhere.tonic = 10;
+  EXPECT_TRUE(analysis::RootFromSound(elsewhere, note, false).root.Unsure());
+}
+
 // A one-shot's octave is its fundamental's, however weak beside its even
 // harmonics (a harp's); a chord's notes share a period far below them all,
 // which is no note: the chord gives its key.
