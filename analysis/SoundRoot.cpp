@@ -126,6 +126,8 @@ constexpr double kLowLineTonality = 0.8;
 constexpr double kLowLineUpperTonality = 0.75;
 constexpr double kLowLineTuning = 0.2;  // fully clear this far above
 constexpr double kLowLineClearTuning = 0.2;
+// Most of the clear peaks below the upper register: a line in the bass.
+constexpr double kLowNoteShare = 0.5;
 // How far below the best key's score the named tonic's must fall for the
 // sound to contradict the name.
 constexpr double kNameContradiction = 0.5;
@@ -254,10 +256,16 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
     if (keyAgrees && runsOn && key.dominance < kNoteDominance)
       out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
   } else if (tonal && key.tonic) {
+    // In the bass the pitch tracker, timing the periods, tells a note from
+    // the next more finely than the bins do: a key that disagrees with the
+    // note heard most there is in doubt.
+    const bool noteBelowDisagrees =
+        noteRules && key.lowShare >= kLowNoteShare && pitch->pitchClass != *key.tonic;
     const double confidence =
         keyConfidence * (singleNote ? 1.0 - kDisagreement * noteConfidence : 1.0);
-    out.root = {key.tonic, Source::kSound, confidence,
-                singleNote ? std::optional(pitch->pitchClass) : key.runnerUp};
+    out.root = {key.tonic, Source::kSound,
+                noteBelowDisagrees ? std::min(confidence, kOffPitchConfidence) : confidence,
+                singleNote || noteBelowDisagrees ? std::optional(pitch->pitchClass) : key.runnerUp};
     out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
   }
   if (out.root.value && key.tuning >= kAgreedTuning && std::abs(key.offset) >= kOffConcertPitch) {

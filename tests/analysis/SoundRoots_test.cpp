@@ -654,6 +654,38 @@ TEST(SoundRoots, AClearSubLinesKeyAsksLessOfItsTuning) {
   EXPECT_TRUE(analysis::RootFromSound(key, below, true).root.Unsure());
 }
 
+// In the bass the pitch tracker tells a note from the next more finely
+// than the spectrum's bins: a key that disagrees with the note heard most
+// in a bass line is in doubt, the note its runner-up. Over chords, whose
+// lowest note moves with them, the key stands.
+TEST(SoundRoots, AKeyDisagreeingWithTheNoteHeardInTheBassIsUnsure) {
+  analysis::KeyGuess key;
+  key.tonic = 4;
+  key.confidence = 1.0;
+  key.runnerUp = 9;
+  key.tonality = 0.95;
+  key.upperTonality = 0.9;
+  key.lowShare = 0.9;
+  key.noteBandShare = 0.99;
+  key.tuning = 0.75;
+  key.dominance = 0.25;
+  key.sustain = 0.9;
+  key.strikes = 20;
+  key.openingOnItsRoot = true;
+  const analysis::HeardPitch note{.pitchClass = 11,
+                                  .hertz = 61.7,
+                                  .midi = 35.0,
+                                  .pitchedShare = 0.6,
+                                  .noteShare = 0.65,
+                                  .runnerUp = 4};
+  const auto line = analysis::RootFromSound(key, note, true);
+  EXPECT_TRUE(line.root.Unsure()) << line.root.confidence;
+  EXPECT_EQ(line.root.runnerUp, 11);
+  analysis::KeyGuess chords = key;
+  chords.lowShare = 0.1;
+  EXPECT_FALSE(analysis::RootFromSound(chords, note, true).root.Unsure());
+}
+
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
   struct NameCase {
     const char* name;
