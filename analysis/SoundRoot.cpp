@@ -124,8 +124,8 @@ constexpr double kHeldBassNote = 0.5;
 constexpr double kLowLineShare = 0.8;
 constexpr double kLowLineTonality = 0.8;
 constexpr double kLowLineUpperTonality = 0.75;
-constexpr double kLowLineTuning = 0.2;  // fully clear this far above
-constexpr double kLowLineClearTuning = 0.2;
+constexpr double kLowLineTuning = 0.2;
+constexpr double kLowLineClearTuning = 0.2;  // this far above the least, fully clear
 // Most of the clear peaks below the upper register: a line in the bass.
 constexpr double kLowNoteShare = 0.5;
 // How far below the best key's score the named tonic's must fall for the
@@ -216,11 +216,11 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                 std::max(std::clamp((key.tuning - leastTuning) / clearTuning, 0.0, 1.0), looseFloor)
           : 0.0;
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
-  // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
-  // its partials do not share the note's tuning.
   const bool bellOnItsNote = noteRules && !runsOn && key.tonic == pitch->pitchClass &&
                              key.confidence >= kBellKeyConfidence &&
                              key.tonality >= kBellTonality && key.upperTonality >= kBellTonality;
+  // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
+  // its partials do not share the note's tuning.
   const double noteConfidence =
       noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
                       std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
