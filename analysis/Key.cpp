@@ -91,6 +91,17 @@ constexpr double kHalfSureMargin = 0.125;
 constexpr double kHalfSureMarginThird = 0.2;
 constexpr double kHalfSureMarginNear = 0.3;
 constexpr double kCoarseLowShare = 0.5;
+// On the bare scale a minor key shares with its relative major, the major
+// profile fits some 0.1 better: a minor key ahead of its relative major has
+// its own chords behind it (its tonic triad, its opening, its close) and
+// needs that much less margin over it. Not a line in the bass: its notes
+// are the chords' roots, with no thirds to make it minor.
+constexpr double kHalfSureMarginMinorOverRelative = kHalfSureMarginNear - 0.1;
+// A key a fifth away differs by a note, not only by which note is home: on
+// the bare scale its fit falls some 0.2 short of the tonic's, twice the
+// relative key's gap. Above the bass, where chords sound, it needs less
+// margin than the relative; a line of roots keeps the wider one.
+constexpr double kHalfSureMarginFifth = 0.25;
 
 using Profile = std::array<double, 12>;
 // Krumhansl and Kessler's probe-tone ratings, averaged with Temperley's
@@ -414,7 +425,12 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   }
   const double chromaSum = std::accumulate(chroma.begin(), chroma.end(), 0.0);
   if (!(chromaSum > 0.0)) return guess;
-  guess.dominance = *std::max_element(chroma.begin(), chroma.end()) / chromaSum;
+  const auto strongest = std::max_element(chroma.begin(), chroma.end());
+  guess.dominance = *strongest / chromaSum;
+  for (const std::size_t apart : {3u, 4u, 5u, 7u, 8u, 9u}) {
+    const auto other = (static_cast<std::size_t>(strongest - chroma.begin()) + apart) % 12;
+    guess.chordShare = std::max(guess.chordShare, chroma[other] / chromaSum);
+  }
   std::array<double, 24> triads{};
   double triadFrames = 0.0;
   for (const auto& peaks : frames) {
@@ -484,6 +500,7 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
                                         : struckTriad;
   const int openingBass = vamp ? vamp->tonic : openedLate ? beatChords[1].bass : struckBass;
   const int closingTriad = vamp || closing.empty() ? kNone : TriadOf(closing, tuning);
+  guess.openingOnItsRoot = openingTriad != kNone && openingBass == openingTriad % 12;
   static const Profile major = Blend(kMajorKk, kMajorT);
   static const Profile minor = Blend(kMinorKk, kMinorT);
   std::array<double, 12> byTonic{};
@@ -524,8 +541,12 @@ KeyGuess KeyOf(const MonoAudio& audio, std::optional<double> beatSeconds, bool e
   // better than from its fifth.
   const bool neighbour = apart == 1 || apart == 11;
   const bool coarse = guess.lowShare >= kCoarseLowShare;
+  const bool minorOverRelative =
+      apart == 3 && guess.minor && !minorBest[static_cast<std::size_t>(order[1])] && !lowLine;
   const double halfSure =
-      apart == 3 || apart == 9 || apart == 5 || apart == 7 || (neighbour && coarse)
+      minorOverRelative                       ? kHalfSureMarginMinorOverRelative
+      : (apart == 5 || apart == 7) && !coarse ? kHalfSureMarginFifth
+      : apart == 3 || apart == 9 || apart == 5 || apart == 7 || (neighbour && coarse)
           ? kHalfSureMarginNear
       : apart == 4 || apart == 8 ? kHalfSureMarginThird
                                  : kHalfSureMargin;

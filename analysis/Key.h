@@ -32,6 +32,10 @@ struct KeyGuess {
   double tuning = 0.0;
   // 0..1: the share of the chroma on its strongest pitch class.
   double dominance = 0.0;
+  // 0..1: the most of the chroma on one pitch class a third, fourth or
+  // fifth from the strongest: a chord's other notes. A skin's or a bell's
+  // ring leaves little there.
+  double chordShare = 0.0;
   // 0..1: the share of the time the sound stays near its loud level: held
   // notes do; the hits of a drum die away between them.
   double sustain = 0.0;
@@ -39,6 +43,9 @@ struct KeyGuess {
   // tuning lies.
   double offset = 0.0;
   int strikes = 0;  // times the sound is struck anew (a one-shot: once)
+  // The chord the loop opens on stands on its lowest note there: the
+  // opening beat holds one root, not a slide or two notes of a line.
+  bool openingOnItsRoot = false;
   // Per tonic, how well its best key fits (the tonic's score); the margin
   // from the best says how far the sound is from a key.
   std::array<double, 12> fit{};

@@ -43,6 +43,14 @@ constexpr double kNoisyLowOverUpper = 0.85;
 constexpr double kMinNoteBandShare = 0.5;
 constexpr double kMinBrightNoteBandShare = 0.4;
 constexpr double kBrightTuning = 0.7;
+// A held saw or square lead puts most of its sound in harmonics above 2 kHz;
+// held throughout, its peaks clear and in one tuning as closely as
+// instruments' notes are, it is no cymbal or hat, which die away between
+// hits and spread like noise.
+constexpr double kMinBrightestNoteBandShare = 0.2;
+constexpr double kBrightestTuning = 0.75;
+constexpr double kBrightestTonality = 0.8;
+constexpr double kBrightestSustain = 0.85;
 // One note heard in most frames is the root, with its octave.
 constexpr double kNotePitchedShare = 0.5;
 constexpr double kNoteShare = 0.6;
@@ -50,6 +58,13 @@ constexpr double kSingleNoteShare = 0.8;  // in a loop: one note, whatever the k
 // In drums and noise, a note must sound nearly throughout (an 808's sub).
 constexpr double kPercussiveNotePitchedShare = 0.8;
 constexpr double kDrumNoteShare = 0.6;  // of the confidence
+// A struck bell's partials lie off a harmonic series and share no one
+// tuning, as a drum's do; but where its clear peaks name, as a key's tonic
+// and surely, the very note the pitch tracker hears, they gather on that
+// note's octaves (a tuned bell's hum, prime and nominal): its note is as
+// sure as an instrument's.
+constexpr double kBellKeyConfidence = 0.9;
+constexpr double kBellTonality = 0.9;
 // How much a disagreeing witness takes off the other's confidence, for its own.
 constexpr double kDisagreement = 0.5;
 // A one-shot whose key lies a semitone from its note keeps this much.
@@ -64,6 +79,12 @@ constexpr double kTunedDrumDominance = 0.55;
 constexpr double kTunedDrumSustain = 0.7;
 constexpr double kTunedDrumTonality = 0.6;
 constexpr int kLoopStrikes = 2;
+// Unless its other notes make a chord: a stab with its root doubled in
+// octaves puts most of its chroma on the root, but a tenth or more on a
+// third or fifth, its peaks clear and in one tuning.
+constexpr double kDoubledRootChordShare = 0.1;
+constexpr double kDoubledRootTonality = 0.9;
+constexpr double kDoubledRootTuning = 0.9;
 // A skin's or a bell's modes lie off its note's harmonics and spread the
 // chroma over many pitch classes, but the pitch tracker still hears one
 // note: struck again and again, dying away, the noise of its hits between,
@@ -93,6 +114,20 @@ constexpr double kBassOnlyMargin = 0.15;
 // it is held, dying away over the sound's length; a kick's body or a tom
 // that dies at once is a drum's, whatever its pitch.
 constexpr double kHeldBassNote = 0.5;
+// A line low in the bass (a sub) sounds above 100 Hz only in its upper
+// harmonics, and its 5th, 7th, 9th... lie a sixth to a third of a semitone
+// off the semitones: its peaks agree on their tuning less than a chord's
+// do, in tune as it is. Where the line is clear (its peaks clear above the
+// bass too, more than one note) and its opening beat holds one note, its
+// key asks less of the tuning; not where the pitch heard at its start
+// disagrees: a semitone is a bin or two down there.
+constexpr double kLowLineShare = 0.8;
+constexpr double kLowLineTonality = 0.8;
+constexpr double kLowLineUpperTonality = 0.75;
+constexpr double kLowLineTuning = 0.2;
+constexpr double kLowLineClearTuning = 0.2;  // this far above the least, fully clear
+// Most of the clear peaks below the upper register: a line in the bass.
+constexpr double kLowNoteShare = 0.5;
 // How far below the best key's score the named tonic's must fall for the
 // sound to contradict the name.
 constexpr double kNameContradiction = 0.5;
@@ -120,7 +155,9 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
       key.tonality < kNoisyLowTonality && key.tonality < kNoisyLowOverUpper * key.upperTonality;
   const bool inNoteBand =
       key.noteBandShare >= kMinNoteBandShare ||
-      (key.noteBandShare >= kMinBrightNoteBandShare && key.tuning >= kBrightTuning);
+      (key.noteBandShare >= kMinBrightNoteBandShare && key.tuning >= kBrightTuning) ||
+      (key.noteBandShare >= kMinBrightestNoteBandShare && key.tuning >= kBrightestTuning &&
+       key.upperTonality >= kBrightestTonality && key.sustain >= kBrightestSustain);
   // Struck, dying away, its peaks loosely tuned where the bins are fine (or,
   // in a one-shot, with no one note heard): skins, wires or metal.
   const bool chordOneShot =
@@ -142,9 +179,12 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   const bool underChords =
       key.confidence >= kSureConfidence &&
       (key.lowShare >= kAboveBassShare || (pitch && pitch->hertz < kBassTopHz));
+  const bool doubledRootChord = key.chordShare >= kDoubledRootChordShare &&
+                                key.tonality >= kDoubledRootTonality &&
+                                key.tuning >= kDoubledRootTuning;
   const bool tunedDrum =
       runsOn &&
-      ((key.dominance >= kTunedDrumDominance && (struck || noisy)) ||
+      ((key.dominance >= kTunedDrumDominance && (struck || noisy) && !doubledRootChord) ||
        (pitch && pitch->noteShare >= kTunedDrumNoteShare && struck && noisy && !underChords) ||
        (pitch && pitch->noteShare >= kTunedDrumNoteShare && pitch->hertz >= kBassTopHz &&
         key.dominance >= kSineLikeDominance && key.strikes >= kLoopStrikes && !underChords));
@@ -160,25 +200,34 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
   // metal) may fall on the next semitone: the key is less sure.
   const double looseFloor =
       key.lowShare < kAboveBassShare && key.sustain >= kLooseHeldSustain ? kLooseAboveBass : 0.0;
-  const double leastTuning =
-      chordOneShot && key.sustain < kHeldSustain ? kStruckChordTuning : kMinTuning;
+  const bool lowLine =
+      runsOn && key.lowShare >= kLowLineShare && key.tonality >= kLowLineTonality &&
+      key.upperTonality >= kLowLineUpperTonality && key.dominance < kNoteDominance &&
+      key.openingOnItsRoot && (!pitch || pitch->pitchClass == key.tonic);
+  const double leastTuning = chordOneShot && key.sustain < kHeldSustain ? kStruckChordTuning
+                             : lowLine                                  ? kLowLineTuning
+                                                                        : kMinTuning;
+  const double clearTuning = lowLine ? kLowLineClearTuning : kClearTuning;
   const double keyConfidence =
       tonal && key.tonic
           ? key.confidence * clearTop *
                 std::max(std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0),
                          looseFloor) *
-                std::max(std::clamp((key.tuning - leastTuning) / kClearTuning, 0.0, 1.0),
-                         looseFloor)
+                std::max(std::clamp((key.tuning - leastTuning) / clearTuning, 0.0, 1.0), looseFloor)
           : 0.0;
   const bool keyAgrees = tonal && key.tonic && noteRules && *key.tonic == pitch->pitchClass;
+  const bool bellOnItsNote = noteRules && !runsOn && key.tonic == pitch->pitchClass &&
+                             key.confidence >= kBellKeyConfidence &&
+                             key.tonality >= kBellTonality && key.upperTonality >= kBellTonality;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
   // its partials do not share the note's tuning.
   const double noteConfidence =
       noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
                       std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
-                      (tonal      ? clearTop
-                       : bassOnly ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
-                                  : kDrumNoteShare)
+                      (tonal           ? clearTop
+                       : bassOnly      ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
+                       : bellOnItsNote ? 1.0
+                                       : kDrumNoteShare)
                 : 0.0;
   // A single note (a one-shot, a held note, a bass on one note) is its own
   // root; harmony that moves gives its key's tonic. In a loop the note (heard
@@ -207,10 +256,16 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
     if (keyAgrees && runsOn && key.dominance < kNoteDominance)
       out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
   } else if (tonal && key.tonic) {
+    // In the bass the pitch tracker, timing the periods, tells a note from
+    // the next more finely than the bins do: a key that disagrees with the
+    // note heard most there is in doubt.
+    const bool noteBelowDisagrees =
+        noteRules && key.lowShare >= kLowNoteShare && pitch->pitchClass != *key.tonic;
     const double confidence =
         keyConfidence * (singleNote ? 1.0 - kDisagreement * noteConfidence : 1.0);
-    out.root = {key.tonic, Source::kSound, confidence,
-                singleNote ? std::optional(pitch->pitchClass) : key.runnerUp};
+    out.root = {key.tonic, Source::kSound,
+                noteBelowDisagrees ? std::min(confidence, kOffPitchConfidence) : confidence,
+                singleNote || noteBelowDisagrees ? std::optional(pitch->pitchClass) : key.runnerUp};
     out.mode = key.minor ? KeyMode::kMinor : KeyMode::kMajor;
   }
   if (out.root.value && key.tuning >= kAgreedTuning && std::abs(key.offset) >= kOffConcertPitch) {

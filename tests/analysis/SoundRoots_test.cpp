@@ -187,6 +187,40 @@ synthetic::Audio TriadPad(const KeyCase& c, double attack, double decay, bool ba
   return pad;
 }
 
+// A pad dwelling on I, IV and V makes its subdominant key a near
+// runner-up, a note apart from it (C natural for C#): the tonic's lead over
+// it is surer than the same lead over its relative minor, on the same notes.
+TEST(SoundRoots, APadOnItsPrimaryChordsIsSureOfItsTonicOverTheSubdominant) {
+  const KeyCase c = {"D major I-IV-V-IV", 62, false, {0, 3, 4, 3}};
+  testing_support::TempDir dir;
+  const std::string path = dir / "primary_pad_loop.wav";
+  synthetic::WriteWave(path, TriadPad(c, 0.01, 100.0, false));
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, 2) << c.what << ": " << Shown(found);
+  EXPECT_EQ(found.rootMode, KeyMode::kMajor) << c.what << ": " << Shown(found);
+  EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+}
+
+// A minor loop's chords are all its relative major's too, and on their
+// bare scale the major reading fits better: a pad heard minor anyway, by
+// its tonic chord, its opening and its close, is surely minor.
+TEST(SoundRoots, AMinorPadAheadOfItsRelativeMajorIsSure) {
+  const KeyCase cases[] = {
+      {"A minor i-III-VI-VII", 57, true, {0, 2, 5, 6}},
+      {"G minor i-III-VII-VI", 55, true, {0, 2, 6, 5}},
+  };
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    const std::string path = dir / ("minor_pad_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, TriadPad(c, 0.01, 100.0, false));
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMode, KeyMode::kMinor) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+  }
+}
+
 // Strings that swell in slowly, no bass under them, the last chord's tail
 // over the opening: a minor loop that ends on its major dominant is heard
 // in its key, not in its relative major.
@@ -286,6 +320,36 @@ TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
   }
 }
 
+// A sub line low in the bass, rich in harmonics (a saw), in tune: above
+// 100 Hz only its upper harmonics sound, and the 5th, 7th, 9th... of them lie
+// off the semitones, yet its key is sure.
+TEST(SoundRoots, ASubLineRichInHarmonicsGivesItsKeySurely) {
+  const KeyCase cases[] = {
+      {"G minor i-VI-III-VII", 31, true, {0, 5, 2, 6}},
+      {"F major I-vi-IV-V", 29, false, {0, 5, 3, 4}},
+  };
+  std::vector<double> saw;
+  for (int h = 1; h <= 40; ++h) saw.push_back(1.0 / h);
+  testing_support::TempDir dir;
+  int i = 0;
+  for (const KeyCase& c : cases) {
+    synthetic::Audio line = Silence(c.degrees.size());
+    for (std::size_t bar = 0; bar < c.degrees.size(); ++bar) {
+      int root = Degree(c.tonic, c.minor, c.degrees[bar]);
+      if (root - c.tonic >= 7) root -= 12;
+      for (int eighth = 0; eighth < 8; ++eighth) {
+        AddTone(line, kBar * (static_cast<double>(bar) + eighth / 8.0), kBar / 8 * 0.9, root, 0.005,
+                1.0, saw);
+      }
+    }
+    const std::string path = dir / ("sub_bass_loop_" + std::to_string(i++) + ".wav");
+    synthetic::WriteWave(path, line);
+    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
+    EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
+  }
+}
+
 // A bar of a bass line whose last note, below its first, rings on round the
 // loop's start under the opening note: the note struck there opens it.
 TEST(SoundRoots, ABassLinesOpeningIsTheNoteStruckNotTheLastOneRingingUnderIt) {
@@ -380,6 +444,25 @@ TEST(SoundRoots, ABrightPadGivesItsKey) {
   EXPECT_FALSE(found.root.Unsure()) << Shown(found);
 }
 
+// A held lead as bright as a square wave, high up: most of its sound lies
+// in harmonics above 2 kHz, yet its peaks are clear and in tune and it is
+// held throughout, as no cymbal or hat is: it has a key.
+TEST(SoundRoots, ABrightHeldLeadHighUpGivesItsKey) {
+  constexpr double kEighth = 60.0 / 120 / 2;
+  const std::array<int, 16> degrees = {0, 2, 4, 2, 3, 5, 3, 1, 4, 6, 4, 1, 0, 2, 4, 0};
+  const std::vector<double> bright(6, 0.3);
+  synthetic::Audio lead = Silence(2);
+  for (std::size_t step = 0; step < degrees.size(); ++step)
+    AddTone(lead, kEighth * static_cast<double>(step), kEighth * 1.05,
+            Degree(77, false, degrees[step]), 0.01, 100.0, bright);
+  testing_support::TempDir dir;
+  const std::string path = dir / "bright_lead_loop.wav";
+  synthetic::WriteWave(path, lead);
+  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  EXPECT_EQ(found.root.value, 5) << Shown(found);
+  EXPECT_FALSE(found.root.Unsure()) << Shown(found);
+}
+
 // Instruments are tuned to A 440: a loop or a note whose every partial lies
 // a quarter-tone or so off is a bell or a drum shell tuned to no scale, or a
 // sample detuned, and its root is between two notes, the other one its
@@ -452,6 +535,34 @@ TEST(SoundRoots, ACowbellGivesNoSureNote) {
   EXPECT_TRUE(!found.root.value || found.root.Unsure()) << Shown(found);
 }
 
+// A struck bell's partials share no one tuning, as a drum's do; where its
+// clear peaks name, as their key's tonic, the note the pitch tracker hears,
+// the bell's note is sure. Where they name another note, it is not.
+TEST(SoundRoots, ABellWhosePartialsNameItsNoteIsSure) {
+  analysis::KeyGuess bell;
+  bell.tonic = 3;
+  bell.confidence = 1.0;
+  bell.runnerUp = 8;
+  bell.tonality = bell.upperTonality = 1.0;
+  bell.lowShare = 0.005;
+  bell.noteBandShare = 1.0;
+  bell.tuning = 0.18;
+  bell.dominance = 0.45;
+  bell.sustain = 0.17;
+  const analysis::HeardPitch note{.pitchClass = 3,
+                                  .hertz = 155.6,
+                                  .midi = 51.0,
+                                  .pitchedShare = 0.95,
+                                  .noteShare = 0.8,
+                                  .runnerUp = 10};
+  const auto heard = analysis::RootFromSound(bell, note, false);
+  EXPECT_EQ(heard.root.value, 3);
+  EXPECT_FALSE(heard.root.Unsure()) << heard.root.confidence;
+  analysis::KeyGuess elsewhere = bell;
+  elsewhere.tonic = 10;
+  EXPECT_TRUE(analysis::RootFromSound(elsewhere, note, false).root.Unsure());
+}
+
 // A one-shot's octave is its fundamental's, however weak beside its even
 // harmonics (a harp's); a chord's notes share a period far below them all,
 // which is no note: the chord gives its key.
@@ -510,6 +621,71 @@ TEST(SoundRoots, LooseTuningCostsAKeyMoreInTheBass) {
   EXPECT_TRUE(sub.root.Unsure()) << sub.root.confidence;
 }
 
+// A clear sub line's loosely tuned peaks are its upper harmonics': its key
+// stays sure, unless its opening beat holds no one note, or the pitch heard
+// at its start lies a semitone from the key's tonic.
+TEST(SoundRoots, AClearSubLinesKeyAsksLessOfItsTuning) {
+  analysis::KeyGuess key;
+  key.tonic = 7;
+  key.minor = true;
+  key.confidence = 1.0;
+  key.runnerUp = 0;
+  key.tonality = 0.97;
+  key.upperTonality = 0.95;
+  key.lowShare = 0.95;
+  key.noteBandShare = 0.99;
+  key.tuning = 0.38;
+  key.dominance = 0.25;
+  key.sustain = 0.9;
+  key.strikes = 20;
+  key.openingOnItsRoot = true;
+  const auto line = analysis::RootFromSound(key, std::nullopt, true);
+  EXPECT_EQ(line.root.value, 7);
+  EXPECT_FALSE(line.root.Unsure()) << line.root.confidence;
+  analysis::KeyGuess sliding = key;
+  sliding.openingOnItsRoot = false;
+  EXPECT_TRUE(analysis::RootFromSound(sliding, std::nullopt, true).root.Unsure());
+  analysis::HeardPitch below{.pitchClass = 6,
+                             .hertz = 46.2,
+                             .midi = 30.0,
+                             .pitchedShare = 0.6,
+                             .noteShare = 0.65,
+                             .runnerUp = 7};
+  EXPECT_TRUE(analysis::RootFromSound(key, below, true).root.Unsure());
+}
+
+// In the bass the pitch tracker tells a note from the next more finely
+// than the spectrum's bins: a key that disagrees with the note heard most
+// in a bass line is in doubt, the note its runner-up. Over chords, whose
+// lowest note moves with them, the key stands.
+TEST(SoundRoots, AKeyDisagreeingWithTheNoteHeardInTheBassIsUnsure) {
+  analysis::KeyGuess key;
+  key.tonic = 4;
+  key.confidence = 1.0;
+  key.runnerUp = 9;
+  key.tonality = 0.95;
+  key.upperTonality = 0.9;
+  key.lowShare = 0.9;
+  key.noteBandShare = 0.99;
+  key.tuning = 0.75;
+  key.dominance = 0.25;
+  key.sustain = 0.9;
+  key.strikes = 20;
+  key.openingOnItsRoot = true;
+  const analysis::HeardPitch note{.pitchClass = 11,
+                                  .hertz = 61.7,
+                                  .midi = 35.0,
+                                  .pitchedShare = 0.6,
+                                  .noteShare = 0.65,
+                                  .runnerUp = 4};
+  const auto line = analysis::RootFromSound(key, note, true);
+  EXPECT_TRUE(line.root.Unsure()) << line.root.confidence;
+  EXPECT_EQ(line.root.runnerUp, 11);
+  analysis::KeyGuess chords = key;
+  chords.lowShare = 0.1;
+  EXPECT_FALSE(analysis::RootFromSound(chords, note, true).root.Unsure());
+}
+
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
   struct NameCase {
     const char* name;
@@ -560,6 +736,31 @@ TEST(SoundRoots, TunedDrumsInABeatGiveNoNoteAndAnEightOhEightGivesItsNote) {
   EXPECT_EQ(note.root.value, 8) << Shown(note);
   EXPECT_FALSE(note.root.Unsure()) << Shown(note);
   EXPECT_EQ(note.rootMidi, 32) << Shown(note);
+}
+
+// Chord stabs whose root is doubled in octaves put most of their chroma on
+// the root, as a tuned drum does on its note, but a tenth or more on their
+// third or fifth, clear and in tune: a key, not a drum. A drum's ring, as
+// much on one note, leaves little beside it.
+TEST(SoundRoots, StabsWithTheirRootDoubledAreChordsNotADrum) {
+  analysis::KeyGuess stabs;
+  stabs.tonic = 8;
+  stabs.minor = true;
+  stabs.confidence = 1.0;
+  stabs.runnerUp = 3;
+  stabs.tonality = stabs.upperTonality = 0.98;
+  stabs.noteBandShare = 0.99;
+  stabs.tuning = 0.97;
+  stabs.dominance = 0.66;
+  stabs.chordShare = 0.14;
+  stabs.sustain = 0.47;
+  stabs.strikes = 0;
+  const auto chords = analysis::RootFromSound(stabs, std::nullopt, true);
+  EXPECT_EQ(chords.root.value, 8);
+  EXPECT_FALSE(chords.root.Unsure()) << chords.root.confidence;
+  analysis::KeyGuess drum = stabs;
+  drum.chordShare = 0.02;
+  EXPECT_FALSE(analysis::RootFromSound(drum, std::nullopt, true).root.value);
 }
 
 // A hand drum's skin: a slap of noise in the note band, and a ring on one
