@@ -105,10 +105,12 @@ Record RecordOf(const std::string& path, bool acceptUnsure) {
   Record record;
   record.found = analysis::AnalyzeFile(path, {.beats = true, .root = true, .tempo = true});
   // A file the tagger refuses gets no chunk, whatever its sound says; one it
-  // can no longer open or read (deleted or failing meanwhile) is no record.
+  // can no longer open or read (deleted, failing or cut short meanwhile) is
+  // no record.
   const std::optional<engine::Outcome> verdict = TaggerVerdict(path);
-  if (verdict && (verdict->code == engine::Reason::CannotOpen ||
-                  verdict->code == engine::Reason::CannotRead)) {
+  if (verdict &&
+      (verdict->code == engine::Reason::CannotOpen || verdict->code == engine::Reason::CannotRead ||
+       verdict->code == engine::Reason::CutShortWhileRead)) {
     throw analysis::AnalysisError(verdict->reason);
   }
   record.tagger = TaggerWords(verdict);

@@ -191,7 +191,7 @@ std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::stri
       const WaveIndex index(bytes);
       if (auto done = tag->Decide(index, settings, context)) return *done;
     } catch (const ReadError& e) {
-      return tag->Refuse(Result::Failed, Reason::CannotRead, WithErrno(e.Errno()));
+      return tag->Refuse(Result::Failed, e.Code(), e.Details());
     }
     if (tag->readOnly_) {
       if (auto failed = tag->MakeWritable(context)) return *failed;

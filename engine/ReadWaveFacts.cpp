@@ -56,7 +56,7 @@ WaveFacts ReadWaveFacts(const std::string& path) {
     if (!index.IsWave()) throw FactsError(Describe(Reason::NotWave));
     return FactsOf(index);
   } catch (const ReadError& e) {
-    throw FactsError(Describe(Reason::CannotRead, WithErrno(e.Errno())));
+    throw FactsError(Describe(e.Code(), e.Details()));
   }
 }
 

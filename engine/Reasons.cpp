@@ -48,6 +48,8 @@ std::string Describe(Reason reason, const ReasonDetails& d) {
       return "cannot be opened: not a regular file";
     case Reason::CannotRead:
       return "cannot be read: " + SystemWords(d.err);
+    case Reason::CutShortWhileRead:
+      return "the file was cut short while it was read; left as it is";
     case Reason::NotWave:
       return "not a WAVE file";
     case Reason::InUse:

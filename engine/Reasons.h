@@ -15,11 +15,12 @@ enum class Reason {
   // Tagged, with a warning.
   TempoUnknown,  // the length of the audio cannot be known; 120 written
   // Not opened or not read.
-  CannotOpen,      // errno
-  NotRegularFile,  // a folder, FIFO, device...
-  CannotRead,      // errno
-  NotWave,         // no RIFF WAVE form
-  InUse,           // another Quorvane run holds the file
+  CannotOpen,         // errno
+  NotRegularFile,     // a folder, FIFO, device...
+  CannotRead,         // errno
+  CutShortWhileRead,  // the file got shorter while it was read
+  NotWave,            // no RIFF WAVE form
+  InUse,              // another Quorvane run holds the file
   // Read, and left as it is.
   ChunkPastEnd,        // chunk, offset, size: a chunk claims more than the file holds
   DataAfterForm,       // offset: bytes after the form that are not ours

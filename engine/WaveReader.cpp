@@ -36,6 +36,16 @@ WaveFormat::Kind KindOf(uint16_t tag) {
 
 ReadError::ReadError(int err) : std::runtime_error(std::strerror(err)), errno_(err) {}
 
+ReadError::ReadError(int err, const std::string& words) : std::runtime_error(words), errno_(err) {}
+
+ReadError ReadError::CutShort() {
+  return ReadError(0, Describe(Reason::CutShortWhileRead));
+}
+
+Reason ReadError::Code() const {
+  return errno_ == 0 ? Reason::CutShortWhileRead : Reason::CannotRead;
+}
+
 std::size_t MemoryBytes::ReadAt(uint64_t offset, void* buffer, std::size_t count) {
   if (offset >= bytes_.size()) return 0;
   const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(count, bytes_.size() - offset));
@@ -52,8 +62,12 @@ void FileBytes::Fill(Block& block, uint64_t at, std::size_t count) {
     block.bytes.clear();
     throw ReadError(err);
   }
-  // A file cut shorter since its length was taken reads as ending there.
-  block.bytes.resize(done);
+  // A file cut shorter since its length was taken is no longer the file
+  // whose length was taken: whatever it read as would mislead.
+  if (done < count) {
+    block.bytes.clear();
+    throw ReadError::CutShort();
+  }
 }
 
 std::size_t FileBytes::ReadAt(uint64_t offset, void* buffer, std::size_t count) {
@@ -77,6 +91,7 @@ std::size_t FileBytes::ReadAt(uint64_t offset, void* buffer, std::size_t count) 
             platform::ReadFully(io_, fd_, buffer, count, static_cast<off_t>(offset), done)) {
       throw ReadError(err);
     }
+    if (done < count) throw ReadError::CutShort();
     return done;
   }
   // A walk over many small chunks reads on from the last block: larger

@@ -19,8 +19,9 @@
 // is where a new chunk is appended.
 //
 // Reads are buffered: the first 4 KiB of the file in one read, further
-// blocks only while the walk goes on; audio is never read. An I/O error is
-// thrown as ReadError, never taken for "not there".
+// blocks only while the walk goes on; audio is never read. An I/O error, or
+// a file found shorter than its length at the open, is thrown as ReadError,
+// never taken for "not there".
 
 #include <cstddef>
 #include <cstdint>
@@ -29,17 +30,24 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Reasons.h"
 #include "platform/mmio/FileIo.h"
 
 namespace engine {
 
-// A read failed with the system's error number.
+// A read failed with the system's error number, or found the file shorter
+// than it was when opened (cut short by another program meanwhile).
 class ReadError : public std::runtime_error {
  public:
   explicit ReadError(int err);
+  [[nodiscard]] static ReadError CutShort();
   [[nodiscard]] int Errno() const { return errno_; }
+  // CannotRead with the error number, or CutShortWhileRead.
+  [[nodiscard]] Reason Code() const;
+  [[nodiscard]] ReasonDetails Details() const { return WithErrno(errno_); }
 
  private:
+  ReadError(int err, const std::string& words);
   int errno_;
 };
 

@@ -52,7 +52,7 @@ std::optional<AcidChunkInfo> ReadAcidChunk(const std::string& path) {
   } catch (const WaveFileError& e) {
     throw AcidizeError(e.what());
   } catch (const ReadError& e) {
-    throw AcidizeError(Describe(Reason::CannotRead, WithErrno(e.Errno())));
+    throw AcidizeError(Describe(e.Code(), e.Details()));
   }
 }
 
