@@ -277,6 +277,12 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
   if (context.smpl && context.smpl->write) {
     DecideSmpl(index, settings, *context.smpl, append, smplFound);
   }
+  // Streaming writers leave the data size 0 until they know it, so ffmpeg
+  // reads such a chunk to the end of the file: whatever is appended would
+  // become part of its sound.
+  if (const Chunk* data = index.Find("data"); data && data->size == 0 && !append.empty()) {
+    return Refuse(Result::LeftUntagged, Reason::EmptyDataChunk);
+  }
   // One question per file, whichever of its chunks are there already.
   if (acid || smplFound) {
     std::optional<clsAcidSettings> held;

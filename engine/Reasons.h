@@ -24,6 +24,7 @@ enum class Reason {
   // Read, and left as it is.
   ChunkPastEnd,        // chunk, offset, size: a chunk claims more than the file holds
   DataAfterForm,       // offset: bytes after the form that are not ours
+  EmptyDataChunk,      // a data chunk of size 0, which some players read to the end of the file
   AcidChunkSize,       // offset, size: an acid chunk whose size is not 24
   NothingToRemove,     // text: the chunks a strip looked for
   FormTooLarge,        // the form would grow beyond 4 GiB

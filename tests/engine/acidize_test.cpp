@@ -274,7 +274,7 @@ TEST_F(Acidize, TempoFallsBackTo120WithAWarningWhereTheLengthIsUnknown) {
       {"mp3 in extensible", Wave().Format(0xFFFE, 2, 44100, 16, 40, 0x55).Data(100).Get()},
       {"no data", Wave().Fmt(2, 44100, 16).Get()},
       {"no format", Wave().Data(100).Get()},
-      {"zero frames", Wave().Fmt(2, 44100, 16).Data(0).Get()},
+      {"one byte of sound", Wave().Fmt(2, 44100, 16).Data(1).Get()},
   };
   for (const auto& [name, bytes] : files) {
     auto path = Write("f.wav", bytes);
@@ -294,6 +294,37 @@ TEST_F(Acidize, TempoFallsBackTo120WithAWarningWhereTheLengthIsUnknown) {
   Tag(path, s);
   EXPECT_FALSE(outcome.Warned());
   EXPECT_TRUE(host->shown.empty());
+}
+
+// ffmpeg reads a data chunk of size 0 (what a streaming writer leaves) up to
+// the end of the file: nothing may be appended after one, so that no tag
+// plays as sound. A tag already there is still rewritten in place.
+TEST_F(Acidize, NothingIsAppendedAfterAnEmptyDataChunk) {
+  const Bytes acid(24, 0);
+  const std::vector<std::pair<const char*, Bytes>> untagged = {
+      {"last", Wave().Fmt(2, 44100, 16).Data(0).Get()},
+      {"before a LIST", Wave().Fmt(2, 44100, 16).Data(0).Chunk("LIST", Bytes(12, 'i')).Get()},
+      {"after the data", Wave().Data(0).Fmt(2, 44100, 16).Get()},
+  };
+  for (const auto& [name, bytes] : untagged) {
+    auto path = Write("e.wav", bytes);
+    clsAcidSettings s;
+    Tag(path, s);
+    EXPECT_EQ(outcome.result, engine::Result::LeftUntagged) << name;
+    EXPECT_EQ(outcome.reason,
+              "its data chunk says 0 bytes of sound, which ffmpeg and the players built on it "
+              "take for sound up to the end of the file: a tag after it would play as noise; "
+              "left as it is")
+        << name;
+    EXPECT_EQ(Read(path), bytes) << name;
+  }
+  const Bytes tagged = Wave().Fmt(2, 44100, 16).Data(0).Chunk("acid", acid).Get();
+  auto path = Write("t.wav", tagged);
+  retagState = engine::kStateYesToAll;
+  clsAcidSettings s;
+  Tag(path, s);
+  EXPECT_EQ(outcome.result, engine::Result::Overwritten) << outcome.reason;
+  EXPECT_EQ(Read(path).size(), tagged.size());
 }
 
 TEST_F(Acidize, OneShotAndDiskBasedKeepTheirTempo) {
