@@ -244,7 +244,7 @@ std::optional<Outcome> FileTag::Lock(TagContext& context) {
 
 std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& settings,
                                        TagContext& context) {
-  if (!index.IsWave()) return Refuse(Result::Failed, Reason::NotWave);
+  if (!index.IsWave()) return Refuse(Result::Failed, Reason::NotWave, index.NotWaveDetails());
   length_ = index.FileLength();
   sizeAt_ = index.FormOffset() + 4;
   oldSize_ = index.FormSize();

@@ -53,7 +53,7 @@ WaveFacts ReadWaveFacts(const std::string& path) {
   try {
     FileBytes bytes(io, fd, static_cast<uint64_t>(st.st_size));
     const WaveIndex index(bytes);
-    if (!index.IsWave()) throw FactsError(Describe(Reason::NotWave));
+    if (!index.IsWave()) throw FactsError(Describe(Reason::NotWave, index.NotWaveDetails()));
     return FactsOf(index);
   } catch (const ReadError& e) {
     throw FactsError(Describe(e.Code(), e.Details()));

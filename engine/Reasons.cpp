@@ -51,7 +51,7 @@ std::string Describe(Reason reason, const ReasonDetails& d) {
     case Reason::CutShortWhileRead:
       return "the file was cut short while it was read; left as it is";
     case Reason::NotWave:
-      return "not a WAVE file";
+      return d.text.empty() ? "not a WAVE file" : d.text;
     case Reason::InUse:
       return "in use by another Quorvane run";
     case Reason::ChunkPastEnd:

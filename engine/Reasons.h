@@ -19,7 +19,7 @@ enum class Reason {
   NotRegularFile,     // a folder, FIFO, device...
   CannotRead,         // errno
   CutShortWhileRead,  // the file got shorter while it was read
-  NotWave,            // no RIFF WAVE form
+  NotWave,            // no RIFF WAVE form; text: what the file is instead, if known
   InUse,              // another Quorvane run holds the file
   // Read, and left as it is.
   ChunkPastEnd,        // chunk, offset, size: a chunk claims more than the file holds

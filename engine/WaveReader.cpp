@@ -152,6 +152,7 @@ std::optional<double> TempoFromFrames(int32_t loopBeats, uint32_t sampleRate, ui
 }
 
 WaveIndex::WaveIndex(ByteSource& source) : source_(source), length_(source.Length()) {
+  started_ = source_.ReadAt(0, start_, sizeof start_);
   // The form is the first top-level "RIFF" chunk of type "WAVE"; other
   // top-level chunks before it are stepped over whole.
   uint64_t at = 0;
@@ -198,6 +199,31 @@ void WaveIndex::Walk() {
     at = c.End();
   }
   walkEnd_ = at;
+}
+
+ReasonDetails WaveIndex::NotWaveDetails() const {
+  const auto starts = [&](std::size_t at, const char* magic) {
+    const std::size_t n = std::strlen(magic);
+    return started_ >= at + n && std::memcmp(start_ + at, magic, n) == 0;
+  };
+  std::string what;
+  if (length_ == 0) {
+    what = "not a WAVE file: the file is empty";
+  } else if ((starts(0, "RF64") || starts(0, "BW64")) && starts(8, "WAVE")) {
+    what = std::string(starts(0, "RF64") ? "an RF64" : "a BW64") +
+           " file (the 64-bit form of WAVE), which cannot be tagged; left as it is";
+  } else if (starts(0, "RIFX") && starts(8, "WAVE")) {
+    what = "a big-endian WAVE file (RIFX), which cannot be tagged; left as it is";
+  } else if (starts(0, "FORM") && (starts(8, "AIFF") || starts(8, "AIFC"))) {
+    what = "not a WAVE file but an AIFF file";
+  } else if (starts(0, "fLaC")) {
+    what = "not a WAVE file but a FLAC file";
+  } else if (starts(0, "OggS")) {
+    what = "not a WAVE file but an Ogg file";
+  } else if (starts(0, "ID3")) {
+    what = "not a WAVE file but an MP3 file";
+  }
+  return WithText(what);
 }
 
 const Chunk* WaveIndex::Find(std::string_view id) const {

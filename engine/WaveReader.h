@@ -165,6 +165,9 @@ class WaveIndex {
 
   // A WAVE form was found; nothing below is meaningful otherwise.
   [[nodiscard]] bool IsWave() const { return isWave_; }
+  // For a file that is not one: what it is instead, where its first bytes
+  // tell (an RF64 or AIFF file named .wav), for Reason::NotWave.
+  [[nodiscard]] ReasonDetails NotWaveDetails() const;
   [[nodiscard]] uint64_t FileLength() const { return length_; }
   [[nodiscard]] uint64_t FormOffset() const { return formOffset_; }
   // The form's size field (at FormOffset + 4).
@@ -202,6 +205,8 @@ class WaveIndex {
 
   ByteSource& source_;
   uint64_t length_ = 0;
+  uint8_t start_[12] = {};  // the file's first bytes
+  std::size_t started_ = 0;
   bool isWave_ = false;
   uint64_t formOffset_ = 0;
   uint32_t formSize_ = 0;

@@ -34,7 +34,7 @@ std::optional<AcidChunkInfo> ReadAcidChunk(const std::string& path) {
   try {
     const auto wave = WaveFile::Open(path);
     const WaveIndex& index = wave->Index();
-    if (!index.IsWave()) throw WaveFileError(Reason::NotWave, {});
+    if (!index.IsWave()) throw WaveFileError(Reason::NotWave, index.NotWaveDetails());
     const Chunk* acid = index.Find("acid");
     if (!acid) return std::nullopt;
     AcidChunkInfo info;

@@ -289,7 +289,7 @@ TEST_F(QuorvaneTag, FailuresExitWith1AndTheBatchGoesOn) {
   EXPECT_EQ(r.err,
             "quorvane-tag: missing.wav: cannot be opened: No such file or directory\n"
             "quorvane-tag: text.wav: not a WAVE file\n"
-            "quorvane-tag: empty.wav: not a WAVE file\n"
+            "quorvane-tag: empty.wav: not a WAVE file: the file is empty\n"
             "quorvane-tag: x.wav: cannot be opened: not a regular file\n"
             "Operation completed. 1 tagged, 0 finished, 0 skipped, 4 failed.\n");
   EXPECT_EQ(testing_support::TempDir::Read(dir / "good.wav").size(), 1076u);

@@ -117,6 +117,12 @@ TEST_P(LeftUnchanged, WritesNothing) {
   EXPECT_TRUE(host->asked.empty());
 }
 
+// `bytes` with its first four bytes replaced by `id`.
+Bytes Renamed(const char* id, Bytes bytes) {
+  std::copy(id, id + 4, bytes.begin());
+  return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeftUnchanged,
     ::testing::Values(
@@ -140,13 +146,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(9, 1), 10, false).Get(),
                       {"PATH: a chunk claims more bytes than the file holds (chunk \"data\" at "
                        "byte 36, 10 bytes)"}},
-        UnchangedCase{"EmptyFile", Bytes{}, {"PATH: not a WAVE file"}},
+        UnchangedCase{"EmptyFile", Bytes{}, {"PATH: not a WAVE file: the file is empty"}},
         UnchangedCase{"TextFile",
                       Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
                       {"PATH: not a WAVE file"}},
         UnchangedCase{"RiffThatIsNotWave",
                       Wave("AVI ").Chunk("avih", Bytes(8, 0)).Get(),
-                      {"PATH: not a WAVE file"}}),
+                      {"PATH: not a WAVE file"}},
+        // Files that other programs read as WAVE, or that a sample pack named .wav.
+        UnchangedCase{"Rf64",
+                      Renamed("RF64", Wave().Chunk("ds64", Bytes(28, 0)).Fmt(1, 8000, 8).Get()),
+                      {"PATH: an RF64 file (the 64-bit form of WAVE), which cannot be tagged; "
+                       "left as it is"}},
+        UnchangedCase{"Bw64",
+                      Renamed("BW64", Wave().Fmt(1, 8000, 8).Data(10).Get()),
+                      {"PATH: a BW64 file (the 64-bit form of WAVE), which cannot be tagged; "
+                       "left as it is"}},
+        UnchangedCase{"Aiff",
+                      Renamed("FORM", Wave("AIFF").Chunk("COMM", Bytes(18, 0)).Get()),
+                      {"PATH: not a WAVE file but an AIFF file"}},
+        UnchangedCase{"Flac",
+                      Bytes{'f', 'L', 'a', 'C', 0, 0, 0, 34},
+                      {"PATH: not a WAVE file but a FLAC file"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Acidize, AShortTailIsWrittenOverOnlyWhenItIsTheStartOfOurOwnChunk) {
