@@ -210,6 +210,31 @@ TEST_F(AutoValues, AnalyzeSaysWhatTheTaggerWillDo) {
   }
 }
 
+// A file the tagger refuses is named for that when its sound gives no sure
+// values either: not for the doubt, with a hint to write a guess that the
+// tagger would refuse all the same.
+TEST_F(AutoValues, AFileTheTaggerRefusesIsNamedForThat) {
+  const std::string path = dir / "Flac.wav";
+  const synthetic::Audio audio = synthetic::HeldNote(57, 2.0, 1, 22050);
+  SF_INFO info{};
+  info.samplerate = audio.rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  sf_writef_float(f, audio.samples.data(), static_cast<sf_count_t>(audio.samples.size()));
+  sf_close(f);
+  const auto before = testing_support::TempDir::Read(path);
+  for (const char* beats : {"auto", "4"}) {
+    const TagRun r = Tag({"--loop", beats, "--root", "auto", path});
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.err, "quorvane-tag: " + path +
+                         ": not a WAVE file but a FLAC file\n"
+                         "Operation completed. 0 tagged, 0 finished, 0 skipped, 1 failed.\n");
+    EXPECT_EQ(testing_support::TempDir::Read(path), before);
+  }
+}
+
 TEST_F(AutoValues, UsageErrors) {
   const std::string bass = Bass();
   const auto before = testing_support::TempDir::Read(bass);
