@@ -24,8 +24,9 @@ struct Record {
   std::size_t line = 0;
 };
 
-// RFC 4180 records. Line numbers count LF line ends, so that a quoted field
-// spanning lines still names the line where its record starts.
+// RFC 4180 records, their lines ended by LF, CRLF or a lone CR (as older
+// spreadsheets on the Mac save them). Line numbers count line ends, so that
+// a quoted field spanning lines still names the line where its record starts.
 std::vector<Record> SplitRecords(std::string_view text) {
   std::vector<Record> records;
   std::size_t line = 1;
@@ -54,22 +55,26 @@ std::vector<Record> SplitRecords(std::string_view text) {
             ++i;
             break;
           }
-          if (text[i] == '\n') ++line;
+          const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+          if (text[i] == '\n' || (text[i] == '\r' && !crlf)) ++line;
           field += text[i++];
         }
         // Anything between the closing quote and the separator is kept, as
         // spreadsheets do.
       }
-      while (i < text.size() && text[i] != ',' && text[i] != '\n') field += text[i++];
+      while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+        field += text[i++];
+      }
       if (i < text.size() && text[i] == ',') {
         ++i;
       } else {
         endOfRecord = true;
         if (i < text.size()) {
-          ++i;  // the line feed
+          // CR, LF or CRLF
+          if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+          ++i;
           ++line;
         }
-        if (!field.empty() && field.back() == '\r') field.pop_back();
       }
       record.fields.push_back(field);
     }
