@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ShowCommand.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -151,6 +153,12 @@ bool IsNumber(const std::string& name) {
   return false;
 }
 
+// A number as JSON has it: another program's tempo may be NaN or infinite,
+// which JSON cannot write, and one such field must not spoil the listing.
+std::string JsonNumberText(const std::string& number) {
+  return std::isfinite(std::strtod(number.c_str(), nullptr)) ? number : "null";
+}
+
 std::string Csv(const std::string& value) {
   if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
   std::string out = "\"";
@@ -290,7 +298,7 @@ void RunShow(const std::vector<std::string>& files, ShowFormat format, std::ostr
         for (const auto& field : Fields(facts)) {
           if (field.value.empty()) continue;
           out << ", \"" << field.name
-              << "\": " << (IsNumber(field.name) ? field.value : Json(field.value));
+              << "\": " << (IsNumber(field.name) ? JsonNumberText(field.value) : Json(field.value));
         }
         out << '}';
         break;

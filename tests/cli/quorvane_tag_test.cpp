@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "RunTag.h"
 #include "cli/TagCommand.h"
@@ -617,6 +618,28 @@ TEST_F(QuorvaneTag, ShowJsonKeepsANameThatIsNotUtf8) {
   EXPECT_NE(r.out.find("\"path\": \"caf\\ufffd.wav\", \"path_hex\": \"636166e92e776176\""),
             std::string::npos)
       << r.out;
+}
+
+// Another program's acid chunk may hold a tempo that is no number: JSON has
+// no word for it but null, and the listing stays JSON.
+TEST_F(QuorvaneTag, ShowJsonGivesNullForATempoThatIsNoNumber) {
+  for (const float tempo :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(tempo);
+    engine::clsAcidSettings s;
+    s.SetMode(20);
+    s.SetTempo(tempo);
+    const auto body = s.Contents();
+    Wav("odd.wav", fixtures::Wave()
+                       .Fmt(1, 8000, 8)
+                       .Data(10)
+                       .Chunk("acid", fixtures::Bytes(body.begin(), body.end()))
+                       .Get());
+    const auto r = Run({"--show", "--format", "json", "odd.wav"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"acid_beats\": 4, \"acid_tempo\": null}"), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(QuorvaneTag, AuditNamesEachFileWhoseTagsDisagree) {
