@@ -17,6 +17,7 @@
 #include "RunTag.h"
 #include "cli/TagCommand.h"
 #include "cli/TagOptions.h"
+#include "engine/AcidMode.h"
 #include "engine/SmplChunk.h"
 #include "engine/acidize.h"
 #include "support/TempDir.h"
@@ -672,6 +673,37 @@ TEST_F(QuorvaneTag, AuditNamesEachFileWhoseTagsDisagree) {
             "off.wav: mode 20 (loop), root note none, beats 4, tempo 120.000\n");
   EXPECT_EQ(Run({"--loop", "keep", "--root", "C", "off.wav"}).status, 2);
   EXPECT_EQ(Run({"--audit", "--loop", "4", "plain.wav"}).status, 2);
+}
+
+// A loop that another program tagged with a Mode of its own (readers take any
+// Mode without the one-shot and disk-based bits for a loop, as --show and
+// --audit do) is repaired by --loop keep too, its Mode, beats and root kept.
+TEST_F(QuorvaneTag, LoopKeepRepairsALoopOfAnotherProgramsMode) {
+  for (const int32_t mode : {0, 4, 6, 22}) {
+    SCOPED_TRACE(mode);
+    engine::clsAcidSettings s;
+    s.SetMode(mode);
+    const int16_t root = (mode & engine::kModeBitRootNote) ? 62 : 0;
+    s.SetMidiBase(root);
+    s.SetLoopBeats(8);
+    s.SetTempo(100.0f);
+    const auto body = s.Contents();
+    Wav("loop.wav", fixtures::Wave()
+                        .Fmt(1, 8000, 8)
+                        .Data(32000)
+                        .Chunk("acid", fixtures::Bytes(body.begin(), body.end()))
+                        .Get());
+    ASSERT_EQ(Run({"--audit", "loop.wav"}).status, 1);
+    const auto r = Run({"--loop", "keep", "--yes", "loop.wav"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto acid = engine::ReadAcidChunk(dir / "loop.wav");
+    ASSERT_TRUE(acid);
+    EXPECT_EQ(acid->settings.Mode(), mode);
+    EXPECT_EQ(acid->settings.MidiBase(), root);
+    EXPECT_EQ(acid->settings.LoopBeats(), 8);
+    EXPECT_EQ(acid->settings.Tempo(), 120.0f);
+    EXPECT_EQ(Run({"--audit", "loop.wav"}).status, 0);
+  }
 }
 
 // On a read-only file system the reason is the file system, not a permission.
