@@ -4,8 +4,12 @@
 // is left untagged and named.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <functional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -208,6 +212,48 @@ TEST_F(AutoValues, AnalyzeSaysWhatTheTaggerWillDo) {
     EXPECT_NE(r.out.find(c.words), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(testing_support::TempDir::Read(path), before) << c.name;
   }
+}
+
+// Standard input that, when the first answer is read, lets `beforeAnswer`
+// run (another program saving a file while a question waits), then types y.
+class AnswerAfter final : public std::streambuf {
+ public:
+  explicit AnswerAfter(std::function<void()> beforeAnswer)
+      : beforeAnswer_(std::move(beforeAnswer)) {}
+
+ protected:
+  int_type underflow() override {
+    if (beforeAnswer_) {
+      beforeAnswer_();
+      beforeAnswer_ = nullptr;
+      setg(answer_, answer_, answer_ + 2);
+      return traits_type::to_int_type(answer_[0]);
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  std::function<void()> beforeAnswer_;
+  char answer_[2] = {'y', '\n'};
+};
+
+// A file saved by another program after its analysis began is analysed
+// again before it is tagged: the root heard in its old sound is not written.
+TEST_F(AutoValues, AFileChangedSinceItsAnalysisIsAnalysedAgain) {
+  const std::string first = Bass();
+  ASSERT_EQ(::chmod(first.c_str(), 0444), 0);  // asked about: the run waits there
+  const std::string tone = dir / "tone_n004.wav";
+  synthetic::WriteWave(tone, synthetic::HeldNote(57, 1.6, 1, 22050));  // A
+  AnswerAfter typed([&] { synthetic::WriteWave(tone, synthetic::HeldNote(64, 2.0, 1, 22050)); });
+  std::istream in(&typed);
+  std::string a0 = "quorvane-tag", a1 = "--loop", a2 = "4", a3 = "--root", a4 = "auto";
+  std::string a5 = first, a6 = tone;
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data()};
+  std::ostringstream out, err;
+  const int status = cli::RunTagCommand(7, argv, in, out, err, true);
+  EXPECT_EQ(status, cli::kExitOk) << err.str();
+  EXPECT_EQ(ChunkOf(tone).midiBase, 64) << err.str();  // E, heard in what it holds now
+  EXPECT_EQ(ChunkOf(tone).tempo, 120.0f);
 }
 
 // A file the tagger refuses is named for that when its sound gives no sure
