@@ -117,8 +117,16 @@ std::vector<ValuesRow> ParseValues(std::string_view text) {
     columns.emplace(Lower(Trimmed(records[0].fields[c])), c);
   }
   if (!columns.count("path")) {
+    // Spreadsheets set to a language that writes decimal commas save their
+    // CSV with semicolons (or tabs) between the fields.
+    const std::string& header = records[0].fields[0];
+    const bool otherSeparator =
+        records[0].fields.size() == 1 && header.find_first_of(";\t") != std::string::npos;
     throw ValuesFileError("line " + std::to_string(records[0].line) +
-                          ": the header row has no \"path\" column");
+                          ": the header row has no \"path\" column" +
+                          (otherSeparator ? " (its fields are separated by semicolons or tabs; "
+                                            "save the sheet as CSV with commas)"
+                                          : ""));
   }
 
   std::vector<ValuesRow> rows;

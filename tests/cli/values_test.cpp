@@ -225,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"Empty", "", "no header row"},
         BadFile{"NoPathColumn", "file,beats\na.wav,4\n", "line 1: the header row has no \"path\""},
+        BadFile{"Semicolons", "path;beats\na.wav;4\n",
+                "line 1: the header row has no \"path\" column (its fields are separated by "
+                "semicolons or tabs; save the sheet as CSV with commas)"},
+        BadFile{"Tabs", "path\tbeats\na.wav\t4\n", "separated by semicolons or tabs"},
         BadFile{"BeatsZero", "path,beats\na.wav,4\nb.wav,0\n", "line 3: beats: not a number"},
         BadFile{"BeatsTooMany", "path,beats\na.wav,10001\n", "line 2: beats: not a number"},
         BadFile{"BeatsHex", "path,beats\na.wav,0x10\n", "line 2: beats: not a number"},
