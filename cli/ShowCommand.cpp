@@ -89,6 +89,10 @@ std::string FormatText(const engine::WaveFacts& f) {
   if (const auto frames = f.Frames()) {
     text += ", " + std::to_string(*frames) + " frames";
     if (const auto seconds = f.Seconds()) text += " (" + Fixed(*seconds, 3) + " s)";
+    if (f.dataHeld) {
+      text += ", but the file ends after " + std::to_string(*f.dataHeld) + " of its " +
+              std::to_string(*f.dataBytes) + " data bytes";
+    }
   } else {
     text += ", length unknown";
   }

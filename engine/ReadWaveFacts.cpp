@@ -34,6 +34,10 @@ WaveFacts FactsOf(const WaveIndex& index, bool (*wantsBody)(const char id[4])) {
     std::vector<uint8_t> body;
     if (wantsBody(id)) body = index.Body(chunk, kBodyLimit);
     facts.Add(id, chunk.size, body);
+    // A download cut short: the sound the file holds is less than it says.
+    if (chunk.id == ChunkId("data") && chunk.cutShort && !facts.dataHeld) {
+      facts.dataHeld = index.FileLength() - chunk.BodyOffset();
+    }
   }
   return facts;
 }

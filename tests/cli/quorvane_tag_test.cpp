@@ -621,6 +621,18 @@ TEST_F(QuorvaneTag, ShowJsonKeepsANameThatIsNotUtf8) {
       << r.out;
 }
 
+// A download cut short keeps the data size of the whole file: --show says
+// how much of it the file holds, beside the length the chunk claims.
+TEST_F(QuorvaneTag, ShowSaysWhenTheFileEndsBeforeItsData) {
+  Wav("cut.wav", fixtures::Wave().Fmt(1, 8000, 16).Chunk("data", Bytes(100, 1), 16000).Get());
+  const auto r = Run({"--show", "cut.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  format: PCM, 1 channel, 8000 Hz, 16 bits, 8000 frames (1.000 s), but "
+                       "the file ends after 100 of its 16000 data bytes\n"),
+            std::string::npos)
+      << r.out;
+}
+
 // Another program's acid chunk may hold a tempo that is no number: JSON has
 // no word for it but null, and the listing stays JSON.
 TEST_F(QuorvaneTag, ShowJsonGivesNullForATempoThatIsNoNumber) {
