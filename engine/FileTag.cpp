@@ -109,6 +109,18 @@ bool IsOurLeftover(const std::vector<uint8_t>& tail, bool acidInForm) {
   return IsOurInterruptedAppend(tail, acidInForm) || IsOurInterruptedStrip(tail, acidInForm);
 }
 
+// What the bytes after the form are, where they tell: music taggers append
+// an ID3 tag to WAVE files as to MP3 files, outside the form.
+std::string WhatFollowsTheForm(const WaveIndex& index, uint64_t end) {
+  const std::vector<uint8_t> start = index.Bytes(end, 3);
+  const uint64_t length = index.FileLength();
+  const std::vector<uint8_t> last =
+      length - end >= 128 ? index.Bytes(length - 128, 3) : std::vector<uint8_t>{};
+  const std::vector<uint8_t> id3 = {'I', 'D', '3'}, tag = {'T', 'A', 'G'};
+  if (start == id3 || last == tag) return "an ID3 tag, as music taggers add";
+  return {};
+}
+
 std::vector<uint8_t> ChunkBytes(const char* id, const std::vector<uint8_t>& body) {
   // Made at its full size (the pad byte zero): an insert after the header
   // trips a false -Warray-bounds in MinGW's GCC 12.
@@ -331,7 +343,9 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
     if (length_ - end > kLargestTail ||
         !IsOurLeftover(index.Bytes(end, static_cast<std::size_t>(length_ - end)),
                        acid != nullptr)) {
-      return Refuse(Result::LeftUntagged, Reason::DataAfterForm, AtChunk(0, end, length_ - end));
+      ReasonDetails d = AtChunk(0, end, length_ - end);
+      d.text = WhatFollowsTheForm(index, end);
+      return Refuse(Result::LeftUntagged, Reason::DataAfterForm, d);
     }
     kind_ = Result::Finished;
   }

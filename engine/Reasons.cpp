@@ -58,7 +58,8 @@ std::string Describe(Reason reason, const ReasonDetails& d) {
       return "a chunk claims more bytes than the file holds (chunk " + ChunkName(d.chunk) +
              " at byte " + std::to_string(d.offset) + ", " + std::to_string(d.size) + " bytes)";
     case Reason::DataAfterForm:
-      return "data follows the WAVE form; left as it is";
+      return "data follows the WAVE form" + (d.text.empty() ? "" : " (" + d.text + ")") +
+             "; left as it is";
     case Reason::EmptyDataChunk:
       return "its data chunk says 0 bytes of sound, which ffmpeg and the players built on it "
              "take for sound up to the end of the file: a tag after it would play as noise; "

@@ -23,7 +23,7 @@ enum class Reason {
   InUse,              // another Quorvane run holds the file
   // Read, and left as it is.
   ChunkPastEnd,        // chunk, offset, size: a chunk claims more than the file holds
-  DataAfterForm,       // offset: bytes after the form that are not ours
+  DataAfterForm,       // offset: bytes after the form that are not ours; text: what they are
   EmptyDataChunk,      // a data chunk of size 0, which some players read to the end of the file
   AcidChunkSize,       // offset, size: an acid chunk whose size is not 24
   NothingToRemove,     // text: the chunks a strip looked for
