@@ -159,6 +159,21 @@ TEST_F(AutoValues, OwnRootWithAFixedTrackTempo) {
   EXPECT_EQ(b.tempo, 97.5f);
 }
 
+// --analyze names a file that is no WAVE file as a tagging run does.
+TEST_F(AutoValues, AnalyzeNamesAFileThatIsNoWaveAsTheTaggerDoes) {
+  const std::string empty = dir.Write("empty.wav", {});
+  for (const char* mode : {"--analyze", "--loop"}) {
+    std::vector<std::string> args = {mode};
+    if (std::string(mode) == "--loop") args.push_back("auto");
+    args.push_back(empty);
+    const TagRun r = Tag(args);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.err.rfind("quorvane-tag: " + empty + ": not a WAVE file: the file is empty\n", 0),
+              0u)
+        << mode << ": " << r.err;
+  }
+}
+
 TEST_F(AutoValues, AudioThatCannotBeReadFailsTheFile) {
   const std::string bass = Bass();
   const std::string broken = dir.Write("broken.wav", {'n', 'o', 'p', 'e'});
