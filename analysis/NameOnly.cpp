@@ -33,7 +33,7 @@ SoundFile::SoundFile(const std::string& path) {
   } catch (const engine::WaveFileError& e) {
     throw AnalysisError(std::string("cannot read the audio: ") + e.what());
   } catch (const engine::ReadError& e) {
-    throw AnalysisError(engine::Describe(engine::Reason::CannotRead, engine::WithErrno(e.Errno())));
+    throw AnalysisError(engine::Describe(e.Code(), e.Details()));
   }
 }
 

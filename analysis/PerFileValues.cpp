@@ -127,7 +127,7 @@ double WrittenLoopTempo(const std::string& path, int beats) {
   } catch (const engine::WaveFileError& e) {
     throw AnalysisError(e.what());
   } catch (const engine::ReadError& e) {
-    throw AnalysisError(engine::Describe(engine::Reason::CannotRead, engine::WithErrno(e.Errno())));
+    throw AnalysisError(engine::Describe(e.Code(), e.Details()));
   }
 }
 

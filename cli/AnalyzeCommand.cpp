@@ -103,12 +103,24 @@ Record RecordOf(const std::string& path, bool acceptUnsure) {
   loop.root = true;
   loop.acceptUnsure = acceptUnsure;
   Record record;
-  record.found = analysis::AnalyzeFile(path, {.beats = true, .root = true, .tempo = true});
+  try {
+    record.found = analysis::AnalyzeFile(path, {.beats = true, .root = true, .tempo = true});
+  } catch (const analysis::AnalysisError&) {
+    // A file that is no WAVE file is named in the tagger's words, which say
+    // what it is where they can (empty, RF64, AIFF...), as a tagging run does.
+    const std::optional<engine::Outcome> verdict = TaggerVerdict(path);
+    if (verdict && verdict->code == engine::Reason::NotWave) {
+      throw analysis::AnalysisError(verdict->reason);
+    }
+    throw;
+  }
   // A file the tagger refuses gets no chunk, whatever its sound says; one it
-  // can no longer open or read (deleted or failing meanwhile) is no record.
+  // can no longer open or read (deleted, failing or cut short meanwhile) is
+  // no record.
   const std::optional<engine::Outcome> verdict = TaggerVerdict(path);
-  if (verdict && (verdict->code == engine::Reason::CannotOpen ||
-                  verdict->code == engine::Reason::CannotRead)) {
+  if (verdict &&
+      (verdict->code == engine::Reason::CannotOpen || verdict->code == engine::Reason::CannotRead ||
+       verdict->code == engine::Reason::CutShortWhileRead)) {
     throw analysis::AnalysisError(verdict->reason);
   }
   record.tagger = TaggerWords(verdict);

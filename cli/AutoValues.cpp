@@ -2,8 +2,12 @@
 #include "cli/AutoValues.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/FsPath.h"
 
 namespace cli {
 
@@ -16,6 +20,18 @@ OwnValues ValuesOf(const std::string& path, const analysis::AutoChoice& choice) 
   if (own.panel) return OwnPanel{*own.panel, analysis::OwnRootMidi(*own.panel, own.found)};
   if (own.unsure) own.untagged.reason += " (--accept-unsure writes the guess)";
   return std::move(own.untagged);
+}
+
+// The file's size and modification time: another program that saves it
+// changes one of them. Nothing when it cannot be looked at.
+std::optional<AutoValues::Look> LookOf(const std::string& path) {
+  std::error_code error;
+  const auto fsPath = platform::FsPath(path);
+  const auto size = std::filesystem::file_size(fsPath, error);
+  if (error) return std::nullopt;
+  const auto modified = std::filesystem::last_write_time(fsPath, error);
+  if (error) return std::nullopt;
+  return AutoValues::Look{size, modified};
 }
 
 }  // namespace
@@ -34,9 +50,16 @@ AutoValues::~AutoValues() {
 
 OwnValues AutoValues::Next() {
   if (running_.empty()) StartMore();
-  OwnValues values = running_.front().get();
+  const std::string& path = files_[next_++];
+  auto [values, before] = running_.front().get();
   running_.pop_front();
   StartMore();
+  // Saved by another program since its analysis began (while a question
+  // waited, say): values heard in the old sound must not tag the new one.
+  for (int again = 0; again < 3 && before && LookOf(path) != before; ++again) {
+    before = LookOf(path);
+    values = ValuesOf(path, choice_);
+  }
   return values;
 }
 
@@ -45,8 +68,10 @@ void AutoValues::StartMore() {
     const std::string& path = files_[started_++];
     // Either policy: where no thread can be started the analysis runs on
     // the caller's thread when its values are asked for.
-    running_.push_back(std::async(std::launch::async | std::launch::deferred,
-                                  [this, &path] { return ValuesOf(path, choice_); }));
+    running_.push_back(std::async(std::launch::async | std::launch::deferred, [this, &path] {
+      const auto before = LookOf(path);
+      return std::make_pair(ValuesOf(path, choice_), before);
+    }));
   }
 }
 

@@ -5,10 +5,13 @@
 // threads, so that the tagging seldom waits for the sound.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -38,7 +41,15 @@ class AutoValues {
   AutoValues& operator=(const AutoValues&) = delete;
 
   // The next file's values, in the order of the files: once for each file.
+  // A file changed since its analysis began is analysed again.
   [[nodiscard]] OwnValues Next();
+
+  // What tells one content of a file from the next.
+  struct Look {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    bool operator==(const Look&) const = default;
+  };
 
  private:
   void StartMore();
@@ -47,7 +58,9 @@ class AutoValues {
   const std::vector<std::string>& files_;
   std::size_t ahead_;
   std::size_t started_ = 0;
-  std::deque<std::future<OwnValues>> running_;
+  std::size_t next_ = 0;
+  // Each file's values, and its look before its analysis began.
+  std::deque<std::future<std::pair<OwnValues, std::optional<Look>>>> running_;
 };
 
 }  // namespace cli

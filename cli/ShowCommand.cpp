@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ShowCommand.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -87,6 +89,10 @@ std::string FormatText(const engine::WaveFacts& f) {
   if (const auto frames = f.Frames()) {
     text += ", " + std::to_string(*frames) + " frames";
     if (const auto seconds = f.Seconds()) text += " (" + Fixed(*seconds, 3) + " s)";
+    if (f.dataHeld) {
+      text += ", but the file ends after " + std::to_string(*f.dataHeld) + " of its " +
+              std::to_string(*f.dataBytes) + " data bytes";
+    }
   } else {
     text += ", length unknown";
   }
@@ -149,6 +155,12 @@ bool IsNumber(const std::string& name) {
     if (name == n) return true;
   }
   return false;
+}
+
+// A number as JSON has it: another program's tempo may be NaN or infinite,
+// which JSON cannot write, and one such field must not spoil the listing.
+std::string JsonNumberText(const std::string& number) {
+  return std::isfinite(std::strtod(number.c_str(), nullptr)) ? number : "null";
 }
 
 std::string Csv(const std::string& value) {
@@ -290,7 +302,7 @@ void RunShow(const std::vector<std::string>& files, ShowFormat format, std::ostr
         for (const auto& field : Fields(facts)) {
           if (field.value.empty()) continue;
           out << ", \"" << field.name
-              << "\": " << (IsNumber(field.name) ? field.value : Json(field.value));
+              << "\": " << (IsNumber(field.name) ? JsonNumberText(field.value) : Json(field.value));
         }
         out << '}';
         break;

@@ -18,6 +18,7 @@
 #include "cli/ShowCommand.h"
 #include "cli/StopSignals.h"
 #include "cli/TagOptions.h"
+#include "cli/TaggerCheck.h"
 #include "cli/TerminalPrompter.h"
 #include "cli/ValuesCommand.h"
 #include "engine/AcidMode.h"
@@ -60,7 +61,12 @@ bool TagFiles(const std::vector<std::string>& files, const TagOptions& options,
     if (own) {
       OwnValues values = own->Next();
       if (auto* untagged = std::get_if<engine::Outcome>(&values)) {
-        batch.AddOutcome(file, std::move(*untagged));
+        // A file the tagger refuses is named for that: its sound's doubts
+        // (and the hint to write the guess) would lead the user astray.
+        std::optional<engine::Outcome> refused = TaggerVerdict(file);
+        const bool taggerRefuses = refused && (refused->result == engine::Result::Failed ||
+                                               refused->result == engine::Result::LeftUntagged);
+        batch.AddOutcome(file, taggerRefuses ? std::move(*refused) : std::move(*untagged));
         progress.Step();
         continue;
       }

@@ -24,8 +24,9 @@ struct Record {
   std::size_t line = 0;
 };
 
-// RFC 4180 records. Line numbers count LF line ends, so that a quoted field
-// spanning lines still names the line where its record starts.
+// RFC 4180 records, their lines ended by LF, CRLF or a lone CR (as older
+// spreadsheets on the Mac save them). Line numbers count line ends, so that
+// a quoted field spanning lines still names the line where its record starts.
 std::vector<Record> SplitRecords(std::string_view text) {
   std::vector<Record> records;
   std::size_t line = 1;
@@ -54,22 +55,26 @@ std::vector<Record> SplitRecords(std::string_view text) {
             ++i;
             break;
           }
-          if (text[i] == '\n') ++line;
+          const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+          if (text[i] == '\n' || (text[i] == '\r' && !crlf)) ++line;
           field += text[i++];
         }
         // Anything between the closing quote and the separator is kept, as
         // spreadsheets do.
       }
-      while (i < text.size() && text[i] != ',' && text[i] != '\n') field += text[i++];
+      while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+        field += text[i++];
+      }
       if (i < text.size() && text[i] == ',') {
         ++i;
       } else {
         endOfRecord = true;
         if (i < text.size()) {
-          ++i;  // the line feed
+          // CR, LF or CRLF
+          if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+          ++i;
           ++line;
         }
-        if (!field.empty() && field.back() == '\r') field.pop_back();
       }
       record.fields.push_back(field);
     }
@@ -112,8 +117,16 @@ std::vector<ValuesRow> ParseValues(std::string_view text) {
     columns.emplace(Lower(Trimmed(records[0].fields[c])), c);
   }
   if (!columns.count("path")) {
+    // Spreadsheets set to a language that writes decimal commas save their
+    // CSV with semicolons (or tabs) between the fields.
+    const std::string& header = records[0].fields[0];
+    const bool otherSeparator =
+        records[0].fields.size() == 1 && header.find_first_of(";\t") != std::string::npos;
     throw ValuesFileError("line " + std::to_string(records[0].line) +
-                          ": the header row has no \"path\" column");
+                          ": the header row has no \"path\" column" +
+                          (otherSeparator ? " (its fields are separated by semicolons or tabs; "
+                                            "save the sheet as CSV with commas)"
+                                          : ""));
   }
 
   std::vector<ValuesRow> rows;

@@ -27,9 +27,10 @@ enum class AcidKind { kOneShot, kLoop, kDiskBased };
   return (mode & kModeBitOneShot) ? AcidKind::kOneShot : AcidKind::kLoop;
 }
 
-// A loop's tempo is derived from the file's length.
+// A loop's tempo is derived from the file's length: the panel's 20 and 22,
+// and any Mode a reader takes for a loop (other programs write 0, 4, 6...).
 [[nodiscard]] constexpr bool IsLoopMode(int32_t mode) {
-  return mode == kModeLoop || mode == kModeLoopWithRoot;
+  return KindOf(mode) == AcidKind::kLoop;
 }
 
 }  // namespace engine

@@ -109,6 +109,18 @@ bool IsOurLeftover(const std::vector<uint8_t>& tail, bool acidInForm) {
   return IsOurInterruptedAppend(tail, acidInForm) || IsOurInterruptedStrip(tail, acidInForm);
 }
 
+// What the bytes after the form are, where they tell: music taggers append
+// an ID3 tag to WAVE files as to MP3 files, outside the form.
+std::string WhatFollowsTheForm(const WaveIndex& index, uint64_t end) {
+  const std::vector<uint8_t> start = index.Bytes(end, 3);
+  const uint64_t length = index.FileLength();
+  const std::vector<uint8_t> last =
+      length - end >= 128 ? index.Bytes(length - 128, 3) : std::vector<uint8_t>{};
+  const std::vector<uint8_t> id3 = {'I', 'D', '3'}, tag = {'T', 'A', 'G'};
+  if (start == id3 || last == tag) return "an ID3 tag, as music taggers add";
+  return {};
+}
+
 std::vector<uint8_t> ChunkBytes(const char* id, const std::vector<uint8_t>& body) {
   // Made at its full size (the pad byte zero): an insert after the header
   // trips a false -Warray-bounds in MinGW's GCC 12.
@@ -191,7 +203,7 @@ std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::stri
       const WaveIndex index(bytes);
       if (auto done = tag->Decide(index, settings, context)) return *done;
     } catch (const ReadError& e) {
-      return tag->Refuse(Result::Failed, Reason::CannotRead, WithErrno(e.Errno()));
+      return tag->Refuse(Result::Failed, e.Code(), e.Details());
     }
     if (tag->readOnly_) {
       if (auto failed = tag->MakeWritable(context)) return *failed;
@@ -244,7 +256,7 @@ std::optional<Outcome> FileTag::Lock(TagContext& context) {
 
 std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& settings,
                                        TagContext& context) {
-  if (!index.IsWave()) return Refuse(Result::Failed, Reason::NotWave);
+  if (!index.IsWave()) return Refuse(Result::Failed, Reason::NotWave, index.NotWaveDetails());
   length_ = index.FileLength();
   sizeAt_ = index.FormOffset() + 4;
   oldSize_ = index.FormSize();
@@ -276,6 +288,12 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
   bool smplFound = false;
   if (context.smpl && context.smpl->write) {
     DecideSmpl(index, settings, *context.smpl, append, smplFound);
+  }
+  // Streaming writers leave the data size 0 until they know it, so ffmpeg
+  // reads such a chunk to the end of the file: whatever is appended would
+  // become part of its sound.
+  if (const Chunk* data = index.Find("data"); data && data->size == 0 && !append.empty()) {
+    return Refuse(Result::LeftUntagged, Reason::EmptyDataChunk);
   }
   // One question per file, whichever of its chunks are there already.
   if (acid || smplFound) {
@@ -325,7 +343,9 @@ std::optional<Outcome> FileTag::Decide(const WaveIndex& index, clsAcidSettings& 
     if (length_ - end > kLargestTail ||
         !IsOurLeftover(index.Bytes(end, static_cast<std::size_t>(length_ - end)),
                        acid != nullptr)) {
-      return Refuse(Result::LeftUntagged, Reason::DataAfterForm, AtChunk(0, end, length_ - end));
+      ReasonDetails d = AtChunk(0, end, length_ - end);
+      d.text = WhatFollowsTheForm(index, end);
+      return Refuse(Result::LeftUntagged, Reason::DataAfterForm, d);
     }
     kind_ = Result::Finished;
   }

@@ -34,6 +34,10 @@ WaveFacts FactsOf(const WaveIndex& index, bool (*wantsBody)(const char id[4])) {
     std::vector<uint8_t> body;
     if (wantsBody(id)) body = index.Body(chunk, kBodyLimit);
     facts.Add(id, chunk.size, body);
+    // A download cut short: the sound the file holds is less than it says.
+    if (chunk.id == ChunkId("data") && chunk.cutShort && !facts.dataHeld) {
+      facts.dataHeld = index.FileLength() - chunk.BodyOffset();
+    }
   }
   return facts;
 }
@@ -53,10 +57,10 @@ WaveFacts ReadWaveFacts(const std::string& path) {
   try {
     FileBytes bytes(io, fd, static_cast<uint64_t>(st.st_size));
     const WaveIndex index(bytes);
-    if (!index.IsWave()) throw FactsError(Describe(Reason::NotWave));
+    if (!index.IsWave()) throw FactsError(Describe(Reason::NotWave, index.NotWaveDetails()));
     return FactsOf(index);
   } catch (const ReadError& e) {
-    throw FactsError(Describe(Reason::CannotRead, WithErrno(e.Errno())));
+    throw FactsError(Describe(e.Code(), e.Details()));
   }
 }
 

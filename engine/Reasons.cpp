@@ -48,15 +48,22 @@ std::string Describe(Reason reason, const ReasonDetails& d) {
       return "cannot be opened: not a regular file";
     case Reason::CannotRead:
       return "cannot be read: " + SystemWords(d.err);
+    case Reason::CutShortWhileRead:
+      return "the file was cut short while it was read; left as it is";
     case Reason::NotWave:
-      return "not a WAVE file";
+      return d.text.empty() ? "not a WAVE file" : d.text;
     case Reason::InUse:
       return "in use by another Quorvane run";
     case Reason::ChunkPastEnd:
       return "a chunk claims more bytes than the file holds (chunk " + ChunkName(d.chunk) +
              " at byte " + std::to_string(d.offset) + ", " + std::to_string(d.size) + " bytes)";
     case Reason::DataAfterForm:
-      return "data follows the WAVE form; left as it is";
+      return "data follows the WAVE form" + (d.text.empty() ? "" : " (" + d.text + ")") +
+             "; left as it is";
+    case Reason::EmptyDataChunk:
+      return "its data chunk says 0 bytes of sound, which ffmpeg and the players built on it "
+             "take for sound up to the end of the file: a tag after it would play as noise; "
+             "left as it is";
     case Reason::NothingToRemove:
       return "has no " + d.text + " to remove";
     case Reason::AcidChunkSize:

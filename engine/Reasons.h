@@ -15,14 +15,16 @@ enum class Reason {
   // Tagged, with a warning.
   TempoUnknown,  // the length of the audio cannot be known; 120 written
   // Not opened or not read.
-  CannotOpen,      // errno
-  NotRegularFile,  // a folder, FIFO, device...
-  CannotRead,      // errno
-  NotWave,         // no RIFF WAVE form
-  InUse,           // another Quorvane run holds the file
+  CannotOpen,         // errno
+  NotRegularFile,     // a folder, FIFO, device...
+  CannotRead,         // errno
+  CutShortWhileRead,  // the file got shorter while it was read
+  NotWave,            // no RIFF WAVE form; text: what the file is instead, if known
+  InUse,              // another Quorvane run holds the file
   // Read, and left as it is.
   ChunkPastEnd,        // chunk, offset, size: a chunk claims more than the file holds
-  DataAfterForm,       // offset: bytes after the form that are not ours
+  DataAfterForm,       // offset: bytes after the form that are not ours; text: what they are
+  EmptyDataChunk,      // a data chunk of size 0, which some players read to the end of the file
   AcidChunkSize,       // offset, size: an acid chunk whose size is not 24
   NothingToRemove,     // text: the chunks a strip looked for
   FormTooLarge,        // the form would grow beyond 4 GiB

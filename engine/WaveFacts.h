@@ -70,6 +70,8 @@ struct AcidFacts {
 struct WaveFacts {
   std::optional<FormatFacts> format;
   std::optional<uint64_t> dataBytes;
+  // The bytes of that data chunk the file holds, when it ends before them.
+  std::optional<uint64_t> dataHeld;
   std::optional<AcidFacts> acid;
   std::optional<SmplChunk> smpl;
   std::optional<InstChunk> inst;

@@ -22,7 +22,7 @@ std::unique_ptr<WaveFile> WaveFile::Open(const std::string& path, platform::File
   try {
     wave->index_ = std::make_unique<WaveIndex>(*wave->bytes_);
   } catch (const ReadError& e) {
-    throw WaveFileError(Reason::CannotRead, WithErrno(e.Errno()));
+    throw WaveFileError(e.Code(), e.Details());
   }
   return wave;
 }

@@ -36,6 +36,16 @@ WaveFormat::Kind KindOf(uint16_t tag) {
 
 ReadError::ReadError(int err) : std::runtime_error(std::strerror(err)), errno_(err) {}
 
+ReadError::ReadError(int err, const std::string& words) : std::runtime_error(words), errno_(err) {}
+
+ReadError ReadError::CutShort() {
+  return ReadError(0, Describe(Reason::CutShortWhileRead));
+}
+
+Reason ReadError::Code() const {
+  return errno_ == 0 ? Reason::CutShortWhileRead : Reason::CannotRead;
+}
+
 std::size_t MemoryBytes::ReadAt(uint64_t offset, void* buffer, std::size_t count) {
   if (offset >= bytes_.size()) return 0;
   const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(count, bytes_.size() - offset));
@@ -52,8 +62,12 @@ void FileBytes::Fill(Block& block, uint64_t at, std::size_t count) {
     block.bytes.clear();
     throw ReadError(err);
   }
-  // A file cut shorter since its length was taken reads as ending there.
-  block.bytes.resize(done);
+  // A file cut shorter since its length was taken is no longer the file
+  // whose length was taken: whatever it read as would mislead.
+  if (done < count) {
+    block.bytes.clear();
+    throw ReadError::CutShort();
+  }
 }
 
 std::size_t FileBytes::ReadAt(uint64_t offset, void* buffer, std::size_t count) {
@@ -77,6 +91,7 @@ std::size_t FileBytes::ReadAt(uint64_t offset, void* buffer, std::size_t count) 
             platform::ReadFully(io_, fd_, buffer, count, static_cast<off_t>(offset), done)) {
       throw ReadError(err);
     }
+    if (done < count) throw ReadError::CutShort();
     return done;
   }
   // A walk over many small chunks reads on from the last block: larger
@@ -137,6 +152,7 @@ std::optional<double> TempoFromFrames(int32_t loopBeats, uint32_t sampleRate, ui
 }
 
 WaveIndex::WaveIndex(ByteSource& source) : source_(source), length_(source.Length()) {
+  started_ = source_.ReadAt(0, start_, sizeof start_);
   // The form is the first top-level "RIFF" chunk of type "WAVE"; other
   // top-level chunks before it are stepped over whole.
   uint64_t at = 0;
@@ -183,6 +199,31 @@ void WaveIndex::Walk() {
     at = c.End();
   }
   walkEnd_ = at;
+}
+
+ReasonDetails WaveIndex::NotWaveDetails() const {
+  const auto starts = [&](std::size_t at, const char* magic) {
+    const std::size_t n = std::strlen(magic);
+    return started_ >= at + n && std::memcmp(start_ + at, magic, n) == 0;
+  };
+  std::string what;
+  if (length_ == 0) {
+    what = "not a WAVE file: the file is empty";
+  } else if ((starts(0, "RF64") || starts(0, "BW64")) && starts(8, "WAVE")) {
+    what = std::string(starts(0, "RF64") ? "an RF64" : "a BW64") +
+           " file (the 64-bit form of WAVE), which cannot be tagged; left as it is";
+  } else if (starts(0, "RIFX") && starts(8, "WAVE")) {
+    what = "a big-endian WAVE file (RIFX), which cannot be tagged; left as it is";
+  } else if (starts(0, "FORM") && (starts(8, "AIFF") || starts(8, "AIFC"))) {
+    what = "not a WAVE file but an AIFF file";
+  } else if (starts(0, "fLaC")) {
+    what = "not a WAVE file but a FLAC file";
+  } else if (starts(0, "OggS")) {
+    what = "not a WAVE file but an Ogg file";
+  } else if (starts(0, "ID3")) {
+    what = "not a WAVE file but an MP3 file";
+  }
+  return WithText(what);
 }
 
 const Chunk* WaveIndex::Find(std::string_view id) const {

@@ -19,8 +19,9 @@
 // is where a new chunk is appended.
 //
 // Reads are buffered: the first 4 KiB of the file in one read, further
-// blocks only while the walk goes on; audio is never read. An I/O error is
-// thrown as ReadError, never taken for "not there".
+// blocks only while the walk goes on; audio is never read. An I/O error, or
+// a file found shorter than its length at the open, is thrown as ReadError,
+// never taken for "not there".
 
 #include <cstddef>
 #include <cstdint>
@@ -29,17 +30,24 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Reasons.h"
 #include "platform/mmio/FileIo.h"
 
 namespace engine {
 
-// A read failed with the system's error number.
+// A read failed with the system's error number, or found the file shorter
+// than it was when opened (cut short by another program meanwhile).
 class ReadError : public std::runtime_error {
  public:
   explicit ReadError(int err);
+  [[nodiscard]] static ReadError CutShort();
   [[nodiscard]] int Errno() const { return errno_; }
+  // CannotRead with the error number, or CutShortWhileRead.
+  [[nodiscard]] Reason Code() const;
+  [[nodiscard]] ReasonDetails Details() const { return WithErrno(errno_); }
 
  private:
+  ReadError(int err, const std::string& words);
   int errno_;
 };
 
@@ -157,6 +165,9 @@ class WaveIndex {
 
   // A WAVE form was found; nothing below is meaningful otherwise.
   [[nodiscard]] bool IsWave() const { return isWave_; }
+  // For a file that is not one: what it is instead, where its first bytes
+  // tell (an RF64 or AIFF file named .wav), for Reason::NotWave.
+  [[nodiscard]] ReasonDetails NotWaveDetails() const;
   [[nodiscard]] uint64_t FileLength() const { return length_; }
   [[nodiscard]] uint64_t FormOffset() const { return formOffset_; }
   // The form's size field (at FormOffset + 4).
@@ -194,6 +205,8 @@ class WaveIndex {
 
   ByteSource& source_;
   uint64_t length_ = 0;
+  uint8_t start_[12] = {};  // the file's first bytes
+  std::size_t started_ = 0;
   bool isWave_ = false;
   uint64_t formOffset_ = 0;
   uint32_t formSize_ = 0;

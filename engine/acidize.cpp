@@ -34,7 +34,7 @@ std::optional<AcidChunkInfo> ReadAcidChunk(const std::string& path) {
   try {
     const auto wave = WaveFile::Open(path);
     const WaveIndex& index = wave->Index();
-    if (!index.IsWave()) throw WaveFileError(Reason::NotWave, {});
+    if (!index.IsWave()) throw WaveFileError(Reason::NotWave, index.NotWaveDetails());
     const Chunk* acid = index.Find("acid");
     if (!acid) return std::nullopt;
     AcidChunkInfo info;
@@ -52,7 +52,7 @@ std::optional<AcidChunkInfo> ReadAcidChunk(const std::string& path) {
   } catch (const WaveFileError& e) {
     throw AcidizeError(e.what());
   } catch (const ReadError& e) {
-    throw AcidizeError(Describe(Reason::CannotRead, WithErrno(e.Errno())));
+    throw AcidizeError(Describe(e.Code(), e.Details()));
   }
 }
 

@@ -4,8 +4,12 @@
 // is left untagged and named.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <functional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -155,6 +159,21 @@ TEST_F(AutoValues, OwnRootWithAFixedTrackTempo) {
   EXPECT_EQ(b.tempo, 97.5f);
 }
 
+// --analyze names a file that is no WAVE file as a tagging run does.
+TEST_F(AutoValues, AnalyzeNamesAFileThatIsNoWaveAsTheTaggerDoes) {
+  const std::string empty = dir.Write("empty.wav", {});
+  for (const char* mode : {"--analyze", "--loop"}) {
+    std::vector<std::string> args = {mode};
+    if (std::string(mode) == "--loop") args.push_back("auto");
+    args.push_back(empty);
+    const TagRun r = Tag(args);
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.err.rfind("quorvane-tag: " + empty + ": not a WAVE file: the file is empty\n", 0),
+              0u)
+        << mode << ": " << r.err;
+  }
+}
+
 TEST_F(AutoValues, AudioThatCannotBeReadFailsTheFile) {
   const std::string bass = Bass();
   const std::string broken = dir.Write("broken.wav", {'n', 'o', 'p', 'e'});
@@ -207,6 +226,73 @@ TEST_F(AutoValues, AnalyzeSaysWhatTheTaggerWillDo) {
     EXPECT_EQ(r.status, cli::kExitOk) << c.name << r.err;
     EXPECT_NE(r.out.find(c.words), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_EQ(testing_support::TempDir::Read(path), before) << c.name;
+  }
+}
+
+// Standard input that, when the first answer is read, lets `beforeAnswer`
+// run (another program saving a file while a question waits), then types y.
+class AnswerAfter final : public std::streambuf {
+ public:
+  explicit AnswerAfter(std::function<void()> beforeAnswer)
+      : beforeAnswer_(std::move(beforeAnswer)) {}
+
+ protected:
+  int_type underflow() override {
+    if (beforeAnswer_) {
+      beforeAnswer_();
+      beforeAnswer_ = nullptr;
+      setg(answer_, answer_, answer_ + 2);
+      return traits_type::to_int_type(answer_[0]);
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  std::function<void()> beforeAnswer_;
+  char answer_[2] = {'y', '\n'};
+};
+
+// A file saved by another program after its analysis began is analysed
+// again before it is tagged: the root heard in its old sound is not written.
+TEST_F(AutoValues, AFileChangedSinceItsAnalysisIsAnalysedAgain) {
+  const std::string first = Bass();
+  ASSERT_EQ(::chmod(first.c_str(), 0444), 0);  // asked about: the run waits there
+  const std::string tone = dir / "tone_n004.wav";
+  synthetic::WriteWave(tone, synthetic::HeldNote(57, 1.6, 1, 22050));  // A
+  AnswerAfter typed([&] { synthetic::WriteWave(tone, synthetic::HeldNote(64, 2.0, 1, 22050)); });
+  std::istream in(&typed);
+  std::string a0 = "quorvane-tag", a1 = "--loop", a2 = "4", a3 = "--root", a4 = "auto";
+  std::string a5 = first, a6 = tone;
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data()};
+  std::ostringstream out, err;
+  const int status = cli::RunTagCommand(7, argv, in, out, err, true);
+  EXPECT_EQ(status, cli::kExitOk) << err.str();
+  EXPECT_EQ(ChunkOf(tone).midiBase, 64) << err.str();  // E, heard in what it holds now
+  EXPECT_EQ(ChunkOf(tone).tempo, 120.0f);
+}
+
+// A file the tagger refuses is named for that when its sound gives no sure
+// values either: not for the doubt, with a hint to write a guess that the
+// tagger would refuse all the same.
+TEST_F(AutoValues, AFileTheTaggerRefusesIsNamedForThat) {
+  const std::string path = dir / "Flac.wav";
+  const synthetic::Audio audio = synthetic::HeldNote(57, 2.0, 1, 22050);
+  SF_INFO info{};
+  info.samplerate = audio.rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(f, nullptr);
+  sf_writef_float(f, audio.samples.data(), static_cast<sf_count_t>(audio.samples.size()));
+  sf_close(f);
+  const auto before = testing_support::TempDir::Read(path);
+  for (const char* beats : {"auto", "4"}) {
+    const TagRun r = Tag({"--loop", beats, "--root", "auto", path});
+    EXPECT_EQ(r.status, cli::kExitFailed);
+    EXPECT_EQ(r.err, "quorvane-tag: " + path +
+                         ": not a WAVE file but a FLAC file\n"
+                         "Operation completed. 0 tagged, 0 finished, 0 skipped, 1 failed.\n");
+    EXPECT_EQ(testing_support::TempDir::Read(path), before);
   }
 }
 

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "RunTag.h"
 #include "cli/TagCommand.h"
 #include "cli/TagOptions.h"
+#include "engine/AcidMode.h"
 #include "engine/SmplChunk.h"
 #include "engine/acidize.h"
 #include "support/TempDir.h"
@@ -289,7 +291,7 @@ TEST_F(QuorvaneTag, FailuresExitWith1AndTheBatchGoesOn) {
   EXPECT_EQ(r.err,
             "quorvane-tag: missing.wav: cannot be opened: No such file or directory\n"
             "quorvane-tag: text.wav: not a WAVE file\n"
-            "quorvane-tag: empty.wav: not a WAVE file\n"
+            "quorvane-tag: empty.wav: not a WAVE file: the file is empty\n"
             "quorvane-tag: x.wav: cannot be opened: not a regular file\n"
             "Operation completed. 1 tagged, 0 finished, 0 skipped, 4 failed.\n");
   EXPECT_EQ(testing_support::TempDir::Read(dir / "good.wav").size(), 1076u);
@@ -619,6 +621,40 @@ TEST_F(QuorvaneTag, ShowJsonKeepsANameThatIsNotUtf8) {
       << r.out;
 }
 
+// A download cut short keeps the data size of the whole file: --show says
+// how much of it the file holds, beside the length the chunk claims.
+TEST_F(QuorvaneTag, ShowSaysWhenTheFileEndsBeforeItsData) {
+  Wav("cut.wav", fixtures::Wave().Fmt(1, 8000, 16).Chunk("data", Bytes(100, 1), 16000).Get());
+  const auto r = Run({"--show", "cut.wav"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  format: PCM, 1 channel, 8000 Hz, 16 bits, 8000 frames (1.000 s), but "
+                       "the file ends after 100 of its 16000 data bytes\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// Another program's acid chunk may hold a tempo that is no number: JSON has
+// no word for it but null, and the listing stays JSON.
+TEST_F(QuorvaneTag, ShowJsonGivesNullForATempoThatIsNoNumber) {
+  for (const float tempo :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(tempo);
+    engine::clsAcidSettings s;
+    s.SetMode(20);
+    s.SetTempo(tempo);
+    const auto body = s.Contents();
+    Wav("odd.wav", fixtures::Wave()
+                       .Fmt(1, 8000, 8)
+                       .Data(10)
+                       .Chunk("acid", fixtures::Bytes(body.begin(), body.end()))
+                       .Get());
+    const auto r = Run({"--show", "--format", "json", "odd.wav"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"acid_beats\": 4, \"acid_tempo\": null}"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(QuorvaneTag, AuditNamesEachFileWhoseTagsDisagree) {
   const Bytes twoSeconds = fixtures::Wave().Fmt(1, 8000, 8).Data(16000).Get();
   Wav("good.wav", twoSeconds);
@@ -649,6 +685,37 @@ TEST_F(QuorvaneTag, AuditNamesEachFileWhoseTagsDisagree) {
             "off.wav: mode 20 (loop), root note none, beats 4, tempo 120.000\n");
   EXPECT_EQ(Run({"--loop", "keep", "--root", "C", "off.wav"}).status, 2);
   EXPECT_EQ(Run({"--audit", "--loop", "4", "plain.wav"}).status, 2);
+}
+
+// A loop that another program tagged with a Mode of its own (readers take any
+// Mode without the one-shot and disk-based bits for a loop, as --show and
+// --audit do) is repaired by --loop keep too, its Mode, beats and root kept.
+TEST_F(QuorvaneTag, LoopKeepRepairsALoopOfAnotherProgramsMode) {
+  for (const int32_t mode : {0, 4, 6, 22}) {
+    SCOPED_TRACE(mode);
+    engine::clsAcidSettings s;
+    s.SetMode(mode);
+    const int16_t root = (mode & engine::kModeBitRootNote) ? 62 : 0;
+    s.SetMidiBase(root);
+    s.SetLoopBeats(8);
+    s.SetTempo(100.0f);
+    const auto body = s.Contents();
+    Wav("loop.wav", fixtures::Wave()
+                        .Fmt(1, 8000, 8)
+                        .Data(32000)
+                        .Chunk("acid", fixtures::Bytes(body.begin(), body.end()))
+                        .Get());
+    ASSERT_EQ(Run({"--audit", "loop.wav"}).status, 1);
+    const auto r = Run({"--loop", "keep", "--yes", "loop.wav"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto acid = engine::ReadAcidChunk(dir / "loop.wav");
+    ASSERT_TRUE(acid);
+    EXPECT_EQ(acid->settings.Mode(), mode);
+    EXPECT_EQ(acid->settings.MidiBase(), root);
+    EXPECT_EQ(acid->settings.LoopBeats(), 8);
+    EXPECT_EQ(acid->settings.Tempo(), 120.0f);
+    EXPECT_EQ(Run({"--audit", "loop.wav"}).status, 0);
+  }
 }
 
 // On a read-only file system the reason is the file system, not a permission.

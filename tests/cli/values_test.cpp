@@ -83,6 +83,31 @@ TEST_F(Values, EachRowGivesItsFileItsOwnChunk) {
   }
 }
 
+// LF, CRLF and a lone CR (older spreadsheets on the Mac) each end a row, and
+// a row at fault is named by its line whichever ends the lines.
+TEST_F(Values, EveryKindOfLineEndEndsARow) {
+  Wav("a.wav");
+  Wav("b.wav");
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(end));
+    Csv("path,beats" + end + "a.wav,4" + end + "b.wav,x" + end);
+    const auto refused = Run({});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("line 3: beats: not a number of beats from 1 to 10000: x\n"),
+              std::string::npos)
+        << refused.err;
+    Csv("path,beats" + end + "a.wav,4" + end + "b.wav,8" + end);
+    const auto r = Run({"--yes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Operation completed. 2 tagged, 0 finished, 0 skipped, 0 failed.\n");
+    for (const auto& [name, beats] : {std::pair{"a.wav", 4}, std::pair{"b.wav", 8}}) {
+      const auto acid = engine::ReadAcidChunk(dir / name);
+      ASSERT_TRUE(acid) << name;
+      EXPECT_EQ(acid->settings.LoopBeats(), beats) << name;
+    }
+  }
+}
+
 // A file that sox wrote (24-bit, an extensible format chunk) is tagged
 // like any other.
 TEST_F(Values, FilesFromARealWriterAreTagged) {
@@ -200,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"Empty", "", "no header row"},
         BadFile{"NoPathColumn", "file,beats\na.wav,4\n", "line 1: the header row has no \"path\""},
+        BadFile{"Semicolons", "path;beats\na.wav;4\n",
+                "line 1: the header row has no \"path\" column (its fields are separated by "
+                "semicolons or tabs; save the sheet as CSV with commas)"},
+        BadFile{"Tabs", "path\tbeats\na.wav\t4\n", "separated by semicolons or tabs"},
         BadFile{"BeatsZero", "path,beats\na.wav,4\nb.wav,0\n", "line 3: beats: not a number"},
         BadFile{"BeatsTooMany", "path,beats\na.wav,10001\n", "line 2: beats: not a number"},
         BadFile{"BeatsHex", "path,beats\na.wav,0x10\n", "line 2: beats: not a number"},

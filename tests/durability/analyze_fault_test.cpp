@@ -81,6 +81,7 @@ TEST_P(AnalyzeFault, AFileThatFailsWhileReadPrintsNoPartOfARecord) {
       {"open:1:gone", gone},                              // deleted before its sound is read
       {"open:2:gone", gone},                              // deleted after
       {"pread:1:eio", eio},                               // the tagger's look
+      {"pread:1:cut", cut},                               // cut short before that look
       {"pread:" + std::to_string(preads) + ":eio", eio},  // the loop's tempo
   };
   for (const Case& c : cases) {

@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot be opened: not a regular file"},
         WordsCase{"ReadError", Reason::CannotRead, engine::WithErrno(EIO),
                   "cannot be read: Input/output error"},
+        WordsCase{"CutShortWhileRead",
+                  Reason::CutShortWhileRead,
+                  {},
+                  "the file was cut short while it was read; left as it is"},
         WordsCase{"ChunkPastEnd", Reason::ChunkPastEnd,
                   engine::AtChunk(engine::ChunkId("data"), 36, 2000),
                   "a chunk claims more bytes than the file holds (chunk \"data\" at byte 36, "

@@ -96,6 +96,24 @@ TEST_F(Outcomes, OtherDataAfterTheFormIsLeftAndSaidSo) {
   }
 }
 
+// Music taggers append an ID3 tag after the form, as to an MP3 file: the
+// file is left as it is, and the reason names the tag.
+TEST_F(Outcomes, AnId3TagAfterTheFormIsNamed) {
+  Bytes v1(128, ' ');
+  std::copy_n("TAG", 3, v1.begin());
+  const Bytes v2 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 2, 0, 0};
+  for (const auto& tail : {v1, v2, Concat(v2, v1)}) {
+    const auto original = Concat(fixtures::Plain1044(), tail);
+    auto path = Write("t.wav", original);
+    auto s = Settings(1);
+    Tag(path, s);
+    EXPECT_EQ(outcome.result, Result::LeftUntagged);
+    EXPECT_EQ(outcome.reason,
+              "data follows the WAVE form (an ID3 tag, as music taggers add); left as it is");
+    EXPECT_EQ(Read(path), original);
+  }
+}
+
 // The form counts the 24 body bytes: asking, then writing the whole body,
 // only completes the chunk.
 TEST_F(Outcomes, AnAcidChunkCutShortIsCompletedAfterTheQuestion) {

@@ -117,6 +117,12 @@ TEST_P(LeftUnchanged, WritesNothing) {
   EXPECT_TRUE(host->asked.empty());
 }
 
+// `bytes` with its first four bytes replaced by `id`.
+Bytes Renamed(const char* id, Bytes bytes) {
+  std::copy(id, id + 4, bytes.begin());
+  return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeftUnchanged,
     ::testing::Values(
@@ -140,13 +146,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Wave().Fmt(1, 8000, 8).Chunk("data", Bytes(9, 1), 10, false).Get(),
                       {"PATH: a chunk claims more bytes than the file holds (chunk \"data\" at "
                        "byte 36, 10 bytes)"}},
-        UnchangedCase{"EmptyFile", Bytes{}, {"PATH: not a WAVE file"}},
+        UnchangedCase{"EmptyFile", Bytes{}, {"PATH: not a WAVE file: the file is empty"}},
         UnchangedCase{"TextFile",
                       Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
                       {"PATH: not a WAVE file"}},
         UnchangedCase{"RiffThatIsNotWave",
                       Wave("AVI ").Chunk("avih", Bytes(8, 0)).Get(),
-                      {"PATH: not a WAVE file"}}),
+                      {"PATH: not a WAVE file"}},
+        // Files that other programs read as WAVE, or that a sample pack named .wav.
+        UnchangedCase{"Rf64",
+                      Renamed("RF64", Wave().Chunk("ds64", Bytes(28, 0)).Fmt(1, 8000, 8).Get()),
+                      {"PATH: an RF64 file (the 64-bit form of WAVE), which cannot be tagged; "
+                       "left as it is"}},
+        UnchangedCase{"Bw64",
+                      Renamed("BW64", Wave().Fmt(1, 8000, 8).Data(10).Get()),
+                      {"PATH: a BW64 file (the 64-bit form of WAVE), which cannot be tagged; "
+                       "left as it is"}},
+        UnchangedCase{"Aiff",
+                      Renamed("FORM", Wave("AIFF").Chunk("COMM", Bytes(18, 0)).Get()),
+                      {"PATH: not a WAVE file but an AIFF file"}},
+        UnchangedCase{"Flac",
+                      Bytes{'f', 'L', 'a', 'C', 0, 0, 0, 34},
+                      {"PATH: not a WAVE file but a FLAC file"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Acidize, AShortTailIsWrittenOverOnlyWhenItIsTheStartOfOurOwnChunk) {
@@ -274,7 +295,7 @@ TEST_F(Acidize, TempoFallsBackTo120WithAWarningWhereTheLengthIsUnknown) {
       {"mp3 in extensible", Wave().Format(0xFFFE, 2, 44100, 16, 40, 0x55).Data(100).Get()},
       {"no data", Wave().Fmt(2, 44100, 16).Get()},
       {"no format", Wave().Data(100).Get()},
-      {"zero frames", Wave().Fmt(2, 44100, 16).Data(0).Get()},
+      {"one byte of sound", Wave().Fmt(2, 44100, 16).Data(1).Get()},
   };
   for (const auto& [name, bytes] : files) {
     auto path = Write("f.wav", bytes);
@@ -294,6 +315,37 @@ TEST_F(Acidize, TempoFallsBackTo120WithAWarningWhereTheLengthIsUnknown) {
   Tag(path, s);
   EXPECT_FALSE(outcome.Warned());
   EXPECT_TRUE(host->shown.empty());
+}
+
+// ffmpeg reads a data chunk of size 0 (what a streaming writer leaves) up to
+// the end of the file: nothing may be appended after one, so that no tag
+// plays as sound. A tag already there is still rewritten in place.
+TEST_F(Acidize, NothingIsAppendedAfterAnEmptyDataChunk) {
+  const Bytes acid(24, 0);
+  const std::vector<std::pair<const char*, Bytes>> untagged = {
+      {"last", Wave().Fmt(2, 44100, 16).Data(0).Get()},
+      {"before a LIST", Wave().Fmt(2, 44100, 16).Data(0).Chunk("LIST", Bytes(12, 'i')).Get()},
+      {"after the data", Wave().Data(0).Fmt(2, 44100, 16).Get()},
+  };
+  for (const auto& [name, bytes] : untagged) {
+    auto path = Write("e.wav", bytes);
+    clsAcidSettings s;
+    Tag(path, s);
+    EXPECT_EQ(outcome.result, engine::Result::LeftUntagged) << name;
+    EXPECT_EQ(outcome.reason,
+              "its data chunk says 0 bytes of sound, which ffmpeg and the players built on it "
+              "take for sound up to the end of the file: a tag after it would play as noise; "
+              "left as it is")
+        << name;
+    EXPECT_EQ(Read(path), bytes) << name;
+  }
+  const Bytes tagged = Wave().Fmt(2, 44100, 16).Data(0).Chunk("acid", acid).Get();
+  auto path = Write("t.wav", tagged);
+  retagState = engine::kStateYesToAll;
+  clsAcidSettings s;
+  Tag(path, s);
+  EXPECT_EQ(outcome.result, engine::Result::Overwritten) << outcome.reason;
+  EXPECT_EQ(Read(path).size(), tagged.size());
 }
 
 TEST_F(Acidize, OneShotAndDiskBasedKeepTheirTempo) {
