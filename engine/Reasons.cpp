@@ -61,8 +61,8 @@ std::string Describe(Reason reason, const ReasonDetails& d) {
       return "data follows the WAVE form" + (d.text.empty() ? "" : " (" + d.text + ")") +
              "; left as it is";
     case Reason::EmptyDataChunk:
-      return "its data chunk says 0 bytes of sound, which ffmpeg and the players built on it "
-             "take for sound up to the end of the file: a tag after it would play as noise; "
+      return "its data chunk says 0 bytes of sound, and many players then play everything up to "
+             "the end of the file: a tag after it would sound as noise; "
              "left as it is";
     case Reason::NothingToRemove:
       return "has no " + d.text + " to remove";

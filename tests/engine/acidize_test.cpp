@@ -333,8 +333,8 @@ TEST_F(Acidize, NothingIsAppendedAfterAnEmptyDataChunk) {
     Tag(path, s);
     EXPECT_EQ(outcome.result, engine::Result::LeftUntagged) << name;
     EXPECT_EQ(outcome.reason,
-              "its data chunk says 0 bytes of sound, which ffmpeg and the players built on it "
-              "take for sound up to the end of the file: a tag after it would play as noise; "
+              "its data chunk says 0 bytes of sound, and many players then play everything up to "
+              "the end of the file: a tag after it would sound as noise; "
               "left as it is")
         << name;
     EXPECT_EQ(Read(path), bytes) << name;
