@@ -9,6 +9,7 @@
 // "lvwFiles", ...). What it reaches outside itself comes in through
 // MainWindowHosts.
 
+#include <QAbstractItemDelegate>
 #include <QHash>
 #include <QWidget>
 #include <array>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/PerFileValues.h"
 #include "engine/PanelValues.h"
@@ -208,6 +210,9 @@ class frmMain : public QWidget {
   void SetOwnValuesByHand(const QByteArray& key, const engine::PanelValues& panel);
   void ScaleSelectedBeats(double factor);
   void EditSelectedValues();
+  // The "To write" editor closed: the list keeps the focus, and Escape puts
+  // the row back as it was when the editor opened.
+  void OwnValuesEditorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
   // The unsure guesses of the selected rows taken as set by hand.
   void AcceptSelectedGuesses();
   [[nodiscard]] QList<int> SelectedRows() const;
@@ -239,6 +244,8 @@ class frmMain : public QWidget {
   QHash<QByteArray, OwnValues> ownValues_;  // path -> its own values, for the choice made
   int ownQueued_ = 0;                       // files sent for analysis since the choice
   int ownDone_ = 0;                         // and analysed
+  // The edited row's path and values as they were when its editor opened.
+  std::optional<std::pair<QByteArray, OwnValues>> valuesBeforeEdit_;
 };
 
 }  // namespace ui

@@ -52,6 +52,8 @@ void frmMain::RestartAnalysis() {
   if (!ownReader_) return;
   ownReader_->Restart(choice.value_or(analysis::AutoChoice{}));
   ownValues_.clear();
+  // An editor open now edits values of another choice: Escape has nothing to put back.
+  valuesBeforeEdit_.reset();
   ownQueued_ = 0;
   ownDone_ = 0;
   lvwFilesItems->ClearToWrite();

@@ -2,10 +2,12 @@
 // Reviewing each file's own values in the main window: unsure values marked,
 // values set by hand in the list, beats halved or doubled from the keyboard.
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "platform/trap.h"
 #include "ui/BeatClickTrack.h"
@@ -44,7 +46,18 @@ void frmMain::CreateReview() {
       [this](const QModelIndex& index, const engine::PanelValues& panel) {
         SetOwnValuesByHand(lvwFilesItems->Key(index.row()), panel);
       },
+      [this](const QModelIndex& index) {
+        const QByteArray key = lvwFilesItems->Key(index.row());
+        const auto found = ownValues_.constFind(key);
+        valuesBeforeEdit_.reset();
+        if (found != ownValues_.constEnd()) valuesBeforeEdit_.emplace(key, *found);
+      },
       this);
+  // Before the view's own handling, while the editor still holds the focus.
+  connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+            OwnValuesEditorClosed(editor, hint);
+          });
   lvwFiles->setItemDelegateForColumn(FileListModel::kToWrite, delegate);
   lvwFiles->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 
@@ -219,6 +232,21 @@ void frmMain::AcceptSelectedGuesses() {
       *found = EditedValues(key, *found, *found->guess);
       ShowOwnValues(key, *found);
     }
+  });
+}
+
+void frmMain::OwnValuesEditorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  platform::trap::Traced(kModule, "Sub OwnValuesEditorClosed", [&] {
+    // Hidden with the focus in it, the editor would hand the focus on to
+    // the next button, Acidize, where the next Enter tags every file.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && editor->isAncestorOf(focused)) lvwFiles->setFocus(Qt::OtherFocusReason);
+    std::optional<std::pair<QByteArray, OwnValues>> before = std::exchange(valuesBeforeEdit_, {});
+    if (hint != QAbstractItemDelegate::RevertModelCache || !before) return;
+    const auto found = ownValues_.find(before->first);
+    if (found == ownValues_.end()) return;
+    *found = std::move(before->second);
+    ShowOwnValues(before->first, *found);
   });
 }
 

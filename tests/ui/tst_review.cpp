@@ -4,6 +4,7 @@
 // and doubled, and values that follow the file when it changes on disk.
 #include <sndfile.h>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -15,9 +16,12 @@
 #include <QSpinBox>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "ShownWindow.h"
 #include "analysis/SyntheticAudio.h"
@@ -491,6 +495,99 @@ class ReviewTest : public QObject, private ShownWindow {
     QVERIFY(!QFileInfo::exists(last));
   }
 
+  // While files are analysed, "Analysing 1 of 2" shows below the waveform,
+  // not hidden under it.
+  void analysisProgressShownBelowWaveform() {
+    static std::atomic<bool> release{false};
+    release = false;
+    // Let go on every way out, or closing the window waits for the workers forever.
+    struct Release {
+      ~Release() { release = true; }
+    } atExit;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    const std::string a = Path("a.wav"), b = Path("b.wav");
+    synthetic::WriteWave(a, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    synthetic::WriteWave(b, synthetic::DrumLoop(100, 2, 0, kRate, 2));
+    List({a, b});
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    auto* wave = Named<ui::WaveformView>(*w_, "wavSelected");
+    QVERIFY(wave->isVisible());
+    QVERIFY2(c_.lblAnalysis->text().startsWith("Analysing 1 of 2"),
+             qPrintable(c_.lblAnalysis->text()));
+    const QRect status = c_.lblAnalysis->geometry();
+    QVERIFY(!status.intersects(wave->geometry()));
+    QVERIFY(!status.intersects(c_.lvwFiles->geometry()));
+    QVERIFY(w_->rect().contains(status));
+    QCOMPARE(w_->childAt(status.center()), c_.lblAnalysis);
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+  }
+
+  // Enter in the editor's root box closes it with the focus back in the
+  // list, not on Acidize, where the next Enter would tag every file.
+  void editorClosedFromRootBoxLeavesFocusInList() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav"), other = Path("other.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    synthetic::WriteWave(other, synthetic::DrumLoop(100, 2, 0, kRate, 5));
+    List({drums, other});
+    OwnLoopValues();
+    Select({drums});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* root = w_->findChild<QComboBox*>("editRoot");
+    QVERIFY(root);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), root);
+    QTest::keyClick(root, Qt::Key_Down);
+    QTest::keyClick(root, Qt::Key_Return);
+    QVERIFY2(ToWrite(drums).contains("root C (edited)"), qPrintable(ToWrite(drums)));
+    QTRY_VERIFY(!w_->findChild<QComboBox*>("editRoot"));
+    QCOMPARE(QApplication::focusWidget(), c_.lvwFiles);
+    // The list's keys work on at once.
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk);
+    QVERIFY2(ToWrite(drums).startsWith("16 beats (edited)"), qPrintable(ToWrite(drums)));
+    QVERIFY(ui_->Quiet());
+    QCOMPARE(WrittenBeats(drums), -1);
+  }
+
+  // Escape closes the editor and puts the row back as it was: what was
+  // typed there and then cancelled is not written.
+  void escapeInEditorPutsRowBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sure values") << QStringLiteral("drums.wav");
+    QTest::newRow("unsure guess") << QStringLiteral("drums guess.wav");
+  }
+  void escapeInEditorPutsRowBack() {
+    QFETCH(QString, name);
+    QVERIFY(OpenWith(UnsureGuessNamed));
+    const std::string drums = Path(name.toUtf8().constData());
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({drums});
+    OwnLoopValues();
+    const QString before = ToWrite(drums);
+    const bool unsure = c_.lvwFilesItems->Unsure(RowOf(drums));
+    Select({drums});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* beats = w_->findChild<QSpinBox*>("editBeats");
+    QVERIFY(beats);
+    beats->selectAll();
+    QTest::keyClicks(beats, "35");
+    QVERIFY2(ToWrite(drums).startsWith("35 beats (edited)"), qPrintable(ToWrite(drums)));
+    QTest::keyClick(beats, Qt::Key_Escape);
+    QTRY_VERIFY(!w_->findChild<QSpinBox*>("editBeats"));
+    QCOMPARE(ToWrite(drums), before);
+    QCOMPARE(c_.lvwFilesItems->Unsure(RowOf(drums)), unsure);
+    QCOMPARE(QApplication::focusWidget(), c_.lvwFiles);
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(drums), unsure ? -1 : 8);
+  }
+
   // A track's tempo set by hand, through the menu's key.
   void diskTempoEdited() {
     QVERIFY(OpenWith({}));
@@ -508,7 +605,7 @@ class ReviewTest : public QObject, private ShownWindow {
     QVERIFY(std::abs(tempo->value() - 100.0) < 1.0);
     tempo->setValue(97.5);
     QVERIFY2(ToWrite(drums).startsWith("97.50 bpm (edited)"), qPrintable(ToWrite(drums)));
-    QTest::keyClick(tempo, Qt::Key_Escape);
+    QTest::keyClick(tempo, Qt::Key_Return);
     QVERIFY2(ToWrite(drums).startsWith("97.50 bpm (edited)"), qPrintable(ToWrite(drums)));
     c_.cmdACIDize->click();
     const auto chunk = engine::ReadAcidChunk(drums);
