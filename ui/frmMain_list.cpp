@@ -249,6 +249,7 @@ void frmMain::mnuFilesDelete_Click() {
     }
     // A file that goes from the list stops playing.
     if (previewed) StopPreview();
+    ForgetOwnValues(rows);
     lvwFilesItems->RemoveRows(rows);
     if (lvwFilesItems->Count() == 0) ListviewReset();
     // The enabling rules are applied again: "&Acidize" is never enabled over

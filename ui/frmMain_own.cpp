@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
+#include <QSet>
 #include <QTreeView>
 
 #include "platform/trap.h"
@@ -79,12 +80,25 @@ void frmMain::TakeOwnValues(const QByteArray& path, const OwnValues& values) {
   platform::trap::Traced(kModule, "Sub TakeOwnValues", [&] {
     ++ownDone_;
     // A batch may have analysed the file itself meanwhile: its values stay.
-    if (!ownValues_.contains(path)) {
+    // A file removed from the list while it was analysed keeps none.
+    if (!ownValues_.contains(path) && lvwFilesItems->Row(path) >= 0) {
       ownValues_.insert(path, values);
       ShowOwnValues(path, values);
     }
     ShowAnalysisProgress();
   });
+}
+
+void frmMain::ForgetOwnValues(const QList<int>& rows) {
+  if (!ownReader_ || (ownValues_.isEmpty() && AnalysisDone())) return;
+  QSet<QByteArray> keys;
+  for (int row : rows) {
+    if (lvwFilesItems->IsFile(row)) keys.insert(lvwFilesItems->Key(row));
+  }
+  for (const QByteArray& key : keys) ownValues_.remove(key);
+  if (valuesBeforeEdit_ && keys.contains(valuesBeforeEdit_->first)) valuesBeforeEdit_.reset();
+  ownQueued_ -= ownReader_->Forget(keys);
+  ShowAnalysisProgress();
 }
 
 const OwnValues& frmMain::CurrentOwnValues(const QByteArray& key, const analysis::AutoChoice& own) {

@@ -527,6 +527,48 @@ class ReviewTest : public QObject, private ShownWindow {
     QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
   }
 
+  // Rows removed while the list is analysed are analysed no more, and the
+  // progress counts only the files still listed.
+  void rowsRemovedWhileAnalysedAreDropped() {
+    static std::atomic<bool> release{false};
+    static std::atomic<int> analysed{0};
+    release = false;
+    analysed = 0;
+    struct Release {
+      ~Release() { release = true; }
+    } atExit;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ++analysed;
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    constexpr int kFiles = 20, kKept = 2, kMostWorkers = 4;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i) {
+      paths.push_back(
+          Path(QStringLiteral("loop%1.wav").arg(i, 2, 10, QChar(u'0')).toUtf8().constData()));
+      synthetic::WriteWave(paths.back(), synthetic::DrumLoop(100, 1, 0, kRate, i));
+    }
+    List(paths);
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    QCOMPARE(c_.lblAnalysis->text(), QStringLiteral("Analysing 1 of %1").arg(kFiles));
+    Select(std::vector<std::string>(paths.begin() + kKept, paths.end()));
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Delete);
+    QCOMPARE(c_.lvwFilesItems->Count(), kKept);
+    // Those being analysed at the moment still come in; none of the others.
+    const QString progress = c_.lblAnalysis->text();
+    QVERIFY2(progress.startsWith("Analysing 1 of "), qPrintable(progress));
+    QVERIFY2(progress.mid(15).toInt() <= kKept + kMostWorkers, qPrintable(progress));
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+    QVERIFY(analysed <= kKept + kMostWorkers);
+    for (int i = 0; i < kKept; ++i) {
+      QVERIFY2(ToWrite(paths[i]).contains("beats (sound)"), qPrintable(ToWrite(paths[i])));
+    }
+  }
+
   // Enter in the editor's root box closes it with the focus back in the
   // list, not on Acidize, where the next Enter would tag every file.
   void editorClosedFromRootBoxLeavesFocusInList() {
