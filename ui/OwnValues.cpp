@@ -168,6 +168,19 @@ OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
   return own;
 }
 
+OwnValues ConfirmedGuess(const QByteArray& path, const OwnValues& before,
+                         const engine::PanelValues& panel) {
+  if (!before.guess) return EditedValues(path, before, panel);
+  OwnValues from = before;
+  from.panel = before.guess;
+  const bool loop = panel.choice == engine::kChoiceLoop;
+  from.beatsEdited |= loop;
+  from.tempoEdited |= !loop;
+  const int guessedRoot = loop ? before.guess->loopRoot : before.guess->diskRoot;
+  from.rootEdited |= guessedRoot > 0 && before.found.root.Unsure();
+  return EditedValues(path, from, panel);
+}
+
 OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& old) {
   if (!old.panel || !old.Edited()) return fresh;
   engine::PanelValues panel = fresh.panel.value_or(*old.panel);

@@ -62,6 +62,13 @@ using Analyser =
 [[nodiscard]] OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
                                      const engine::PanelValues& panel);
 
+// `panel` confirmed in the editor of a row left untagged for its unsure
+// `before.guess`: the beats (or tempo) are set by hand, and so is the root
+// where it was unsure or is changed; a sure root left alone stays the one
+// found (its octave too).
+[[nodiscard]] OwnValues ConfirmedGuess(const QByteArray& path, const OwnValues& before,
+                                       const engine::PanelValues& panel);
+
 // `fresh` with what the user set by hand in `old` set again.
 [[nodiscard]] OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& old);
 

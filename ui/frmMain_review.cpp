@@ -189,7 +189,8 @@ void frmMain::SetOwnValuesByHand(const QByteArray& key, const engine::PanelValue
             std::tie(panel.beats, panel.loopRoot, panel.tempoThousandths, panel.diskRoot)) {
       return;
     }
-    *found = EditedValues(key, *found, panel);
+    // The editor of a row left untagged started from its guess.
+    *found = found->panel ? EditedValues(key, *found, panel) : ConfirmedGuess(key, *found, panel);
     ShowOwnValues(key, *found);
   });
 }

@@ -26,6 +26,7 @@
 #include "ShownWindow.h"
 #include "analysis/SyntheticAudio.h"
 #include "engine/acidize.h"
+#include "support/SndfileInstrument.h"
 #include "ui/WaveformView.h"
 
 using namespace window_tests;
@@ -525,6 +526,34 @@ class ReviewTest : public QObject, private ShownWindow {
     QCOMPARE(w_->childAt(status.center()), c_.lblAnalysis);
     release = true;
     QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+  }
+
+  // The count of an unsure guess set in its editor: the root found stays
+  // the one found, not "edited", and its octave goes to the sampler chunk.
+  void guessSetInEditorKeepsItsRoot() {
+    QVERIFY(OpenWith(UnsureGuessNamed));
+    const std::string bass = Path("bass guess 110bpm.wav");
+    synthetic::WriteWave(bass, synthetic::HeldNote(45, 4 * 60.0 / 110, 1, kRate));  // A2
+    List({bass});
+    Named<QCheckBox>(*w_, "chkSmpl")->setChecked(true);
+    OwnLoopValues();
+    QVERIFY2(ToWrite(bass).endsWith("left untagged until set by hand"), qPrintable(ToWrite(bass)));
+    Select({bass});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* beats = w_->findChild<QSpinBox*>("editBeats");
+    QVERIFY(beats);
+    QCOMPARE(beats->value(), 4);
+    beats->setValue(8);
+    QTest::keyClick(beats, Qt::Key_Return);
+    QVERIFY2(ToWrite(bass).startsWith("8 beats (edited) at 220.00 bpm, root A"),
+             qPrintable(ToWrite(bass)));
+    QVERIFY2(ToWrite(bass).count("(edited)") == 1, qPrintable(ToWrite(bass)));
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(bass), 8);
+    const auto instrument = testing_support::SndfileInstrument(bass);
+    QVERIFY(instrument);
+    QCOMPARE(int(instrument->basenote), 45);
   }
 
   // Rows removed while the list is analysed are analysed no more, and the
