@@ -197,6 +197,9 @@ class frmMain : public QWidget {
   void RestartAnalysis();
   void AnalyseFiles(const QList<QByteArray>& paths);
   void TakeOwnValues(const QByteArray& path, const OwnValues& values);
+  // During a batch: waits, drawing and taking Stop, until the background has
+  // analysed `key`; false when Stop came first.
+  bool AwaitOwnValues(const QByteArray& key);
   // The rows about to leave the list are analysed no more, nor counted.
   void ForgetOwnValues(const QList<int>& rows);
   // Below the list: how far the listing and the analysis are.

@@ -3,6 +3,7 @@
 // the files listed, shown in the list before a batch.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include "ui/OwnValuesReader.h"
 #include "ui/UpDown.h"
 #include "ui/frmMain.h"
+#include "ui/frmWorking.h"
 
 namespace ui {
 
@@ -87,6 +89,20 @@ void frmMain::TakeOwnValues(const QByteArray& path, const OwnValues& values) {
     }
     ShowAnalysisProgress();
   });
+}
+
+// The background listens on several cores; the batch would listen on the
+// window's thread and hold the window still for as long as each file takes.
+bool frmMain::AwaitOwnValues(const QByteArray& key) {
+  if (!ownReader_ || !working_ || ownValues_.contains(key) || AnalysisDone()) return true;
+  QEventLoop wait;
+  // After TakeOwnValues, connected first, has taken the values.
+  connect(ownReader_, &OwnValuesReader::Analysed, &wait, [&] {
+    if (ownValues_.contains(key) || AnalysisDone()) wait.quit();
+  });
+  connect(working_.get(), &frmWorking::Stopping, &wait, &QEventLoop::quit);
+  if (!working_->StopAsked()) wait.exec();
+  return !working_->StopAsked();
 }
 
 void frmMain::ForgetOwnValues(const QList<int>& rows) {

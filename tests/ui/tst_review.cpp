@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -554,6 +556,71 @@ class ReviewTest : public QObject, private ShownWindow {
     const auto instrument = testing_support::SndfileInstrument(bass);
     QVERIFY(instrument);
     QCOMPARE(int(instrument->basenote), 45);
+  }
+
+  // Acidize pressed while the list is still analysed: the batch waits for
+  // the background, the window drawing meanwhile, instead of listening to
+  // each file on the window's own thread and holding the window still.
+  void batchWaitsForTheBackgroundAnalysis() {
+    static std::atomic<bool> release{false};
+    static std::atomic<int> onWindowThread{0};
+    release = false;
+    onWindowThread = 0;
+    struct Release {
+      ~Release() { release = true; }
+    } atExit;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      if (QThread::currentThread() == qApp->thread()) {
+        ++onWindowThread;
+      } else {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    std::vector<std::string> paths;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+      paths.push_back(Path(name));
+      synthetic::WriteWave(paths.back(), synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    }
+    List(paths);
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    QVERIFY(c_.lblAnalysis->text().startsWith("Analysing 1 of 3"));
+    // Let go only once the batch runs the window's events.
+    QTimer::singleShot(0, [] { release = true; });
+    c_.cmdACIDize->click();
+    QCOMPARE(onWindowThread.load(), 0);
+    QCOMPARE(ui_->Texts(), (std::vector<std::string>{
+                               "Operation completed. 3 tagged, 0 finished, 0 skipped, 0 failed."}));
+    for (const std::string& p : paths) QCOMPARE(WrittenBeats(p), 8);
+  }
+
+  // Stop pressed while the batch waits for a file's analysis: nothing more
+  // is tagged, and the window is usable again.
+  void stopWhileBatchWaitsForAnalysis() {
+    static std::atomic<bool> release{false};
+    release = false;
+    struct Release {
+      ~Release() { release = true; }
+    } atExit;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      while (!release && QThread::currentThread() != qApp->thread())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    const std::string a = Path("a.wav");
+    synthetic::WriteWave(a, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    List({a});
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    QTimer::singleShot(0, [] { Working()->cmdStop->click(); });
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(a), -1);
+    QCOMPARE(ui_->Texts(), (std::vector<std::string>{
+                               "Operation cancelled. 0 tagged, 0 finished, 0 skipped, 0 failed."}));
+    QVERIFY(w_->isEnabled());
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
   }
 
   // Rows removed while the list is analysed are analysed no more, and the
