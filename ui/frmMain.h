@@ -200,6 +200,9 @@ class frmMain : public QWidget {
   // During a batch: waits, drawing and taking Stop, until the background has
   // analysed `key`; false when Stop came first.
   bool AwaitOwnValues(const QByteArray& key);
+  // Our own tag changed neither the sound nor the name of `key`: its values
+  // stay current, rather than being analysed again at the next batch.
+  void FileRewrittenByBatch(const QByteArray& key);
   // The rows about to leave the list are analysed no more, nor counted.
   void ForgetOwnValues(const QList<int>& rows);
   // Below the list: how far the listing and the analysis are.

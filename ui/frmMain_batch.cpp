@@ -225,7 +225,10 @@ void frmMain::RunBatch(const QList<int>& rows, bool removing, const AddToBatch& 
           }
           counts.Count(shown, lvwFilesItems->Text(row));
           lvwFilesItems->SetOutcome(row, shown);
-          if (outcome.Tagged()) lvwFilesItems->Reread(row);
+          if (outcome.Tagged()) {
+            lvwFilesItems->Reread(row);
+            FileRewrittenByBatch(lvwFilesItems->Key(row));
+          }
         });
     int32_t counter = 0;
 

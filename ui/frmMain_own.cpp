@@ -105,6 +105,11 @@ bool frmMain::AwaitOwnValues(const QByteArray& key) {
   return !working_->StopAsked();
 }
 
+void frmMain::FileRewrittenByBatch(const QByteArray& key) {
+  const auto found = ownValues_.find(key);
+  if (found != ownValues_.end()) found->identity = IdentityOf(key.toStdString());
+}
+
 void frmMain::ForgetOwnValues(const QList<int>& rows) {
   if (!ownReader_ || (ownValues_.isEmpty() && AnalysisDone())) return;
   QSet<QByteArray> keys;

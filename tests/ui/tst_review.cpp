@@ -623,6 +623,29 @@ class ReviewTest : public QObject, private ShownWindow {
     QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
   }
 
+  // A file the window tagged itself keeps its values: the next batch does
+  // not listen to it again (its sound and name are as they were).
+  void fileTaggedByTheWindowIsNotAnalysedAgain() {
+    static std::atomic<int> analysed{0};
+    analysed = 0;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      ++analysed;
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    const std::string drums = Path("drums.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({drums});
+    OwnLoopValues();
+    QCOMPARE(analysed.load(), 1);
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(drums), 8);
+    ui_->answers.push_back(platform::kConfirmYes);
+    c_.cmdACIDize->click();
+    QCOMPARE(ui_->asked.size(), std::size_t{1});
+    QCOMPARE(WrittenBeats(drums), 8);
+    QCOMPARE(analysed.load(), 1);
+  }
+
   // Rows removed while the list is analysed are analysed no more, and the
   // progress counts only the files still listed.
   void rowsRemovedWhileAnalysedAreDropped() {
