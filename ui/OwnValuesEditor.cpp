@@ -36,8 +36,8 @@ QWidget* OwnValuesDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const {
   const std::optional<engine::PanelValues> values = values_(index);
   if (!values) return nullptr;
-  if (opened_) opened_(index);
   auto* editor = new QWidget(parent);
+  if (opened_) opened_(index, editor);
   // Signals are sent from a const call: Qt's delegates are used that way.
   auto* self = const_cast<OwnValuesDelegate*>(this);
   auto commit = [self, editor] { emit self->commitData(editor); };

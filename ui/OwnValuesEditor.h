@@ -23,7 +23,7 @@ class OwnValuesDelegate : public QStyledItemDelegate {
   // `opened` is told of each editor opened, before anything is set.
   using Values = std::function<std::optional<engine::PanelValues>(const QModelIndex&)>;
   using Set = std::function<void(const QModelIndex&, const engine::PanelValues&)>;
-  using Opened = std::function<void(const QModelIndex&)>;
+  using Opened = std::function<void(const QModelIndex&, QWidget* editor)>;
   OwnValuesDelegate(Values values, Set set, Opened opened, QObject* parent = nullptr);
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

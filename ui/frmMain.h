@@ -252,8 +252,13 @@ class frmMain : public QWidget {
   QHash<QByteArray, OwnValues> ownValues_;  // path -> its own values, for the choice made
   int ownQueued_ = 0;                       // files sent for analysis since the choice
   int ownDone_ = 0;                         // and analysed
-  // The edited row's path and values as they were when its editor opened.
-  std::optional<std::pair<QByteArray, OwnValues>> valuesBeforeEdit_;
+  // The values of an editor's row as they were when it opened.
+  struct ValuesBeforeEdit {
+    const QWidget* editor;
+    QByteArray key;
+    OwnValues values;
+  };
+  std::optional<ValuesBeforeEdit> valuesBeforeEdit_;
 };
 
 }  // namespace ui

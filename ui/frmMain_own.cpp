@@ -117,7 +117,7 @@ void frmMain::ForgetOwnValues(const QList<int>& rows) {
     if (lvwFilesItems->IsFile(row)) keys.insert(lvwFilesItems->Key(row));
   }
   for (const QByteArray& key : keys) ownValues_.remove(key);
-  if (valuesBeforeEdit_ && keys.contains(valuesBeforeEdit_->first)) valuesBeforeEdit_.reset();
+  if (valuesBeforeEdit_ && keys.contains(valuesBeforeEdit_->key)) valuesBeforeEdit_.reset();
   ownQueued_ -= ownReader_->Forget(keys);
   ShowAnalysisProgress();
 }

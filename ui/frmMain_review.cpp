@@ -46,11 +46,11 @@ void frmMain::CreateReview() {
       [this](const QModelIndex& index, const engine::PanelValues& panel) {
         SetOwnValuesByHand(lvwFilesItems->Key(index.row()), panel);
       },
-      [this](const QModelIndex& index) {
+      [this](const QModelIndex& index, const QWidget* editor) {
         const QByteArray key = lvwFilesItems->Key(index.row());
         const auto found = ownValues_.constFind(key);
         valuesBeforeEdit_.reset();
-        if (found != ownValues_.constEnd()) valuesBeforeEdit_.emplace(key, *found);
+        if (found != ownValues_.constEnd()) valuesBeforeEdit_ = {editor, key, *found};
       },
       this);
   // Before the view's own handling, while the editor still holds the focus.
@@ -242,12 +242,14 @@ void frmMain::OwnValuesEditorClosed(QWidget* editor, QAbstractItemDelegate::EndE
     // the next button, Acidize, where the next Enter tags every file.
     const QWidget* focused = QApplication::focusWidget();
     if (focused && editor->isAncestorOf(focused)) lvwFiles->setFocus(Qt::OtherFocusReason);
-    std::optional<std::pair<QByteArray, OwnValues>> before = std::exchange(valuesBeforeEdit_, {});
-    if (hint != QAbstractItemDelegate::RevertModelCache || !before) return;
-    const auto found = ownValues_.find(before->first);
+    // Another row's editor, opened since, keeps its own.
+    if (!valuesBeforeEdit_ || valuesBeforeEdit_->editor != editor) return;
+    ValuesBeforeEdit before = *std::exchange(valuesBeforeEdit_, std::nullopt);
+    if (hint != QAbstractItemDelegate::RevertModelCache) return;
+    const auto found = ownValues_.find(before.key);
     if (found == ownValues_.end()) return;
-    *found = std::move(before->second);
-    ShowOwnValues(before->first, *found);
+    *found = std::move(before.values);
+    ShowOwnValues(before.key, *found);
   });
 }
 
