@@ -252,6 +252,14 @@ class frmMain : public QWidget {
   QHash<QByteArray, OwnValues> ownValues_;  // path -> its own values, for the choice made
   int ownQueued_ = 0;                       // files sent for analysis since the choice
   int ownDone_ = 0;                         // and analysed
+  // The choice ownValues_ was worked out for, and the one made before it
+  // with its values, kept for when that choice is made again.
+  std::optional<analysis::AutoChoice> valuesChoice_;
+  struct ChoiceLeft {
+    analysis::AutoChoice choice;
+    QHash<QByteArray, OwnValues> values;
+  };
+  std::optional<ChoiceLeft> choiceLeft_;
   // The values of an editor's row as they were when it opened.
   struct ValuesBeforeEdit {
     const QWidget* editor;

@@ -192,6 +192,8 @@ void frmMain::ListviewReset() {
     // A walk under way may have left its rows unannounced: the hint shows at once.
     lvwFilesItems->SetDeferred(false);
     RestartAnalysis();
+    // The values of files no longer listed are kept for no choice.
+    choiceLeft_.reset();
     lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
                        QString());
     if (!lvwFilesItems->HasColumn()) {

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTreeView>
+#include <tuple>
 
 #include "platform/trap.h"
 #include "ui/OwnValuesReader.h"
@@ -47,14 +48,36 @@ std::optional<analysis::AutoChoice> frmMain::OwnChoice() const {
   return std::nullopt;
 }
 
-// What was found for another choice is forgotten; the listed files are
-// analysed again, in list order, when the new choice asks for their own values.
+namespace {
+bool SameChoice(const analysis::AutoChoice& a, const analysis::AutoChoice& b) {
+  const auto fields = [](const analysis::AutoChoice& c) {
+    const engine::PanelValues& p = c.panel;
+    return std::tie(p.choice, p.loopRoot, p.beats, p.tempoTicked, p.diskRoot, p.tempoThousandths,
+                    c.beats, c.root, c.tempo, c.acceptUnsure);
+  };
+  return fields(a) == fields(b);
+}
+}  // namespace
+
+// The values of the choice left are kept aside: made again (a slip of the
+// mouse or an access key), it gets them back, what was set by hand with
+// them, and only the files without values are analysed. Any other choice's
+// files are analysed afresh, in list order.
 void frmMain::RestartAnalysis() {
   const auto choice = OwnChoice();
   lvwFiles->setColumnHidden(FileListModel::kToWrite, !choice);
   if (!ownReader_) return;
   ownReader_->Restart(choice.value_or(analysis::AutoChoice{}));
-  ownValues_.clear();
+  QHash<QByteArray, OwnValues> kept;
+  if (choiceLeft_ && choice && SameChoice(choiceLeft_->choice, *choice)) {
+    kept = std::move(choiceLeft_->values);
+    choiceLeft_.reset();
+  }
+  if (valuesChoice_ && !ownValues_.isEmpty()) {
+    choiceLeft_ = ChoiceLeft{*valuesChoice_, std::move(ownValues_)};
+  }
+  ownValues_ = std::move(kept);
+  valuesChoice_ = choice;
   // An editor open now edits values of another choice: Escape has nothing to put back.
   valuesBeforeEdit_.reset();
   ownQueued_ = 0;
@@ -63,7 +86,14 @@ void frmMain::RestartAnalysis() {
   if (choice) {
     QList<QByteArray> paths;
     for (int row = 0; row < lvwFilesItems->Count(); ++row) {
-      if (lvwFilesItems->IsFile(row)) paths.append(lvwFilesItems->Key(row));
+      if (!lvwFilesItems->IsFile(row)) continue;
+      const QByteArray key = lvwFilesItems->Key(row);
+      const auto found = ownValues_.constFind(key);
+      if (found == ownValues_.constEnd()) {
+        paths.append(key);
+      } else {
+        ShowOwnValues(key, *found);
+      }
     }
     AnalyseFiles(paths);
   }
@@ -111,12 +141,15 @@ void frmMain::FileRewrittenByBatch(const QByteArray& key) {
 }
 
 void frmMain::ForgetOwnValues(const QList<int>& rows) {
-  if (!ownReader_ || (ownValues_.isEmpty() && AnalysisDone())) return;
+  if (!ownReader_ || (ownValues_.isEmpty() && !choiceLeft_ && AnalysisDone())) return;
   QSet<QByteArray> keys;
   for (int row : rows) {
     if (lvwFilesItems->IsFile(row)) keys.insert(lvwFilesItems->Key(row));
   }
-  for (const QByteArray& key : keys) ownValues_.remove(key);
+  for (const QByteArray& key : keys) {
+    ownValues_.remove(key);
+    if (choiceLeft_) choiceLeft_->values.remove(key);
+  }
   if (valuesBeforeEdit_ && keys.contains(valuesBeforeEdit_->key)) valuesBeforeEdit_.reset();
   ownQueued_ -= ownReader_->Forget(keys);
   ShowAnalysisProgress();

@@ -646,6 +646,43 @@ class ReviewTest : public QObject, private ShownWindow {
     QCOMPARE(analysed.load(), 1);
   }
 
+  // Own values ticked off and on again, or another choice made and then
+  // this one again, bring back what was found and set by hand: a slip of
+  // the mouse or of an access key does not undo a review.
+  void choiceMadeAgainKeepsTheReview() {
+    static std::atomic<int> analysed{0};
+    analysed = 0;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      ++analysed;
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    const std::string a = Path("a.wav"), b = Path("b.wav");
+    synthetic::WriteWave(a, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    synthetic::WriteWave(b, synthetic::DrumLoop(100, 2, 0, kRate, 2));
+    List({a, b});
+    OwnLoopValues();
+    QCOMPARE(analysed.load(), 2);
+    Select({a});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk);
+    const QString edited = ToWrite(a);
+    QVERIFY2(edited.startsWith("16 beats (edited)"), qPrintable(edited));
+
+    c_.chkOwn[0]->setChecked(false);
+    QVERIFY(c_.lvwFiles->isColumnHidden(FileListModel::kToWrite));
+    c_.chkOwn[0]->setChecked(true);
+    QCOMPARE(ToWrite(a), edited);
+    c_.optAcidProp[0]->setChecked(true);
+    c_.optAcidProp[1]->setChecked(true);
+    QCOMPARE(ToWrite(a), edited);
+    QVERIFY2(ToWrite(b).startsWith("8 beats (sound)"), qPrintable(ToWrite(b)));
+    QVERIFY(c_.lblAnalysis->text().isEmpty());
+    QCOMPARE(analysed.load(), 2);
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(a), 16);
+    QCOMPARE(WrittenBeats(b), 8);
+  }
+
   // Rows removed while the list is analysed are analysed no more, and the
   // progress counts only the files still listed.
   void rowsRemovedWhileAnalysedAreDropped() {
