@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/Analyze.h"
+#include "engine/Audit.h"
 #include "engine/Notes.h"
 #include "ui/HeldTagText.h"
 
@@ -50,11 +51,18 @@ void Describe(const QByteArray& path, OwnValues& own) {
   const engine::PanelValues& p = *own.panel;
   if (p.choice == engine::kChoiceLoop) {
     const double tempo = analysis::WrittenLoopTempo(path.toStdString(), p.beats);
-    own.text = QStringLiteral("%1 (%2) at %3 bpm, %4")
+    // A count typed wrong (35 for 3.5) shows before it is written, in the
+    // words the audit would use for it afterwards.
+    const bool odd = tempo < engine::kLowestLoopTempo || tempo > engine::kHighestLoopTempo;
+    own.text = QStringLiteral("%1 (%2) at %3 bpm%4, %5")
                    .arg(BeatsText(p.beats))
                    .arg(Where(own.found.beats.source, own.beatsEdited,
                               own.found.beats.Unsure() && !own.beatsEdited))
                    .arg(Bpm(tempo))
+                   .arg(odd ? QStringLiteral(" (outside %1 to %2)")
+                                  .arg(engine::kLowestLoopTempo)
+                                  .arg(engine::kHighestLoopTempo)
+                            : QString())
                    .arg(RootText(p.loopRoot, own));
   } else {
     own.text = QStringLiteral("%1 bpm (%2), %3")

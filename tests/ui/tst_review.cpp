@@ -683,6 +683,38 @@ class ReviewTest : public QObject, private ShownWindow {
     QCOMPARE(WrittenBeats(b), 8);
   }
 
+  // A count typed in by mistake shows, before it is written, that its
+  // tempo lies outside what loops are played at.
+  void editedCountOutOfTempoRangeSaysSo_data() {
+    QTest::addColumn<int>("beats");
+    QTest::addColumn<QString>("toWrite");
+    QTest::newRow("35 for 3.5") << 35 << "35 beats (edited) at 437.50 bpm (outside 40 to 300), ";
+    QTest::newRow("1 for 16") << 1 << "1 beat (edited) at 12.50 bpm (outside 40 to 300), ";
+    QTest::newRow("in range") << 16 << "16 beats (edited) at 200.00 bpm, ";
+  }
+  void editedCountOutOfTempoRangeSaysSo() {
+    QFETCH(int, beats);
+    QFETCH(QString, toWrite);
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({drums});
+    OwnLoopValues();
+    QVERIFY2(!ToWrite(drums).contains("outside"), qPrintable(ToWrite(drums)));
+    Select({drums});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* editor = w_->findChild<QSpinBox*>("editBeats");
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::number(beats));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY2(ToWrite(drums).startsWith(toWrite), qPrintable(ToWrite(drums)));
+    // Written as set all the same: the user saw it.
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(drums), beats);
+  }
+
   // Rows removed while the list is analysed are analysed no more, and the
   // progress counts only the files still listed.
   void rowsRemovedWhileAnalysedAreDropped() {
