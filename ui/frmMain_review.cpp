@@ -230,7 +230,7 @@ void frmMain::AcceptSelectedGuesses() {
       const auto found = ownValues_.find(key);
       // Rows with values to be written, or nothing found, stay as they are.
       if (found == ownValues_.end() || found->panel || !found->guess) continue;
-      *found = EditedValues(key, *found, *found->guess);
+      *found = ConfirmedGuess(key, *found, *found->guess);
       ShowOwnValues(key, *found);
     }
   });

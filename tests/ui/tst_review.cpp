@@ -530,9 +530,16 @@ class ReviewTest : public QObject, private ShownWindow {
     QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
   }
 
-  // The count of an unsure guess set in its editor: the root found stays
-  // the one found, not "edited", and its octave goes to the sampler chunk.
+  // The count of an unsure guess set in its editor, or the guess accepted:
+  // the root found stays the one found, not "edited", and its octave goes to
+  // the sampler chunk.
+  void guessSetInEditorKeepsItsRoot_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("set in the editor") << false;
+    QTest::newRow("Accept Guesses") << true;
+  }
   void guessSetInEditorKeepsItsRoot() {
+    QFETCH(bool, accepted);
     QVERIFY(OpenWith(UnsureGuessNamed));
     const std::string bass = Path("bass guess 110bpm.wav");
     synthetic::WriteWave(bass, synthetic::HeldNote(45, 4 * 60.0 / 110, 1, kRate));  // A2
@@ -542,17 +549,24 @@ class ReviewTest : public QObject, private ShownWindow {
     QVERIFY2(ToWrite(bass).endsWith("left untagged until set by hand"), qPrintable(ToWrite(bass)));
     Select({bass});
     c_.lvwFiles->setFocus();
-    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
-    auto* beats = w_->findChild<QSpinBox*>("editBeats");
-    QVERIFY(beats);
-    QCOMPARE(beats->value(), 4);
-    beats->setValue(8);
-    QTest::keyClick(beats, Qt::Key_Return);
-    QVERIFY2(ToWrite(bass).startsWith("8 beats (edited) at 220.00 bpm, root A"),
+    const int count = accepted ? 4 : 8;
+    if (accepted) {
+      QTest::keyClick(c_.lvwFiles, Qt::Key_Return, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+      auto* beats = w_->findChild<QSpinBox*>("editBeats");
+      QVERIFY(beats);
+      QCOMPARE(beats->value(), 4);
+      beats->setValue(count);
+      QTest::keyClick(beats, Qt::Key_Return);
+    }
+    QVERIFY2(ToWrite(bass).startsWith(QStringLiteral("%1 beats (edited) at %2.00 bpm, root A")
+                                          .arg(count)
+                                          .arg(count * 110 / 4)),
              qPrintable(ToWrite(bass)));
     QVERIFY2(ToWrite(bass).count("(edited)") == 1, qPrintable(ToWrite(bass)));
     c_.cmdACIDize->click();
-    QCOMPARE(WrittenBeats(bass), 8);
+    QCOMPARE(WrittenBeats(bass), count);
     const auto instrument = testing_support::SndfileInstrument(bass);
     QVERIFY(instrument);
     QCOMPARE(int(instrument->basenote), 45);
