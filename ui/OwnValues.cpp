@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/OwnValues.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 #include <exception>
@@ -206,6 +207,25 @@ OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& ol
   if (nothingFound && !(panel.choice == engine::kChoiceLoop ? old.beatsEdited : old.tempoEdited))
     return fresh;
   return EditedValues(path, fresh, panel);
+}
+
+QString WhyNotScaled(const engine::PanelValues& panel, double factor) {
+  const bool halved = factor < 1.0;
+  if (panel.choice == engine::kChoiceLoop) {
+    if (halved && panel.beats % 2 != 0) {
+      return QStringLiteral("%1 %2 no whole half")
+          .arg(BeatsText(panel.beats),
+               panel.beats == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+    }
+    return QStringLiteral("%1 doubled is more than %2")
+        .arg(BeatsText(panel.beats), QLocale().toString(engine::kBeatsMax));
+  }
+  return halved ? QStringLiteral("%1 bpm halved is below %2 bpm")
+                      .arg(Bpm(panel.tempoThousandths / 1000.0))
+                      .arg(engine::kTempoMinThousandths / 1000)
+                : QStringLiteral("%1 bpm doubled is above %2 bpm")
+                      .arg(Bpm(panel.tempoThousandths / 1000.0))
+                      .arg(engine::kTempoMaxThousandths / 1000);
 }
 
 std::optional<engine::PanelValues> ScaledBeats(const engine::PanelValues& panel, double factor) {

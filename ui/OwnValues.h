@@ -72,6 +72,10 @@ using Analyser =
 // `fresh` with what the user set by hand in `old` set again.
 [[nodiscard]] OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& old);
 
+// Why `panel` cannot be halved or doubled (`factor` 0.5 or 2), in words:
+// "3 beats have no whole half", "97.25 bpm halved is below 60 bpm".
+[[nodiscard]] QString WhyNotScaled(const engine::PanelValues& panel, double factor);
+
 // The beats of a loop (or the tempo of a track) times `factor` (0.5 or 2);
 // nothing when the result would not be whole or leaves the allowed range.
 [[nodiscard]] std::optional<engine::PanelValues> ScaledBeats(const engine::PanelValues& panel,

@@ -260,6 +260,8 @@ class frmMain : public QWidget {
     QHash<QByteArray, OwnValues> values;
   };
   std::optional<ChoiceLeft> choiceLeft_;
+  // Below the list: why the selected rows were not halved or doubled.
+  QString reviewNote_;
   // The values of an editor's row as they were when it opened.
   struct ValuesBeforeEdit {
     const QWidget* editor;

@@ -80,6 +80,7 @@ void frmMain::RestartAnalysis() {
   valuesChoice_ = choice;
   // An editor open now edits values of another choice: Escape has nothing to put back.
   valuesBeforeEdit_.reset();
+  reviewNote_.clear();
   ownQueued_ = 0;
   ownDone_ = 0;
   lvwFilesItems->ClearToWrite();
@@ -182,6 +183,7 @@ void frmMain::ShowAnalysisProgress() {
   }
   if (!AnalysisDone())
     parts << QStringLiteral("Analysing %1 of %2").arg(ownDone_ + 1).arg(ownQueued_);
+  if (!reviewNote_.isEmpty() && OwnChoice()) parts << reviewNote_;
   lblAnalysis->setText(parts.join(QStringLiteral("; ")));
 }
 

@@ -36,8 +36,14 @@ void frmMain::CreateReview() {
           [this](const QByteArray& path, const QString&) {
             if (!previewPending_.isEmpty()) StartPreview(previewPending_, path.toStdString());
           });
-  connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { ShowSelectedWaveform(); });
+  connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    // Why the rows selected before were not halved says nothing of these.
+    if (!reviewNote_.isEmpty()) {
+      reviewNote_.clear();
+      ShowAnalysisProgress();
+    }
+    ShowSelectedWaveform();
+  });
   connect(lvwFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { ShowSelectedWaveform(); });
 
@@ -199,6 +205,9 @@ void frmMain::ScaleSelectedBeats(double factor) {
   platform::trap::Traced(kModule, "Sub ScaleSelectedBeats", [&] {
     const auto choice = OwnChoice();
     if (!choice) return;
+    // A row left as it was says why, below the list: else the key seems dead.
+    QString firstRefused;
+    int refused = 0;
     for (int row : SelectedRows()) {
       const QByteArray key = lvwFilesItems->Key(row);
       const auto found = ownValues_.find(key);
@@ -208,7 +217,10 @@ void frmMain::ScaleSelectedBeats(double factor) {
       if (!from) continue;  // nothing found to start from
       // A count that cannot be halved (or doubled) stays as it is.
       const auto scaled = ScaledBeats(*from, factor);
-      if (!scaled) continue;
+      if (!scaled) {
+        if (refused++ == 0) firstRefused = WhyNotScaled(*from, factor);
+        continue;
+      }
       if (found->panel) {
         SetOwnValuesByHand(key, *scaled);
       } else {
@@ -219,6 +231,13 @@ void frmMain::ScaleSelectedBeats(double factor) {
         ShowOwnValues(key, *found);
       }
     }
+    const QString done = factor < 1.0 ? QStringLiteral("halved") : QStringLiteral("doubled");
+    reviewNote_ =
+        refused == 0 ? QString()
+        : refused == 1
+            ? QStringLiteral("Not %1: %2.").arg(done, firstRefused)
+            : QStringLiteral("%1 rows not %2: %3, and more.").arg(refused).arg(done, firstRefused);
+    ShowAnalysisProgress();
   });
 }
 

@@ -729,6 +729,35 @@ class ReviewTest : public QObject, private ShownWindow {
     QCOMPARE(WrittenBeats(drums), beats);
   }
 
+  // A row that cannot be halved stays as it is and says why below the
+  // list, until another row is selected.
+  void notHalvedSaysWhy_data() {
+    QTest::addColumn<bool>("disk");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("loop") << false << "Not halved: 3 beats have no whole half.";
+    QTest::newRow("disk-based") << true << "Not halved: 90.00 bpm halved is below 60 bpm.";
+  }
+  void notHalvedSaysWhy() {
+    QFETCH(bool, disk);
+    QFETCH(QString, note);
+    QVERIFY(OpenWith({}));
+    const std::string waltz = Path("Waltz 3 beats 90bpm.wav"), other = Path("other.wav");
+    synthetic::WriteWave(waltz, synthetic::HeldNote(60, 3 * 60.0 / 90, 1, kRate));
+    synthetic::WriteWave(other, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({waltz, other});
+    c_.optAcidProp[disk ? 2 : 1]->setChecked(true);
+    c_.chkOwn[disk ? 1 : 0]->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+    const QString before = ToWrite(waltz);
+    Select({waltz});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash);
+    QCOMPARE(ToWrite(waltz), before);
+    QCOMPARE(c_.lblAnalysis->text(), note);
+    Select({other});
+    QCOMPARE(c_.lblAnalysis->text(), QString());
+  }
+
   // Rows removed while the list is analysed are analysed no more, and the
   // progress counts only the files still listed.
   void rowsRemovedWhileAnalysedAreDropped() {
