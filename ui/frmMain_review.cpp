@@ -86,6 +86,9 @@ void frmMain::CreateReview() {
       [this] { EditSelectedValues(); });
   add(mnuFilesAccept, "mnuFilesAccept", QStringLiteral("Accept &Guesses"),
       QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { AcceptSelectedGuesses(); });
+  // The keypad's Enter is a key of its own.
+  mnuFilesAccept->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
   mnuFiles->addSeparator();
   mnuFiles->addAction(mnuFilesHalve);
   mnuFiles->addAction(mnuFilesDouble);

@@ -758,6 +758,28 @@ class ReviewTest : public QObject, private ShownWindow {
     QCOMPARE(c_.lblAnalysis->text(), QString());
   }
 
+  // The keypad's / and * halve and double, and its Enter with Ctrl accepts
+  // the guesses, as the main keys do.
+  void keypadKeysWork() {
+    QVERIFY(OpenWith(UnsureGuessNamed));
+    const std::string drums = Path("drums.wav"), guess = Path("drums guess.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    synthetic::WriteWave(guess, synthetic::DrumLoop(100, 2, 0, kRate, 5));
+    List({drums, guess});
+    OwnLoopValues();
+    c_.lvwFiles->setFocus();
+    Select({drums});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash, Qt::KeypadModifier);
+    QVERIFY2(ToWrite(drums).startsWith("4 beats (edited)"), qPrintable(ToWrite(drums)));
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QVERIFY2(ToWrite(drums).startsWith("16 beats (edited)"), qPrintable(ToWrite(drums)));
+    Select({guess});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QVERIFY2(ToWrite(guess).startsWith("8 beats (edited)"), qPrintable(ToWrite(guess)));
+    QVERIFY(ui_->Quiet());
+  }
+
   // Rows removed while the list is analysed are analysed no more, and the
   // progress counts only the files still listed.
   void rowsRemovedWhileAnalysedAreDropped() {
