@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/OwnValues.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 #include <exception>
 #include <string>
 
 #include "analysis/Analyze.h"
+#include "engine/Audit.h"
 #include "engine/Notes.h"
 #include "ui/HeldTagText.h"
 
@@ -50,11 +52,18 @@ void Describe(const QByteArray& path, OwnValues& own) {
   const engine::PanelValues& p = *own.panel;
   if (p.choice == engine::kChoiceLoop) {
     const double tempo = analysis::WrittenLoopTempo(path.toStdString(), p.beats);
-    own.text = QStringLiteral("%1 (%2) at %3 bpm, %4")
+    // A count typed wrong (35 for 3.5) shows before it is written, in the
+    // words the audit would use for it afterwards.
+    const bool odd = tempo < engine::kLowestLoopTempo || tempo > engine::kHighestLoopTempo;
+    own.text = QStringLiteral("%1 (%2) at %3 bpm%4, %5")
                    .arg(BeatsText(p.beats))
                    .arg(Where(own.found.beats.source, own.beatsEdited,
                               own.found.beats.Unsure() && !own.beatsEdited))
                    .arg(Bpm(tempo))
+                   .arg(odd ? QStringLiteral(" (outside %1 to %2)")
+                                  .arg(engine::kLowestLoopTempo)
+                                  .arg(engine::kHighestLoopTempo)
+                            : QString())
                    .arg(RootText(p.loopRoot, own));
   } else {
     own.text = QStringLiteral("%1 bpm (%2), %3")
@@ -168,6 +177,19 @@ OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
   return own;
 }
 
+OwnValues ConfirmedGuess(const QByteArray& path, const OwnValues& before,
+                         const engine::PanelValues& panel) {
+  if (!before.guess) return EditedValues(path, before, panel);
+  OwnValues from = before;
+  from.panel = before.guess;
+  const bool loop = panel.choice == engine::kChoiceLoop;
+  from.beatsEdited |= loop;
+  from.tempoEdited |= !loop;
+  const int guessedRoot = loop ? before.guess->loopRoot : before.guess->diskRoot;
+  from.rootEdited |= guessedRoot > 0 && before.found.root.Unsure();
+  return EditedValues(path, from, panel);
+}
+
 OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& old) {
   if (!old.panel || !old.Edited()) return fresh;
   engine::PanelValues panel = fresh.panel.value_or(*old.panel);
@@ -185,6 +207,25 @@ OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& ol
   if (nothingFound && !(panel.choice == engine::kChoiceLoop ? old.beatsEdited : old.tempoEdited))
     return fresh;
   return EditedValues(path, fresh, panel);
+}
+
+QString WhyNotScaled(const engine::PanelValues& panel, double factor) {
+  const bool halved = factor < 1.0;
+  if (panel.choice == engine::kChoiceLoop) {
+    if (halved && panel.beats % 2 != 0) {
+      return QStringLiteral("%1 %2 no whole half")
+          .arg(BeatsText(panel.beats),
+               panel.beats == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+    }
+    return QStringLiteral("%1 doubled is more than %2")
+        .arg(BeatsText(panel.beats), QLocale().toString(engine::kBeatsMax));
+  }
+  return halved ? QStringLiteral("%1 bpm halved is below %2 bpm")
+                      .arg(Bpm(panel.tempoThousandths / 1000.0))
+                      .arg(engine::kTempoMinThousandths / 1000)
+                : QStringLiteral("%1 bpm doubled is above %2 bpm")
+                      .arg(Bpm(panel.tempoThousandths / 1000.0))
+                      .arg(engine::kTempoMaxThousandths / 1000);
 }
 
 std::optional<engine::PanelValues> ScaledBeats(const engine::PanelValues& panel, double factor) {

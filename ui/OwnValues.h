@@ -62,8 +62,19 @@ using Analyser =
 [[nodiscard]] OwnValues EditedValues(const QByteArray& path, const OwnValues& before,
                                      const engine::PanelValues& panel);
 
+// `panel` confirmed in the editor of a row left untagged for its unsure
+// `before.guess`: the beats (or tempo) are set by hand, and so is the root
+// where it was unsure or is changed; a sure root left alone stays the one
+// found (its octave too).
+[[nodiscard]] OwnValues ConfirmedGuess(const QByteArray& path, const OwnValues& before,
+                                       const engine::PanelValues& panel);
+
 // `fresh` with what the user set by hand in `old` set again.
 [[nodiscard]] OwnValues KeepEdits(const QByteArray& path, OwnValues fresh, const OwnValues& old);
+
+// Why `panel` cannot be halved or doubled (`factor` 0.5 or 2), in words:
+// "3 beats have no whole half", "97.25 bpm halved is below 60 bpm".
+[[nodiscard]] QString WhyNotScaled(const engine::PanelValues& panel, double factor);
 
 // The beats of a loop (or the tempo of a track) times `factor` (0.5 or 2);
 // nothing when the result would not be whole or leaves the allowed range.

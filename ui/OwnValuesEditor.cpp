@@ -26,14 +26,18 @@ Parts PartsOf(QWidget* editor) {
 }
 }  // namespace
 
-OwnValuesDelegate::OwnValuesDelegate(Values values, Set set, QObject* parent)
-    : QStyledItemDelegate(parent), values_(std::move(values)), set_(std::move(set)) {}
+OwnValuesDelegate::OwnValuesDelegate(Values values, Set set, Opened opened, QObject* parent)
+    : QStyledItemDelegate(parent),
+      values_(std::move(values)),
+      set_(std::move(set)),
+      opened_(std::move(opened)) {}
 
 QWidget* OwnValuesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const {
   const std::optional<engine::PanelValues> values = values_(index);
   if (!values) return nullptr;
   auto* editor = new QWidget(parent);
+  if (opened_) opened_(index, editor);
   // Signals are sent from a const call: Qt's delegates are used that way.
   auto* self = const_cast<OwnValuesDelegate*>(this);
   auto commit = [self, editor] { emit self->commitData(editor); };

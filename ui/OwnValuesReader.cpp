@@ -3,6 +3,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <iterator>
 
 namespace ui {
 
@@ -38,6 +39,16 @@ void OwnValuesReader::Enqueue(const QList<QByteArray>& paths) {
     queue_.insert(queue_.end(), paths.begin(), paths.end());
   }
   wake_.notify_all();
+}
+
+int OwnValuesReader::Forget(const QSet<QByteArray>& paths) {
+  if (paths.isEmpty()) return 0;
+  std::lock_guard lock(mutex_);
+  const auto kept = std::remove_if(queue_.begin(), queue_.end(),
+                                   [&](const QByteArray& path) { return paths.contains(path); });
+  const auto forgotten = static_cast<int>(std::distance(kept, queue_.end()));
+  queue_.erase(kept, queue_.end());
+  return forgotten;
 }
 
 void OwnValuesReader::Work() {

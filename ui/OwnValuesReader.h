@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -28,6 +29,9 @@ class OwnValuesReader : public QObject {
   void Restart(const analysis::AutoChoice& choice);
   // Queues `paths`, after those queued before.
   void Enqueue(const QList<QByteArray>& paths);
+  // Takes `paths` out of the queue (files no longer listed); returns how
+  // many were still waiting. One being analysed now is reported all the same.
+  int Forget(const QSet<QByteArray>& paths);
 
  signals:
   void Analysed(const QByteArray& path, const ui::OwnValues& values);

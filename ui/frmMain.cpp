@@ -80,11 +80,13 @@ void frmMain::LayOutList() {
   lvwFiles->setGeometry(marginX, listTop_, std::max(1, width() - 2 * marginX),
                         std::max(1, height() - listTop_ - marginY));
   LayOutWaveform();
-  // The analysis status sits in the margin below the list.
+  // The analysis status sits in the margin below the list, or below the
+  // waveform when that takes the bottom of the list's room.
+  const int bottom = wavSelected && !wavSelected->isHidden() ? wavSelected->geometry().bottom()
+                                                             : lvwFiles->geometry().bottom();
   const int statusHeight = std::min(marginY, lblAnalysis->sizeHint().height());
-  lblAnalysis->setGeometry(marginX,
-                           lvwFiles->geometry().bottom() + 1 + (marginY - statusHeight) / 2,
-                           lvwFiles->width(), statusHeight);
+  lblAnalysis->setGeometry(marginX, bottom + 1 + (marginY - statusHeight) / 2, lvwFiles->width(),
+                           statusHeight);
 }
 
 frmMain::~frmMain() = default;

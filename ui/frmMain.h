@@ -9,6 +9,7 @@
 // "lvwFiles", ...). What it reaches outside itself comes in through
 // MainWindowHosts.
 
+#include <QAbstractItemDelegate>
 #include <QHash>
 #include <QWidget>
 #include <array>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/PerFileValues.h"
 #include "engine/PanelValues.h"
@@ -195,6 +197,14 @@ class frmMain : public QWidget {
   void RestartAnalysis();
   void AnalyseFiles(const QList<QByteArray>& paths);
   void TakeOwnValues(const QByteArray& path, const OwnValues& values);
+  // During a batch: waits, drawing and taking Stop, until the background has
+  // analysed `key`; false when Stop came first.
+  bool AwaitOwnValues(const QByteArray& key);
+  // Our own tag changed neither the sound nor the name of `key`: its values
+  // stay current, rather than being analysed again at the next batch.
+  void FileRewrittenByBatch(const QByteArray& key);
+  // The rows about to leave the list are analysed no more, nor counted.
+  void ForgetOwnValues(const QList<int>& rows);
   // Below the list: how far the listing and the analysis are.
   void ShowAnalysisProgress();
 
@@ -208,6 +218,9 @@ class frmMain : public QWidget {
   void SetOwnValuesByHand(const QByteArray& key, const engine::PanelValues& panel);
   void ScaleSelectedBeats(double factor);
   void EditSelectedValues();
+  // The "To write" editor closed: the list keeps the focus, and Escape puts
+  // the row back as it was when the editor opened.
+  void OwnValuesEditorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
   // The unsure guesses of the selected rows taken as set by hand.
   void AcceptSelectedGuesses();
   [[nodiscard]] QList<int> SelectedRows() const;
@@ -239,6 +252,23 @@ class frmMain : public QWidget {
   QHash<QByteArray, OwnValues> ownValues_;  // path -> its own values, for the choice made
   int ownQueued_ = 0;                       // files sent for analysis since the choice
   int ownDone_ = 0;                         // and analysed
+  // The choice ownValues_ was worked out for, and the one made before it
+  // with its values, kept for when that choice is made again.
+  std::optional<analysis::AutoChoice> valuesChoice_;
+  struct ChoiceLeft {
+    analysis::AutoChoice choice;
+    QHash<QByteArray, OwnValues> values;
+  };
+  std::optional<ChoiceLeft> choiceLeft_;
+  // Below the list: why the selected rows were not halved or doubled.
+  QString reviewNote_;
+  // The values of an editor's row as they were when it opened.
+  struct ValuesBeforeEdit {
+    const QWidget* editor;
+    QByteArray key;
+    OwnValues values;
+  };
+  std::optional<ValuesBeforeEdit> valuesBeforeEdit_;
 };
 
 }  // namespace ui

@@ -170,7 +170,10 @@ void frmMain::Acidize() {
         batch.Add(path, record, &panelSmpl);
         return;
       }
-      const OwnValues& found = CurrentOwnValues(lvwFilesItems->Key(row), *own);
+      const QByteArray key = lvwFilesItems->Key(row);
+      // Stopped while the file was still being analysed: it is not tagged.
+      if (!AwaitOwnValues(key)) return;
+      const OwnValues& found = CurrentOwnValues(key, *own);
       if (!found.panel) {
         // Left untagged with its reason in the list; no message box.
         batch.AddOutcome(path, found.untagged);
@@ -222,7 +225,10 @@ void frmMain::RunBatch(const QList<int>& rows, bool removing, const AddToBatch& 
           }
           counts.Count(shown, lvwFilesItems->Text(row));
           lvwFilesItems->SetOutcome(row, shown);
-          if (outcome.Tagged()) lvwFilesItems->Reread(row);
+          if (outcome.Tagged()) {
+            lvwFilesItems->Reread(row);
+            FileRewrittenByBatch(lvwFilesItems->Key(row));
+          }
         });
     int32_t counter = 0;
 

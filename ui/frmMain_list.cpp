@@ -192,6 +192,8 @@ void frmMain::ListviewReset() {
     // A walk under way may have left its rows unannounced: the hint shows at once.
     lvwFilesItems->SetDeferred(false);
     RestartAnalysis();
+    // The values of files no longer listed are kept for no choice.
+    choiceLeft_.reset();
     lvwFilesItems->Add(QByteArray(kPlaceholderKey), QString::fromLatin1(kPlaceholderText),
                        QString());
     if (!lvwFilesItems->HasColumn()) {
@@ -249,6 +251,7 @@ void frmMain::mnuFilesDelete_Click() {
     }
     // A file that goes from the list stops playing.
     if (previewed) StopPreview();
+    ForgetOwnValues(rows);
     lvwFilesItems->RemoveRows(rows);
     if (lvwFilesItems->Count() == 0) ListviewReset();
     // The enabling rules are applied again: "&Acidize" is never enabled over

@@ -2,10 +2,12 @@
 // Reviewing each file's own values in the main window: unsure values marked,
 // values set by hand in the list, beats halved or doubled from the keyboard.
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "platform/trap.h"
 #include "ui/BeatClickTrack.h"
@@ -34,8 +36,14 @@ void frmMain::CreateReview() {
           [this](const QByteArray& path, const QString&) {
             if (!previewPending_.isEmpty()) StartPreview(previewPending_, path.toStdString());
           });
-  connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { ShowSelectedWaveform(); });
+  connect(lvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    // Why the rows selected before were not halved says nothing of these.
+    if (!reviewNote_.isEmpty()) {
+      reviewNote_.clear();
+      ShowAnalysisProgress();
+    }
+    ShowSelectedWaveform();
+  });
   connect(lvwFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { ShowSelectedWaveform(); });
 
@@ -44,7 +52,18 @@ void frmMain::CreateReview() {
       [this](const QModelIndex& index, const engine::PanelValues& panel) {
         SetOwnValuesByHand(lvwFilesItems->Key(index.row()), panel);
       },
+      [this](const QModelIndex& index, const QWidget* editor) {
+        const QByteArray key = lvwFilesItems->Key(index.row());
+        const auto found = ownValues_.constFind(key);
+        valuesBeforeEdit_.reset();
+        if (found != ownValues_.constEnd()) valuesBeforeEdit_ = {editor, key, *found};
+      },
       this);
+  // Before the view's own handling, while the editor still holds the focus.
+  connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+            OwnValuesEditorClosed(editor, hint);
+          });
   lvwFiles->setItemDelegateForColumn(FileListModel::kToWrite, delegate);
   lvwFiles->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 
@@ -67,6 +86,9 @@ void frmMain::CreateReview() {
       [this] { EditSelectedValues(); });
   add(mnuFilesAccept, "mnuFilesAccept", QStringLiteral("Accept &Guesses"),
       QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { AcceptSelectedGuesses(); });
+  // The keypad's Enter is a key of its own.
+  mnuFilesAccept->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
   mnuFiles->addSeparator();
   mnuFiles->addAction(mnuFilesHalve);
   mnuFiles->addAction(mnuFilesDouble);
@@ -176,7 +198,8 @@ void frmMain::SetOwnValuesByHand(const QByteArray& key, const engine::PanelValue
             std::tie(panel.beats, panel.loopRoot, panel.tempoThousandths, panel.diskRoot)) {
       return;
     }
-    *found = EditedValues(key, *found, panel);
+    // The editor of a row left untagged started from its guess.
+    *found = found->panel ? EditedValues(key, *found, panel) : ConfirmedGuess(key, *found, panel);
     ShowOwnValues(key, *found);
   });
 }
@@ -185,6 +208,9 @@ void frmMain::ScaleSelectedBeats(double factor) {
   platform::trap::Traced(kModule, "Sub ScaleSelectedBeats", [&] {
     const auto choice = OwnChoice();
     if (!choice) return;
+    // A row left as it was says why, below the list: else the key seems dead.
+    QString firstRefused;
+    int refused = 0;
     for (int row : SelectedRows()) {
       const QByteArray key = lvwFilesItems->Key(row);
       const auto found = ownValues_.find(key);
@@ -194,7 +220,10 @@ void frmMain::ScaleSelectedBeats(double factor) {
       if (!from) continue;  // nothing found to start from
       // A count that cannot be halved (or doubled) stays as it is.
       const auto scaled = ScaledBeats(*from, factor);
-      if (!scaled) continue;
+      if (!scaled) {
+        if (refused++ == 0) firstRefused = WhyNotScaled(*from, factor);
+        continue;
+      }
       if (found->panel) {
         SetOwnValuesByHand(key, *scaled);
       } else {
@@ -205,6 +234,13 @@ void frmMain::ScaleSelectedBeats(double factor) {
         ShowOwnValues(key, *found);
       }
     }
+    const QString done = factor < 1.0 ? QStringLiteral("halved") : QStringLiteral("doubled");
+    reviewNote_ =
+        refused == 0 ? QString()
+        : refused == 1
+            ? QStringLiteral("Not %1: %2.").arg(done, firstRefused)
+            : QStringLiteral("%1 rows not %2: %3, and more.").arg(refused).arg(done, firstRefused);
+    ShowAnalysisProgress();
   });
 }
 
@@ -216,9 +252,26 @@ void frmMain::AcceptSelectedGuesses() {
       const auto found = ownValues_.find(key);
       // Rows with values to be written, or nothing found, stay as they are.
       if (found == ownValues_.end() || found->panel || !found->guess) continue;
-      *found = EditedValues(key, *found, *found->guess);
+      *found = ConfirmedGuess(key, *found, *found->guess);
       ShowOwnValues(key, *found);
     }
+  });
+}
+
+void frmMain::OwnValuesEditorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  platform::trap::Traced(kModule, "Sub OwnValuesEditorClosed", [&] {
+    // Hidden with the focus in it, the editor would hand the focus on to
+    // the next button, Acidize, where the next Enter tags every file.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && editor->isAncestorOf(focused)) lvwFiles->setFocus(Qt::OtherFocusReason);
+    // Another row's editor, opened since, keeps its own.
+    if (!valuesBeforeEdit_ || valuesBeforeEdit_->editor != editor) return;
+    ValuesBeforeEdit before = *std::exchange(valuesBeforeEdit_, std::nullopt);
+    if (hint != QAbstractItemDelegate::RevertModelCache) return;
+    const auto found = ownValues_.find(before.key);
+    if (found == ownValues_.end()) return;
+    *found = std::move(before.values);
+    ShowOwnValues(before.key, *found);
   });
 }
 

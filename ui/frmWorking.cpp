@@ -54,6 +54,7 @@ void frmWorking::AskStop() {
   stopAsked_ = true;
   cmdStop->setEnabled(false);
   lblCount->setText(lblCount->text() + QStringLiteral(": stopping"));
+  emit Stopping();
 }
 
 // Each batch starts with nothing asked.

@@ -35,6 +35,10 @@ class frmWorking : public QWidget {
   // on the screen).
   void ShowModeless();
 
+ signals:
+  // AskStop was called: a batch waiting for something ends its wait.
+  void Stopping();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;

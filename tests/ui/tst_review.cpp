@@ -4,6 +4,7 @@
 // and doubled, and values that follow the file when it changes on disk.
 #include <sndfile.h>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -14,14 +15,20 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "ShownWindow.h"
 #include "analysis/SyntheticAudio.h"
 #include "engine/acidize.h"
+#include "support/SndfileInstrument.h"
 #include "ui/WaveformView.h"
 
 using namespace window_tests;
@@ -491,6 +498,391 @@ class ReviewTest : public QObject, private ShownWindow {
     QVERIFY(!QFileInfo::exists(last));
   }
 
+  // While files are analysed, "Analysing 1 of 2" shows below the waveform,
+  // not hidden under it.
+  void analysisProgressShownBelowWaveform() {
+    static std::atomic<bool> release{false};
+    release = false;
+    // Let go on every way out, or closing the window waits for the workers forever.
+    struct Release {
+      ~Release() { release = true; }
+    } atExit;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    const std::string a = Path("a.wav"), b = Path("b.wav");
+    synthetic::WriteWave(a, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    synthetic::WriteWave(b, synthetic::DrumLoop(100, 2, 0, kRate, 2));
+    List({a, b});
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    auto* wave = Named<ui::WaveformView>(*w_, "wavSelected");
+    QVERIFY(wave->isVisible());
+    QVERIFY2(c_.lblAnalysis->text().startsWith("Analysing 1 of 2"),
+             qPrintable(c_.lblAnalysis->text()));
+    const QRect status = c_.lblAnalysis->geometry();
+    QVERIFY(!status.intersects(wave->geometry()));
+    QVERIFY(!status.intersects(c_.lvwFiles->geometry()));
+    QVERIFY(w_->rect().contains(status));
+    QCOMPARE(w_->childAt(status.center()), c_.lblAnalysis);
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+  }
+
+  // The count of an unsure guess set in its editor, or the guess accepted:
+  // the root found stays the one found, not "edited", and its octave goes to
+  // the sampler chunk.
+  void guessSetInEditorKeepsItsRoot_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("set in the editor") << false;
+    QTest::newRow("Accept Guesses") << true;
+  }
+  void guessSetInEditorKeepsItsRoot() {
+    QFETCH(bool, accepted);
+    QVERIFY(OpenWith(UnsureGuessNamed));
+    const std::string bass = Path("bass guess 110bpm.wav");
+    synthetic::WriteWave(bass, synthetic::HeldNote(45, 4 * 60.0 / 110, 1, kRate));  // A2
+    List({bass});
+    Named<QCheckBox>(*w_, "chkSmpl")->setChecked(true);
+    OwnLoopValues();
+    QVERIFY2(ToWrite(bass).endsWith("left untagged until set by hand"), qPrintable(ToWrite(bass)));
+    Select({bass});
+    c_.lvwFiles->setFocus();
+    const int count = accepted ? 4 : 8;
+    if (accepted) {
+      QTest::keyClick(c_.lvwFiles, Qt::Key_Return, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+      auto* beats = w_->findChild<QSpinBox*>("editBeats");
+      QVERIFY(beats);
+      QCOMPARE(beats->value(), 4);
+      beats->setValue(count);
+      QTest::keyClick(beats, Qt::Key_Return);
+    }
+    QVERIFY2(ToWrite(bass).startsWith(QStringLiteral("%1 beats (edited) at %2.00 bpm, root A")
+                                          .arg(count)
+                                          .arg(count * 110 / 4)),
+             qPrintable(ToWrite(bass)));
+    QVERIFY2(ToWrite(bass).count("(edited)") == 1, qPrintable(ToWrite(bass)));
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(bass), count);
+    const auto instrument = testing_support::SndfileInstrument(bass);
+    QVERIFY(instrument);
+    QCOMPARE(int(instrument->basenote), 45);
+  }
+
+  // Acidize pressed while the list is still analysed: the batch waits for
+  // the background, the window drawing meanwhile, instead of listening to
+  // each file on the window's own thread and holding the window still.
+  void batchWaitsForTheBackgroundAnalysis() {
+    static std::atomic<bool> release{false};
+    static std::atomic<int> onWindowThread{0};
+    release = false;
+    onWindowThread = 0;
+    struct Release {
+      ~Release() { release = true; }
+    } atExit;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      if (QThread::currentThread() == qApp->thread()) {
+        ++onWindowThread;
+      } else {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    std::vector<std::string> paths;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+      paths.push_back(Path(name));
+      synthetic::WriteWave(paths.back(), synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    }
+    List(paths);
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    QVERIFY(c_.lblAnalysis->text().startsWith("Analysing 1 of 3"));
+    // Let go only once the batch runs the window's events.
+    QTimer::singleShot(0, [] { release = true; });
+    c_.cmdACIDize->click();
+    QCOMPARE(onWindowThread.load(), 0);
+    QCOMPARE(ui_->Texts(), (std::vector<std::string>{
+                               "Operation completed. 3 tagged, 0 finished, 0 skipped, 0 failed."}));
+    for (const std::string& p : paths) QCOMPARE(WrittenBeats(p), 8);
+  }
+
+  // Stop pressed while the batch waits for a file's analysis: nothing more
+  // is tagged, and the window is usable again.
+  void stopWhileBatchWaitsForAnalysis() {
+    static std::atomic<bool> release{false};
+    release = false;
+    struct Release {
+      ~Release() { release = true; }
+    } atExit;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      while (!release && QThread::currentThread() != qApp->thread())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    const std::string a = Path("a.wav");
+    synthetic::WriteWave(a, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    List({a});
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    QTimer::singleShot(0, [] { Working()->cmdStop->click(); });
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(a), -1);
+    QCOMPARE(ui_->Texts(), (std::vector<std::string>{
+                               "Operation cancelled. 0 tagged, 0 finished, 0 skipped, 0 failed."}));
+    QVERIFY(w_->isEnabled());
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+  }
+
+  // A file the window tagged itself keeps its values: the next batch does
+  // not listen to it again (its sound and name are as they were).
+  void fileTaggedByTheWindowIsNotAnalysedAgain() {
+    static std::atomic<int> analysed{0};
+    analysed = 0;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      ++analysed;
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    const std::string drums = Path("drums.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({drums});
+    OwnLoopValues();
+    QCOMPARE(analysed.load(), 1);
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(drums), 8);
+    ui_->answers.push_back(platform::kConfirmYes);
+    c_.cmdACIDize->click();
+    QCOMPARE(ui_->asked.size(), std::size_t{1});
+    QCOMPARE(WrittenBeats(drums), 8);
+    QCOMPARE(analysed.load(), 1);
+  }
+
+  // Own values ticked off and on again, or another choice made and then
+  // this one again, bring back what was found and set by hand: a slip of
+  // the mouse or of an access key does not undo a review.
+  void choiceMadeAgainKeepsTheReview() {
+    static std::atomic<int> analysed{0};
+    analysed = 0;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      ++analysed;
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    const std::string a = Path("a.wav"), b = Path("b.wav");
+    synthetic::WriteWave(a, synthetic::DrumLoop(100, 2, 0, kRate, 1));
+    synthetic::WriteWave(b, synthetic::DrumLoop(100, 2, 0, kRate, 2));
+    List({a, b});
+    OwnLoopValues();
+    QCOMPARE(analysed.load(), 2);
+    Select({a});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk);
+    const QString edited = ToWrite(a);
+    QVERIFY2(edited.startsWith("16 beats (edited)"), qPrintable(edited));
+
+    c_.chkOwn[0]->setChecked(false);
+    QVERIFY(c_.lvwFiles->isColumnHidden(FileListModel::kToWrite));
+    c_.chkOwn[0]->setChecked(true);
+    QCOMPARE(ToWrite(a), edited);
+    c_.optAcidProp[0]->setChecked(true);
+    c_.optAcidProp[1]->setChecked(true);
+    QCOMPARE(ToWrite(a), edited);
+    QVERIFY2(ToWrite(b).startsWith("8 beats (sound)"), qPrintable(ToWrite(b)));
+    QVERIFY(c_.lblAnalysis->text().isEmpty());
+    QCOMPARE(analysed.load(), 2);
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(a), 16);
+    QCOMPARE(WrittenBeats(b), 8);
+  }
+
+  // A count typed in by mistake shows, before it is written, that its
+  // tempo lies outside what loops are played at.
+  void editedCountOutOfTempoRangeSaysSo_data() {
+    QTest::addColumn<int>("beats");
+    QTest::addColumn<QString>("toWrite");
+    QTest::newRow("35 for 3.5") << 35 << "35 beats (edited) at 437.50 bpm (outside 40 to 300), ";
+    QTest::newRow("1 for 16") << 1 << "1 beat (edited) at 12.50 bpm (outside 40 to 300), ";
+    QTest::newRow("in range") << 16 << "16 beats (edited) at 200.00 bpm, ";
+  }
+  void editedCountOutOfTempoRangeSaysSo() {
+    QFETCH(int, beats);
+    QFETCH(QString, toWrite);
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({drums});
+    OwnLoopValues();
+    QVERIFY2(!ToWrite(drums).contains("outside"), qPrintable(ToWrite(drums)));
+    Select({drums});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* editor = w_->findChild<QSpinBox*>("editBeats");
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::number(beats));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY2(ToWrite(drums).startsWith(toWrite), qPrintable(ToWrite(drums)));
+    // Written as set all the same: the user saw it.
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(drums), beats);
+  }
+
+  // A row that cannot be halved stays as it is and says why below the
+  // list, until another row is selected.
+  void notHalvedSaysWhy_data() {
+    QTest::addColumn<bool>("disk");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("loop") << false << "Not halved: 3 beats have no whole half.";
+    QTest::newRow("disk-based") << true << "Not halved: 90.00 bpm halved is below 60 bpm.";
+  }
+  void notHalvedSaysWhy() {
+    QFETCH(bool, disk);
+    QFETCH(QString, note);
+    QVERIFY(OpenWith({}));
+    const std::string waltz = Path("Waltz 3 beats 90bpm.wav"), other = Path("other.wav");
+    synthetic::WriteWave(waltz, synthetic::HeldNote(60, 3 * 60.0 / 90, 1, kRate));
+    synthetic::WriteWave(other, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({waltz, other});
+    c_.optAcidProp[disk ? 2 : 1]->setChecked(true);
+    c_.chkOwn[disk ? 1 : 0]->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+    const QString before = ToWrite(waltz);
+    Select({waltz});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash);
+    QCOMPARE(ToWrite(waltz), before);
+    QCOMPARE(c_.lblAnalysis->text(), note);
+    Select({other});
+    QCOMPARE(c_.lblAnalysis->text(), QString());
+  }
+
+  // The keypad's / and * halve and double, and its Enter with Ctrl accepts
+  // the guesses, as the main keys do.
+  void keypadKeysWork() {
+    QVERIFY(OpenWith(UnsureGuessNamed));
+    const std::string drums = Path("drums.wav"), guess = Path("drums guess.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    synthetic::WriteWave(guess, synthetic::DrumLoop(100, 2, 0, kRate, 5));
+    List({drums, guess});
+    OwnLoopValues();
+    c_.lvwFiles->setFocus();
+    Select({drums});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Slash, Qt::KeypadModifier);
+    QVERIFY2(ToWrite(drums).startsWith("4 beats (edited)"), qPrintable(ToWrite(drums)));
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QVERIFY2(ToWrite(drums).startsWith("16 beats (edited)"), qPrintable(ToWrite(drums)));
+    Select({guess});
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QVERIFY2(ToWrite(guess).startsWith("8 beats (edited)"), qPrintable(ToWrite(guess)));
+    QVERIFY(ui_->Quiet());
+  }
+
+  // Rows removed while the list is analysed are analysed no more, and the
+  // progress counts only the files still listed.
+  void rowsRemovedWhileAnalysedAreDropped() {
+    static std::atomic<bool> release{false};
+    static std::atomic<int> analysed{0};
+    release = false;
+    analysed = 0;
+    struct Release {
+      ~Release() { release = true; }
+    } atExit;
+    QVERIFY(OpenWith([](const std::string& path, const analysis::AutoChoice& choice) {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ++analysed;
+      return analysis::OwnValuesOf(path, choice);
+    }));
+    constexpr int kFiles = 20, kKept = 2, kMostWorkers = 4;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i) {
+      paths.push_back(
+          Path(QStringLiteral("loop%1.wav").arg(i, 2, 10, QChar(u'0')).toUtf8().constData()));
+      synthetic::WriteWave(paths.back(), synthetic::DrumLoop(100, 1, 0, kRate, i));
+    }
+    List(paths);
+    c_.optAcidProp[1]->setChecked(true);
+    c_.chkOwn[0]->setChecked(true);
+    QCOMPARE(c_.lblAnalysis->text(), QStringLiteral("Analysing 1 of %1").arg(kFiles));
+    Select(std::vector<std::string>(paths.begin() + kKept, paths.end()));
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Delete);
+    QCOMPARE(c_.lvwFilesItems->Count(), kKept);
+    // Those being analysed at the moment still come in; none of the others.
+    const QString progress = c_.lblAnalysis->text();
+    QVERIFY2(progress.startsWith("Analysing 1 of "), qPrintable(progress));
+    QVERIFY2(progress.mid(15).toInt() <= kKept + kMostWorkers, qPrintable(progress));
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(c_.lblAnalysis->text().isEmpty(), 30000);
+    QVERIFY(analysed <= kKept + kMostWorkers);
+    for (int i = 0; i < kKept; ++i) {
+      QVERIFY2(ToWrite(paths[i]).contains("beats (sound)"), qPrintable(ToWrite(paths[i])));
+    }
+  }
+
+  // Enter in the editor's root box closes it with the focus back in the
+  // list, not on Acidize, where the next Enter would tag every file.
+  void editorClosedFromRootBoxLeavesFocusInList() {
+    QVERIFY(OpenWith({}));
+    const std::string drums = Path("drums.wav"), other = Path("other.wav");
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    synthetic::WriteWave(other, synthetic::DrumLoop(100, 2, 0, kRate, 5));
+    List({drums, other});
+    OwnLoopValues();
+    Select({drums});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* root = w_->findChild<QComboBox*>("editRoot");
+    QVERIFY(root);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), root);
+    QTest::keyClick(root, Qt::Key_Down);
+    QTest::keyClick(root, Qt::Key_Return);
+    QVERIFY2(ToWrite(drums).contains("root C (edited)"), qPrintable(ToWrite(drums)));
+    QTRY_VERIFY(!w_->findChild<QComboBox*>("editRoot"));
+    QCOMPARE(QApplication::focusWidget(), c_.lvwFiles);
+    // The list's keys work on at once.
+    QTest::keyClick(c_.lvwFiles, Qt::Key_Asterisk);
+    QVERIFY2(ToWrite(drums).startsWith("16 beats (edited)"), qPrintable(ToWrite(drums)));
+    QVERIFY(ui_->Quiet());
+    QCOMPARE(WrittenBeats(drums), -1);
+  }
+
+  // Escape closes the editor and puts the row back as it was: what was
+  // typed there and then cancelled is not written.
+  void escapeInEditorPutsRowBack_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sure values") << QStringLiteral("drums.wav");
+    QTest::newRow("unsure guess") << QStringLiteral("drums guess.wav");
+  }
+  void escapeInEditorPutsRowBack() {
+    QFETCH(QString, name);
+    QVERIFY(OpenWith(UnsureGuessNamed));
+    const std::string drums = Path(name.toUtf8().constData());
+    synthetic::WriteWave(drums, synthetic::DrumLoop(100, 2, 0, kRate, 4));
+    List({drums});
+    OwnLoopValues();
+    const QString before = ToWrite(drums);
+    const bool unsure = c_.lvwFilesItems->Unsure(RowOf(drums));
+    Select({drums});
+    c_.lvwFiles->setFocus();
+    QTest::keyClick(c_.lvwFiles, Qt::Key_F2);
+    auto* beats = w_->findChild<QSpinBox*>("editBeats");
+    QVERIFY(beats);
+    beats->selectAll();
+    QTest::keyClicks(beats, "35");
+    QVERIFY2(ToWrite(drums).startsWith("35 beats (edited)"), qPrintable(ToWrite(drums)));
+    QTest::keyClick(beats, Qt::Key_Escape);
+    QTRY_VERIFY(!w_->findChild<QSpinBox*>("editBeats"));
+    QCOMPARE(ToWrite(drums), before);
+    QCOMPARE(c_.lvwFilesItems->Unsure(RowOf(drums)), unsure);
+    QCOMPARE(QApplication::focusWidget(), c_.lvwFiles);
+    c_.cmdACIDize->click();
+    QCOMPARE(WrittenBeats(drums), unsure ? -1 : 8);
+  }
+
   // A track's tempo set by hand, through the menu's key.
   void diskTempoEdited() {
     QVERIFY(OpenWith({}));
@@ -508,7 +900,7 @@ class ReviewTest : public QObject, private ShownWindow {
     QVERIFY(std::abs(tempo->value() - 100.0) < 1.0);
     tempo->setValue(97.5);
     QVERIFY2(ToWrite(drums).startsWith("97.50 bpm (edited)"), qPrintable(ToWrite(drums)));
-    QTest::keyClick(tempo, Qt::Key_Escape);
+    QTest::keyClick(tempo, Qt::Key_Return);
     QVERIFY2(ToWrite(drums).startsWith("97.50 bpm (edited)"), qPrintable(ToWrite(drums)));
     c_.cmdACIDize->click();
     const auto chunk = engine::ReadAcidChunk(drums);
