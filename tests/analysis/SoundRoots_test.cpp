@@ -187,36 +187,26 @@ synthetic::Audio TriadPad(const KeyCase& c, double attack, double decay, bool ba
   return pad;
 }
 
-// A pad dwelling on I, IV and V makes its subdominant key a near
-// runner-up, a note apart from it (C natural for C#): the tonic's lead over
-// it is surer than the same lead over its relative minor, on the same notes.
-TEST(SoundRoots, APadOnItsPrimaryChordsIsSureOfItsTonicOverTheSubdominant) {
-  const KeyCase c = {"D major I-IV-V-IV", 62, false, {0, 3, 4, 3}};
-  testing_support::TempDir dir;
-  const std::string path = dir / "primary_pad_loop.wav";
-  synthetic::WriteWave(path, TriadPad(c, 0.01, 100.0, false));
-  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
-  EXPECT_EQ(found.root.value, 2) << c.what << ": " << Shown(found);
-  EXPECT_EQ(found.rootMode, KeyMode::kMajor) << c.what << ": " << Shown(found);
-  EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
-}
-
-// A minor loop's chords are all its relative major's too, and on their
-// bare scale the major reading fits better: a pad heard minor anyway, by
-// its tonic chord, its opening and its close, is surely minor.
-TEST(SoundRoots, AMinorPadAheadOfItsRelativeMajorIsSure) {
+// A key's nearest rivals share all but a note with it: a pad dwelling on I,
+// IV and V has its subdominant a note apart (C natural for C#), and a minor
+// loop's chords are all its relative major's, whose reading fits the bare
+// scale better. Heard by its tonic chord, its opening and its close, the
+// key is sure over either.
+TEST(SoundRoots, APadIsSureOfItsKeyOverTheKeysANoteApart) {
   const KeyCase cases[] = {
+      {"D major I-IV-V-IV", 62, false, {0, 3, 4, 3}},
       {"A minor i-III-VI-VII", 57, true, {0, 2, 5, 6}},
       {"G minor i-III-VII-VI", 55, true, {0, 2, 6, 5}},
   };
   testing_support::TempDir dir;
   int i = 0;
   for (const KeyCase& c : cases) {
-    const std::string path = dir / ("minor_pad_loop_" + std::to_string(i++) + ".wav");
+    const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
     synthetic::WriteWave(path, TriadPad(c, 0.01, 100.0, false));
     const auto found = AnalyzeFile(path, {.beats = true, .root = true});
     EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
-    EXPECT_EQ(found.rootMode, KeyMode::kMinor) << c.what << ": " << Shown(found);
+    EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor)
+        << c.what << ": " << Shown(found);
     EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
   }
 }
