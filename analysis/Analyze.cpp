@@ -276,11 +276,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // name some loops in half or double time. A bass line alone agreeing
         // leaves the name's own trust: it sounds as right at half or double.
         // Drums whose kicks and snares mark the count (a backbeat at it, or
-        // a backbeat's eighths at its double) agreeing count for more.
+        // a backbeat's eighths at its double) agreeing count for more. Hits
+        // that never recur, in a sound of no notes, land on the name's grid
+        // by chance: no agreement at all.
         const bool drumsAgree =
             (level.backbeat || level.backbeatInEighths) && !level.steadyHalf && !holdsNotes();
+        const bool chanceHits = !level.recurs && !holdsNotes();
         const double agreed =
-            (unclearInNotes(level) && inBassRegister()) || steadyLowLine(level)
+            (unclearInNotes(level) && inBassRegister()) || steadyLowLine(level) || chanceHits
                 ? 0.0
                 : std::min(1.0, level.confidence * (drumsAgree ? kDrumsAgreement : kNameAgreement));
         if (agreed >= trust.confidence) runnerUp = level.runnerUp;
