@@ -52,6 +52,9 @@ constexpr double kOverrideUnusualName = 0.3;
 // A loop's own tempo stands for its heard one when they agree this closely
 // (at the same level, or one twice the other).
 constexpr double kTempoAgreement = 0.03;
+// A pulse heard this far off the exact tempo of the count it fits (a loop
+// cut to its beats plays at that tempo) is no reading of the same loop.
+constexpr double kExactTempo = 0.005;
 // How sure a tempo is when the loop's beats and the pulse heard disagree.
 constexpr double kDisagreeing = kSureConfidence * 0.9;
 // How sure a level is that a backbeat marks (snares on 2 and 4, hats on
@@ -276,11 +279,14 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         // name some loops in half or double time. A bass line alone agreeing
         // leaves the name's own trust: it sounds as right at half or double.
         // Drums whose kicks and snares mark the count (a backbeat at it, or
-        // a backbeat's eighths at its double) agreeing count for more.
+        // a backbeat's eighths at its double) agreeing count for more. Hits
+        // that never recur, in a sound of no notes, land on the name's grid
+        // by chance: no agreement at all.
         const bool drumsAgree =
             (level.backbeat || level.backbeatInEighths) && !level.steadyHalf && !holdsNotes();
+        const bool chanceHits = !level.recurs && !holdsNotes();
         const double agreed =
-            (unclearInNotes(level) && inBassRegister()) || steadyLowLine(level)
+            (unclearInNotes(level) && inBassRegister()) || steadyLowLine(level) || chanceHits
                 ? 0.0
                 : std::min(1.0, level.confidence * (drumsAgree ? kDrumsAgreement : kNameAgreement));
         if (agreed >= trust.confidence) runnerUp = level.runnerUp;
@@ -412,8 +418,19 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
         result.tempo = {heard.bpm, Source::kSound, heard.confidence, heard.runnerUp};
         // A loop's tempo gives it a whole number of beats; one that does not
         // is a guess.
-        if (seconds <= kMaxLoopSeconds && !FittingTempo(seconds, *heard.bpm))
+        const std::optional<double> fitting =
+            seconds <= kMaxLoopSeconds ? FittingTempo(seconds, *heard.bpm) : std::nullopt;
+        if (seconds <= kMaxLoopSeconds && !fitting)
           result.tempo.confidence = std::min(result.tempo.confidence, kDisagreeing);
+        // One that does, but off the exact tempo of that count, disagrees
+        // with the length it fits: one of them is wrong.
+        if (fitting) {
+          const double exact = *BeatsForTempo(seconds, *fitting) * 60.0 / seconds;
+          if (std::abs(*fitting / exact - 1.0) > kExactTempo) {
+            result.tempo.confidence = std::min(result.tempo.confidence, kDisagreeing);
+            result.tempo.runnerUp = *heard.bpm * exact / *fitting;
+          }
+        }
       }
     }
   }

@@ -504,6 +504,23 @@ TEST(AnalysisAccuracy, AHeardTempoThatGivesALoopNoWholeBeatsIsUnsure) {
   EXPECT_TRUE(found.tempo.Unsure());
 }
 
+TEST(AnalysisAccuracy, AHeardTempoOffTheExactTempoOfTheLengthIsUnsure) {
+  // Four bars at 121 BPM with a rest to 8.00 s, which is 16 beats at 120
+  // exactly: the pulse and the length disagree, so no tempo is sure.
+  testing_support::TempDir dir;
+  for (int pattern : {0, 3}) {
+    auto loop = synthetic::DrumLoop(121, 4, pattern, 22050, 3);
+    loop.samples.resize(8 * 22050, 0.0f);
+    const std::string path = dir / "off_loop.wav";
+    synthetic::WriteWave(path, loop);
+    const auto found = AnalyzeFile(path, {.tempo = true});
+    ASSERT_TRUE(found.tempo.value) << pattern;
+    EXPECT_NEAR(*found.tempo.value, 121.0, 1.0) << pattern;
+    EXPECT_TRUE(found.tempo.Unsure())
+        << "pattern " << pattern << ": " << *found.tempo.value << " at " << found.tempo.confidence;
+  }
+}
+
 TEST(AnalysisAccuracy, HeldNotesGetTheirRoot) {
   testing_support::TempDir dir;
   Tally roots;

@@ -87,6 +87,23 @@ TEST(NothingFound, NoiseIsNeverASureLoop) {
   }
 }
 
+// Nor does a name make it one: noise landing on the named grid by chance
+// is no agreement with the name's level.
+TEST(NothingFound, NoiseAgreeingWithANamedTempoIsNoSureLevel) {
+  testing_support::TempDir dir;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    for (double bpm : {136.0, 148.0}) {
+      const std::string path =
+          dir / ("Noise " + std::to_string(static_cast<int>(bpm)) + " BPM.wav");
+      synthetic::WriteWave(path, synthetic::WhiteNoise(8 * 60.0 / bpm, 22050, seed));
+      const auto found = AnalyzeFile(path, {.beats = true});
+      EXPECT_TRUE(!found.beats.value || found.beats.Unsure())
+          << "noise named " << bpm << " BPM, seed " << seed << ": " << *found.beats.value
+          << " beats at " << found.beats.confidence;
+    }
+  }
+}
+
 TEST(NothingFound, ANamedTempoThatDoesNotFitLeavesTheBeatsToTheSound) {
   testing_support::TempDir dir;
   // Two bars at 120 named 100bpm: 6.67 beats does not fit; the sound says 8.
