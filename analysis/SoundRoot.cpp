@@ -140,6 +140,15 @@ constexpr double kNameContradiction = 0.5;
 constexpr double kOffConcertPitch = 0.2;
 constexpr double kAgreedTuning = 0.5;
 constexpr double kOffPitchConfidence = 0.4;
+// A line with no bass under it (a lead, a pluck), its peaks in one tuning as
+// closely as an instrument's notes are, moving among its notes rather than
+// dwelling on one: its key and the key a fifth away differ by one note,
+// which such a line sounds plainly or leaves out. The margin over that
+// neighbour says more than over chords blurred in the bass: it asks less.
+constexpr double kBareLineLowShare = 0.05;
+constexpr double kBareLineTuning = 0.8;
+constexpr double kBareLineDominance = 0.35;
+constexpr double kBareLineFifthMargin = 0.7;  // of the margin the key asks
 
 }  // namespace
 
@@ -208,9 +217,14 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                              : lowLine                                  ? kLowLineTuning
                                                                         : kMinTuning;
   const double clearTuning = lowLine ? kLowLineClearTuning : kClearTuning;
+  const int runnerUpApart = key.tonic && key.runnerUp ? (*key.runnerUp - *key.tonic + 12) % 12 : 0;
+  const bool bareLineOverFifth =
+      key.lowShare < kBareLineLowShare && key.tuning >= kBareLineTuning &&
+      key.dominance < kBareLineDominance && (runnerUpApart == 5 || runnerUpApart == 7);
   const double keyConfidence =
       tonal && key.tonic
-          ? key.confidence * clearTop *
+          ? std::min(1.0, key.confidence / (bareLineOverFifth ? kBareLineFifthMargin : 1.0)) *
+                clearTop *
                 std::max(std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0),
                          looseFloor) *
                 std::max(std::clamp((key.tuning - leastTuning) / clearTuning, 0.0, 1.0), looseFloor)

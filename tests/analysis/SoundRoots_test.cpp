@@ -686,6 +686,47 @@ TEST(SoundRoots, AKeyDisagreeingWithTheNoteHeardInTheBassIsUnsure) {
   EXPECT_FALSE(analysis::RootFromSound(chords, note, true).root.Unsure());
 }
 
+// A lead with no bass under it, clearly in tune and moving among its notes,
+// names the one note its key and the key a fifth away disagree on: a
+// smaller margin over that neighbour makes it sure. Not over its relative,
+// not under a bass, not where it dwells on one note, not loosely tuned.
+TEST(SoundRoots, ABareLinesKeyAsksLessMarginOverItsFifth) {
+  analysis::KeyGuess lead;
+  lead.tonic = 9;
+  lead.confidence = 0.4;
+  lead.runnerUp = 4;
+  lead.tonality = lead.upperTonality = 0.95;
+  lead.noteBandShare = 0.85;
+  lead.tuning = 0.9;
+  lead.dominance = 0.25;
+  lead.sustain = 1.0;
+  lead.lowShare = 0.0;
+  for (const int fifth : {4, 2}) {
+    analysis::KeyGuess key = lead;
+    key.runnerUp = fifth;
+    const auto heard = analysis::RootFromSound(key, std::nullopt, true);
+    EXPECT_EQ(heard.root.value, 9);
+    EXPECT_FALSE(heard.root.Unsure()) << fifth << " " << heard.root.confidence;
+  }
+  struct Case {
+    const char* what;
+    void (*change)(analysis::KeyGuess&);
+  };
+  const Case unsure[] = {
+      {"relative", [](analysis::KeyGuess& k) { k.runnerUp = 6; }},
+      {"over a bass", [](analysis::KeyGuess& k) { k.lowShare = 0.3; }},
+      {"on one note", [](analysis::KeyGuess& k) { k.dominance = 0.45; }},
+      {"loosely tuned", [](analysis::KeyGuess& k) { k.tuning = 0.7; }},
+  };
+  for (const Case& c : unsure) {
+    analysis::KeyGuess key = lead;
+    c.change(key);
+    const auto heard = analysis::RootFromSound(key, std::nullopt, true);
+    EXPECT_EQ(heard.root.value, 9) << c.what;
+    EXPECT_TRUE(heard.root.Unsure()) << c.what << " " << heard.root.confidence;
+  }
+}
+
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
   struct NameCase {
     const char* name;
