@@ -114,6 +114,11 @@ constexpr double kBassOnlyMargin = 0.15;
 // it is held, dying away over the sound's length; a kick's body or a tom
 // that dies at once is a drum's, whatever its pitch.
 constexpr double kHeldBassNote = 0.5;
+// A kick's body sweeps down through the lowest notes as it dies; an 808 or
+// a synth bass holds its note. Down there, a one-shot heard off its note in
+// a fifth of its pitched frames or more glides: a drum's note.
+constexpr double kGlideTopHz = 50.0;
+constexpr double kHeldLowNoteShare = 0.8;
 // A line low in the bass (a sub) sounds above 100 Hz only in its upper
 // harmonics, and its 5th, 7th, 9th... lie a sixth to a third of a semitone
 // off the semitones: its peaks agree on their tuning less than a chord's
@@ -235,14 +240,18 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                              key.tonality >= kBellTonality && key.upperTonality >= kBellTonality;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
   // its partials do not share the note's tuning.
+  const bool glidingLow =
+      noteRules && !runsOn && pitch->hertz < kGlideTopHz && pitch->noteShare < kHeldLowNoteShare;
   const double noteConfidence =
-      noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
-                      std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
-                      (tonal           ? clearTop
-                       : bassOnly      ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
-                       : bellOnItsNote ? 1.0
-                                       : kDrumNoteShare)
-                : 0.0;
+      noteRules
+          ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
+                std::min(glidingLow ? kDrumNoteShare : 1.0,
+                         tonal      ? clearTop
+                         : bassOnly ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
+                         : bellOnItsNote ? 1.0
+                                         : kDrumNoteShare)
+          : 0.0;
   // A single note (a one-shot, a held note, a bass on one note) is its own
   // root; harmony that moves gives its key's tonic. In a loop the note (heard
   // at its start) and the key (over its length) are two witnesses: agreeing,

@@ -727,6 +727,42 @@ TEST(SoundRoots, ABareLinesKeyAsksLessMarginOverItsFifth) {
   }
 }
 
+// A kick's body sweeps down through the lowest notes as it dies: heard off
+// its note in a fifth of its frames or more, down there it is a drum's note,
+// never sure. An 808 holds its note; a piano's low note, an octave higher,
+// wavers in the tracker but keeps its own.
+TEST(SoundRoots, AOneShotGlidingLowIsADrumsNote) {
+  analysis::KeyGuess hit;
+  hit.tonic = 4;
+  hit.confidence = 1.0;
+  hit.runnerUp = 9;
+  hit.tonality = 0.96;
+  hit.upperTonality = 0.7;
+  hit.lowShare = 0.99;
+  hit.noteBandShare = 1.0;
+  hit.tuning = 0.47;
+  hit.dominance = 0.76;
+  hit.chordShare = 0.13;
+  hit.sustain = 0.5;
+  struct Case {
+    double hertz;
+    double noteShare;
+    bool sure;
+  };
+  for (const Case c : {Case{41.2, 0.75, false}, Case{41.2, 0.95, true}, Case{82.4, 0.75, true}}) {
+    const analysis::HeardPitch note{.pitchClass = 4,
+                                    .hertz = c.hertz,
+                                    .midi = 69.0 + 12.0 * std::log2(c.hertz / 440.0),
+                                    .pitchedShare = 1.0,
+                                    .noteShare = c.noteShare,
+                                    .runnerUp = 3};
+    const auto heard = analysis::RootFromSound(hit, note, false);
+    EXPECT_EQ(heard.root.value, 4) << c.hertz << " " << c.noteShare;
+    EXPECT_EQ(heard.root.Unsure(), !c.sure)
+        << c.hertz << " " << c.noteShare << " " << heard.root.confidence;
+  }
+}
+
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
   struct NameCase {
     const char* name;
