@@ -150,10 +150,14 @@ constexpr double kOffPitchConfidence = 0.4;
 // dwelling on one: its key and the key a fifth away differ by one note,
 // which such a line sounds plainly or leaves out. The margin over that
 // neighbour says more than over chords blurred in the bass: it asks less.
+// So does a minor key's over its relative major: the profiles favour the
+// major reading of their shared scale, and a line has no chords sounding
+// at once to earn the minor tonic's triad; ahead all the same, it is ahead
+// by where the line itself starts, rests and ends.
 constexpr double kBareLineLowShare = 0.05;
 constexpr double kBareLineTuning = 0.8;
 constexpr double kBareLineDominance = 0.35;
-constexpr double kBareLineFifthMargin = 0.7;  // of the margin the key asks
+constexpr double kBareLineMargin = 0.7;  // of the margin the key asks
 
 }  // namespace
 
@@ -223,12 +227,14 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                                                                         : kMinTuning;
   const double clearTuning = lowLine ? kLowLineClearTuning : kClearTuning;
   const int runnerUpApart = key.tonic && key.runnerUp ? (*key.runnerUp - *key.tonic + 12) % 12 : 0;
-  const bool bareLineOverFifth =
+  const bool overFifth = runnerUpApart == 5 || runnerUpApart == 7;
+  const bool minorOverRelative = key.minor && runnerUpApart == 3;
+  const bool bareLineOverNeighbour =
       key.lowShare < kBareLineLowShare && key.tuning >= kBareLineTuning &&
-      key.dominance < kBareLineDominance && (runnerUpApart == 5 || runnerUpApart == 7);
+      key.dominance < kBareLineDominance && (overFifth || minorOverRelative);
   const double keyConfidence =
       tonal && key.tonic
-          ? std::min(1.0, key.confidence / (bareLineOverFifth ? kBareLineFifthMargin : 1.0)) *
+          ? std::min(1.0, key.confidence / (bareLineOverNeighbour ? kBareLineMargin : 1.0)) *
                 clearTop *
                 std::max(std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0),
                          looseFloor) *

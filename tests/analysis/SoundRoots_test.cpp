@@ -688,9 +688,11 @@ TEST(SoundRoots, AKeyDisagreeingWithTheNoteHeardInTheBassIsUnsure) {
 
 // A lead with no bass under it, clearly in tune and moving among its notes,
 // names the one note its key and the key a fifth away disagree on: a
-// smaller margin over that neighbour makes it sure. Not over its relative,
-// not under a bass, not where it dwells on one note, not loosely tuned.
-TEST(SoundRoots, ABareLinesKeyAsksLessMarginOverItsFifth) {
+// smaller margin over that neighbour makes it sure; so over its relative
+// major, a minor key's, ahead against the profiles' leaning to the major.
+// Not a major key over its relative, not under a bass, not where it dwells
+// on one note, not loosely tuned.
+TEST(SoundRoots, ABareLinesKeyAsksLessMarginOverItsNearestKeys) {
   analysis::KeyGuess lead;
   lead.tonic = 9;
   lead.confidence = 0.4;
@@ -701,19 +703,27 @@ TEST(SoundRoots, ABareLinesKeyAsksLessMarginOverItsFifth) {
   lead.dominance = 0.25;
   lead.sustain = 1.0;
   lead.lowShare = 0.0;
-  for (const int fifth : {4, 2}) {
+  struct Neighbour {
+    bool minor;
+    int runnerUp;
+  };
+  for (const Neighbour n :
+       {Neighbour{false, 4}, Neighbour{false, 2}, Neighbour{true, 4}, Neighbour{true, 0}}) {
     analysis::KeyGuess key = lead;
-    key.runnerUp = fifth;
+    key.minor = n.minor;
+    key.runnerUp = n.runnerUp;
     const auto heard = analysis::RootFromSound(key, std::nullopt, true);
     EXPECT_EQ(heard.root.value, 9);
-    EXPECT_FALSE(heard.root.Unsure()) << fifth << " " << heard.root.confidence;
+    EXPECT_FALSE(heard.root.Unsure())
+        << n.minor << " " << n.runnerUp << " " << heard.root.confidence;
   }
   struct Case {
     const char* what;
     void (*change)(analysis::KeyGuess&);
   };
   const Case unsure[] = {
-      {"relative", [](analysis::KeyGuess& k) { k.runnerUp = 6; }},
+      {"major over its relative", [](analysis::KeyGuess& k) { k.runnerUp = 6; }},
+      {"a semitone below", [](analysis::KeyGuess& k) { k.runnerUp = 8; }},
       {"over a bass", [](analysis::KeyGuess& k) { k.lowShare = 0.3; }},
       {"on one note", [](analysis::KeyGuess& k) { k.dominance = 0.45; }},
       {"loosely tuned", [](analysis::KeyGuess& k) { k.tuning = 0.7; }},
