@@ -114,6 +114,11 @@ constexpr double kBassOnlyMargin = 0.15;
 // it is held, dying away over the sound's length; a kick's body or a tom
 // that dies at once is a drum's, whatever its pitch.
 constexpr double kHeldBassNote = 0.5;
+// A kick's body sweeps down through the lowest notes as it dies; an 808 or
+// a synth bass holds its note. Down there, a one-shot heard off its note in
+// a fifth of its pitched frames or more glides: a drum's note.
+constexpr double kGlideTopHz = 50.0;
+constexpr double kHeldLowNoteShare = 0.8;
 // A line low in the bass (a sub) sounds above 100 Hz only in its upper
 // harmonics, and its 5th, 7th, 9th... lie a sixth to a third of a semitone
 // off the semitones: its peaks agree on their tuning less than a chord's
@@ -140,6 +145,19 @@ constexpr double kNameContradiction = 0.5;
 constexpr double kOffConcertPitch = 0.2;
 constexpr double kAgreedTuning = 0.5;
 constexpr double kOffPitchConfidence = 0.4;
+// A line with no bass under it (a lead, a pluck), its peaks in one tuning as
+// closely as an instrument's notes are, moving among its notes rather than
+// dwelling on one: its key and the key a fifth away differ by one note,
+// which such a line sounds plainly or leaves out. The margin over that
+// neighbour says more than over chords blurred in the bass: it asks less.
+// So does a minor key's over its relative major: the profiles favour the
+// major reading of their shared scale, and a line has no chords sounding
+// at once to earn the minor tonic's triad; ahead all the same, it is ahead
+// by where the line itself starts, rests and ends.
+constexpr double kBareLineLowShare = 0.05;
+constexpr double kBareLineTuning = 0.8;
+constexpr double kBareLineDominance = 0.35;
+constexpr double kBareLineMargin = 0.7;  // of the margin the key asks
 
 }  // namespace
 
@@ -208,9 +226,16 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                              : lowLine                                  ? kLowLineTuning
                                                                         : kMinTuning;
   const double clearTuning = lowLine ? kLowLineClearTuning : kClearTuning;
+  const int runnerUpApart = key.tonic && key.runnerUp ? (*key.runnerUp - *key.tonic + 12) % 12 : 0;
+  const bool overFifth = runnerUpApart == 5 || runnerUpApart == 7;
+  const bool minorOverRelative = key.minor && runnerUpApart == 3;
+  const bool bareLineOverNeighbour =
+      key.lowShare < kBareLineLowShare && key.tuning >= kBareLineTuning &&
+      key.dominance < kBareLineDominance && (overFifth || minorOverRelative);
   const double keyConfidence =
       tonal && key.tonic
-          ? key.confidence * clearTop *
+          ? std::min(1.0, key.confidence / (bareLineOverNeighbour ? kBareLineMargin : 1.0)) *
+                clearTop *
                 std::max(std::clamp((harmonicity - kMinHarmonicity) / kClearHarmonicity, 0.0, 1.0),
                          looseFloor) *
                 std::max(std::clamp((key.tuning - leastTuning) / clearTuning, 0.0, 1.0), looseFloor)
@@ -221,14 +246,18 @@ SoundRoot RootFromSound(const KeyGuess& key, const std::optional<HeardPitch>& pi
                              key.tonality >= kBellTonality && key.upperTonality >= kBellTonality;
   // A drum's note (a tuned kick, a tom) is never as sure as an instrument's:
   // its partials do not share the note's tuning.
+  const bool glidingLow =
+      noteRules && !runsOn && pitch->hertz < kGlideTopHz && pitch->noteShare < kHeldLowNoteShare;
   const double noteConfidence =
-      noteRules ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
-                      std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
-                      (tonal           ? clearTop
-                       : bassOnly      ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
-                       : bellOnItsNote ? 1.0
-                                       : kDrumNoteShare)
-                : 0.0;
+      noteRules
+          ? std::clamp((pitch->noteShare - 0.5) * 2.5, 0.0, 1.0) *
+                std::clamp(pitch->pitchedShare / 0.7, 0.0, 1.0) *
+                std::min(glidingLow ? kDrumNoteShare : 1.0,
+                         tonal      ? clearTop
+                         : bassOnly ? kDrumNoteShare * std::min(1.0, key.sustain / kHeldBassNote)
+                         : bellOnItsNote ? 1.0
+                                         : kDrumNoteShare)
+          : 0.0;
   // A single note (a one-shot, a held note, a bass on one note) is its own
   // root; harmony that moves gives its key's tonic. In a loop the note (heard
   // at its start) and the key (over its length) are two witnesses: agreeing,

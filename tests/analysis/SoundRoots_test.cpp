@@ -676,6 +676,93 @@ TEST(SoundRoots, AKeyDisagreeingWithTheNoteHeardInTheBassIsUnsure) {
   EXPECT_FALSE(analysis::RootFromSound(chords, note, true).root.Unsure());
 }
 
+// A lead with no bass under it, clearly in tune and moving among its notes,
+// names the one note its key and the key a fifth away disagree on: a
+// smaller margin over that neighbour makes it sure; so over its relative
+// major, a minor key's, ahead against the profiles' leaning to the major.
+// Not a major key over its relative, not under a bass, not where it dwells
+// on one note, not loosely tuned.
+TEST(SoundRoots, ABareLinesKeyAsksLessMarginOverItsNearestKeys) {
+  analysis::KeyGuess lead;
+  lead.tonic = 9;
+  lead.confidence = 0.4;
+  lead.runnerUp = 4;
+  lead.tonality = lead.upperTonality = 0.95;
+  lead.noteBandShare = 0.85;
+  lead.tuning = 0.9;
+  lead.dominance = 0.25;
+  lead.sustain = 1.0;
+  lead.lowShare = 0.0;
+  struct Neighbour {
+    bool minor;
+    int runnerUp;
+  };
+  for (const Neighbour n :
+       {Neighbour{false, 4}, Neighbour{false, 2}, Neighbour{true, 4}, Neighbour{true, 0}}) {
+    analysis::KeyGuess key = lead;
+    key.minor = n.minor;
+    key.runnerUp = n.runnerUp;
+    const auto heard = analysis::RootFromSound(key, std::nullopt, true);
+    EXPECT_EQ(heard.root.value, 9);
+    EXPECT_FALSE(heard.root.Unsure())
+        << n.minor << " " << n.runnerUp << " " << heard.root.confidence;
+  }
+  struct Case {
+    const char* what;
+    void (*change)(analysis::KeyGuess&);
+  };
+  const Case unsure[] = {
+      {"major over its relative", [](analysis::KeyGuess& k) { k.runnerUp = 6; }},
+      {"a semitone below", [](analysis::KeyGuess& k) { k.runnerUp = 8; }},
+      {"over a bass", [](analysis::KeyGuess& k) { k.lowShare = 0.3; }},
+      {"on one note", [](analysis::KeyGuess& k) { k.dominance = 0.45; }},
+      {"loosely tuned", [](analysis::KeyGuess& k) { k.tuning = 0.7; }},
+  };
+  for (const Case& c : unsure) {
+    analysis::KeyGuess key = lead;
+    c.change(key);
+    const auto heard = analysis::RootFromSound(key, std::nullopt, true);
+    EXPECT_EQ(heard.root.value, 9) << c.what;
+    EXPECT_TRUE(heard.root.Unsure()) << c.what << " " << heard.root.confidence;
+  }
+}
+
+// A kick's body sweeps down through the lowest notes as it dies: heard off
+// its note in a fifth of its frames or more, down there it is a drum's note,
+// never sure. An 808 holds its note; a piano's low note, an octave higher,
+// wavers in the tracker but keeps its own.
+TEST(SoundRoots, AOneShotGlidingLowIsADrumsNote) {
+  analysis::KeyGuess hit;
+  hit.tonic = 4;
+  hit.confidence = 1.0;
+  hit.runnerUp = 9;
+  hit.tonality = 0.96;
+  hit.upperTonality = 0.7;
+  hit.lowShare = 0.99;
+  hit.noteBandShare = 1.0;
+  hit.tuning = 0.47;
+  hit.dominance = 0.76;
+  hit.chordShare = 0.13;
+  hit.sustain = 0.5;
+  struct Case {
+    double hertz;
+    double noteShare;
+    bool sure;
+  };
+  for (const Case c : {Case{41.2, 0.75, false}, Case{41.2, 0.95, true}, Case{82.4, 0.75, true}}) {
+    const analysis::HeardPitch note{.pitchClass = 4,
+                                    .hertz = c.hertz,
+                                    .midi = 69.0 + 12.0 * std::log2(c.hertz / 440.0),
+                                    .pitchedShare = 1.0,
+                                    .noteShare = c.noteShare,
+                                    .runnerUp = 3};
+    const auto heard = analysis::RootFromSound(hit, note, false);
+    EXPECT_EQ(heard.root.value, 4) << c.hertz << " " << c.noteShare;
+    EXPECT_EQ(heard.root.Unsure(), !c.sure)
+        << c.hertz << " " << c.noteShare << " " << heard.root.confidence;
+  }
+}
+
 TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
   struct NameCase {
     const char* name;
