@@ -44,6 +44,10 @@ constexpr double kMinSilentEndCoverage = 0.9;
 constexpr double kFaintAlignment = 1.45;
 constexpr double kFaintCoverage = 0.45;
 constexpr double kFaintConfidence = 0.3;
+// Below both lines, onsets still this near a grid hint at a count.
+constexpr double kHintAlignment = 1.25;
+constexpr double kHintCoverage = 0.4;
+constexpr double kHintConfidence = 0.15;
 // An onset this close to a sixteenth is on it (swung hats drift off a little).
 constexpr double kCoverageReachSeconds = 0.02;
 constexpr double kPeakShare = 0.15;
@@ -552,7 +556,9 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   const bool faint = !clear && only.empty() && whole && !endsInSilence &&
                      best.alignment >= kFaintAlignment && coverage >= kFaintCoverage &&
                      (best.alignment >= kMinAlignment || coverage >= kMinCoverage);
-  if (!clear && !faint) return guess;
+  const bool hint = !clear && !faint && only.empty() && whole && !endsInSilence &&
+                    best.alignment >= kHintAlignment && coverage >= kHintCoverage;
+  if (!clear && !faint && !hint) return guess;
   if (endsInSilence && !RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
                                       best.period, coverage >= kMinSilentEndCoverage))
     return guess;
@@ -624,6 +630,11 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   if (faint) {
     guess.confidence = std::min(guess.confidence, kFaintConfidence);
     guess.overOtherCounts = std::min(guess.overOtherCounts, kFaintConfidence);
+  }
+  if (hint) {
+    guess.hint = true;
+    guess.confidence = std::min(guess.confidence, kHintConfidence);
+    guess.overOtherCounts = std::min(guess.overOtherCounts, kHintConfidence);
   }
   guess.backbeat = !bestLevelOpen;
   guess.recurs =
