@@ -49,6 +49,30 @@ TEST(Hints, OnsetsHintingAtAGridGiveAGuessNeverASureCount) {
   EXPECT_FALSE(analysis::BeatsFromNovelty(HintOfEightBeats(), 4.8, {}, true).value);
 }
 
+// A bar at 120 BPM (2 s, 100 frames a second) whose first note, struck out
+// of the loop's quiet tail, stands far above its next three on the beats.
+analysis::Novelty FirstNoteFarAboveTheRest(int notes) {
+  analysis::Novelty novelty;
+  novelty.frameRate = 100.0;
+  novelty.combined.assign(200, 0.0f);
+  novelty.combined[1] = 1.0f;
+  for (int beat = 1; beat < notes; ++beat)
+    novelty.combined[static_cast<std::size_t>(beat * 50 + 1)] = 0.15f;
+  novelty.low = novelty.high = novelty.tonal = novelty.combined;
+  return novelty;
+}
+
+TEST(Hints, AFirstNoteFarAboveTheRestStillHintsAtTheCount) {
+  const analysis::Guess heard = analysis::BeatsFromNovelty(FirstNoteFarAboveTheRest(4), 2.0);
+  ASSERT_TRUE(heard.value);
+  EXPECT_EQ(*heard.value, 4);
+  EXPECT_TRUE(heard.hint);
+  EXPECT_LT(heard.confidence, kSureConfidence);
+  // One later note is no loop's notes, nor is a sound that dies away.
+  EXPECT_FALSE(analysis::BeatsFromNovelty(FirstNoteFarAboveTheRest(2), 2.0).value);
+  EXPECT_FALSE(analysis::BeatsFromNovelty(FirstNoteFarAboveTheRest(4), 2.0, {}, true).value);
+}
+
 // Two bars at 120 BPM of a sine bass too low to be heard as notes, a note
 // on each beat and a ghost note as loud just off each, that recurs bar after bar.
 synthetic::Audio SubBassWithGhosts(int midi, double attack, float ghost) {
