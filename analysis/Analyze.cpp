@@ -199,6 +199,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
   const MonoAudio audio = sound.ReadMono(kMaxPulseSeconds, kOnsetRate);
   const bool whole = audio.Seconds() + 0.01 >= seconds;
   Guess loop;
+  // A count too unclear to write or to count notes by, shown for review
+  // where nothing surer is heard.
+  Guess hinted;
   bool heardPulse = false;
   bool fromHarmony = false;  // the loop's beats heard from its chord changes, not onsets
   std::optional<Novelty> novelty;
@@ -328,6 +331,12 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     if (seconds <= kMaxLoopSeconds && !(silentEnd && DecaysOnce(energies)) &&
         !RingsOut(energies.windows, energies.last)) {
       loop = BeatsFromNovelty(*novelty, seconds, {}, silentEnd);
+      // Notes only hinting at a grid (soft plucks, pads) may still show their
+      // count; noise's onsets fall as near a grid by chance.
+      if (loop.hint) {
+        if (holdsNotes()) hinted = loop;
+        loop = {};
+      }
       // A count of whole bars whose half and double are both tempos few
       // loops have is at its own level, in notes as in drums: only the
       // other counts doubt it.
@@ -341,6 +350,9 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       // count only in notes (noise's fall as near a grid).
       if ((!loop.value || loop.faint) && whole && !silentEnd) {
         const Guess harmony = BeatsFromChordChanges(audio, seconds);
+        // Faint hits of no notes that recur bar after bar (a sine sub-bass,
+        // a tuned kick) are no noise: their count is a guess to show.
+        if (!harmony.value && loop.faint && loop.recurs && !holdsNotes()) hinted = loop;
         if (harmony.value || !loop.value || !holdsNotes()) loop = harmony;
         fromHarmony = harmony.value.has_value();
       } else if (loop.faint) {
@@ -379,12 +391,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
     }
     // Chords changing are no pulse for the root: a pad's one clear note still rules.
     heardPulse = (loop.value.has_value() && !fromHarmony) || (namedCount > 0);
+    const Guess& shown = loop.value ? loop : hinted;
     TempoGuess heard;
     if (needTempo || (needBeats && seconds > kMaxLoopSeconds))
       heard = TempoFromNovelty(*novelty, seconds > kMaxLoopSeconds);
     if (needBeats) {
-      if (loop.value) {
-        result.beats = {loop.value, Source::kSound, loop.confidence, loop.runnerUp};
+      if (shown.value) {
+        result.beats = {shown.value, Source::kSound, shown.confidence, shown.runnerUp};
       } else if (heard.bpm && seconds > kMaxLoopSeconds) {
         // A track's beats from its tempo, never as sure as a loop's.
         const auto beats = static_cast<int>(std::lround(seconds * *heard.bpm / 60.0));
@@ -393,25 +406,25 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       }
     }
     if (needTempo) {
-      const double loopBpm = loop.value ? *loop.value * 60.0 / seconds : 0.0;
-      if (loop.value && whole && !loop.stretched &&
+      const double loopBpm = shown.value ? *shown.value * 60.0 / seconds : 0.0;
+      if (shown.value && whole && !shown.stretched &&
           (!heard.bpm || SameLevel(*heard.bpm, loopBpm, kTempoAgreement))) {
         // A loop's tempo is exact from its length, and as sure as its beats.
-        result.tempo = {
-            loopBpm, Source::kSound, loop.confidence,
-            loop.runnerUp ? std::optional<double>(*loop.runnerUp * 60.0 / seconds) : std::nullopt};
-      } else if (heard.bpm && loop.value && whole && !loop.stretched) {
+        result.tempo = {loopBpm, Source::kSound, shown.confidence,
+                        shown.runnerUp ? std::optional<double>(*shown.runnerUp * 60.0 / seconds)
+                                       : std::nullopt};
+      } else if (heard.bpm && shown.value && whole && !shown.stretched) {
         // The loop's beats and the pulse heard disagree: one of them is wrong,
         // so neither is sure. The surer one is the guess.
         // Except that a pulse heard at 3/2 or 2/3 of a sure count's tempo is
         // a syncopation over it, or the beat under one: the count stands.
         const bool crossRhythm = SameLevel(*heard.bpm, loopBpm * 1.5, kTempoAgreement) ||
                                  SameLevel(*heard.bpm * 1.5, loopBpm, kTempoAgreement);
-        const bool loopFirst = loop.confidence >= heard.confidence;
+        const bool loopFirst = shown.confidence >= heard.confidence;
         const double confidence =
-            loopFirst && crossRhythm && loop.confidence >= kSureConfidence
-                ? loop.confidence
-                : std::min(std::max(loop.confidence, heard.confidence), kDisagreeing);
+            loopFirst && crossRhythm && shown.confidence >= kSureConfidence
+                ? shown.confidence
+                : std::min(std::max(shown.confidence, heard.confidence), kDisagreeing);
         result.tempo = {loopFirst ? loopBpm : *heard.bpm, Source::kSound, confidence,
                         loopFirst ? *heard.bpm : loopBpm};
       } else if (heard.bpm) {

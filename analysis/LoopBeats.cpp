@@ -44,6 +44,10 @@ constexpr double kMinSilentEndCoverage = 0.9;
 constexpr double kFaintAlignment = 1.45;
 constexpr double kFaintCoverage = 0.45;
 constexpr double kFaintConfidence = 0.3;
+// Below both lines, onsets still this near a grid hint at a count.
+constexpr double kHintAlignment = 1.25;
+constexpr double kHintCoverage = 0.4;
+constexpr double kHintConfidence = 0.15;
 // An onset this close to a sixteenth is on it (swung hats drift off a little).
 constexpr double kCoverageReachSeconds = 0.02;
 constexpr double kPeakShare = 0.15;
@@ -53,6 +57,9 @@ constexpr std::size_t kRescored = 6;
 constexpr double kTripletShare = 0.65;  // onsets counted: at least this share of the largest
 // A second onset at least this share of the largest, or it is one event.
 constexpr double kSecondEventShare = 0.25;
+// Or this many more at this share of it, which then only hint at a count.
+constexpr int kSmallerEvents = 3;
+constexpr double kSmallerEventShare = 0.1;
 constexpr double kReachSeconds = 0.012;  // an onset may be this far off the grid
 // A loop trimmed a little long or short still holds its beats.
 constexpr double kTrims[] = {0.0, -0.01, 0.01, -0.02, 0.02};
@@ -286,6 +293,28 @@ bool MoreThanOneEvent(const std::vector<float>& curve, double frameRate) {
   return *largest > 0.0f && second >= kSecondEventShare * *largest;
 }
 
+// Whether beyond its largest onset (and away from it) a curve holds at
+// least a few more of a smaller share of it: a loop's notes under a first
+// one struck loud out of its quiet tail, where a held note has only its
+// ring.
+bool SeveralSmallerEvents(const std::vector<float>& curve, double frameRate) {
+  const auto n = curve.size();
+  if (n < 3) return false;
+  const auto largest = std::max_element(curve.begin(), curve.end());
+  if (!(*largest > 0.0f)) return false;
+  const auto gap = static_cast<std::ptrdiff_t>(std::lround(0.08 * frameRate));
+  const std::ptrdiff_t at = largest - curve.begin();
+  int events = 0;
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const auto d = std::abs(static_cast<std::ptrdiff_t>(i) - at);
+    if (d <= gap || static_cast<std::ptrdiff_t>(n) - d <= gap) continue;
+    if (curve[i] >= kSmallerEventShare * *largest && curve[i] > curve[i - 1] &&
+        curve[i] >= curve[i + 1])
+      ++events;
+  }
+  return events >= kSmallerEvents;
+}
+
 // How strongly the onsets fall between the beats of a grid (halfway, or
 // swung to two thirds), over the baseline.
 double OffBeats(const Curves& c, double period, double phase) {
@@ -442,7 +471,12 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   const bool whole = static_cast<double>(n) + 2.0 >= loopFrames;
   const std::size_t frames =
       whole ? std::min(n, static_cast<std::size_t>(std::lround(loopFrames))) : n;
-  if (!MoreThanOneEvent(novelty.combined, novelty.frameRate)) return guess;
+  // A first note far above the rest may still start a loop, in a sound
+  // that plays on to its end: its count is a hint at most.
+  const bool oneStandsOut = !MoreThanOneEvent(novelty.combined, novelty.frameRate);
+  if (oneStandsOut && !(only.empty() && whole && !endsInSilence &&
+                        SeveralSmallerEvents(novelty.combined, novelty.frameRate)))
+    return guess;
   const Curves curves = Prepare(novelty, frames, whole);
   if (!(curves.baseline > 0.0)) return guess;
 
@@ -552,13 +586,15 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   const bool faint = !clear && only.empty() && whole && !endsInSilence &&
                      best.alignment >= kFaintAlignment && coverage >= kFaintCoverage &&
                      (best.alignment >= kMinAlignment || coverage >= kMinCoverage);
-  if (!clear && !faint) return guess;
+  const bool hint = ((!clear && !faint) || oneStandsOut) && only.empty() && whole &&
+                    !endsInSilence && best.alignment >= kHintAlignment && coverage >= kHintCoverage;
+  if (!clear && !faint && !hint) return guess;
   if (endsInSilence && !RecursAsALoop({curves.all, curves.wrap}, {curves.high, curves.wrap},
                                       best.period, coverage >= kMinSilentEndCoverage))
     return guess;
   guess.value = best.beats;
   guess.stretched = best.stretched;
-  guess.faint = faint;
+  guess.faint = faint && !hint;
   const double next = scored.size() > 1 ? scored[1].score : 0.0;
   if (scored.size() > 1) guess.runnerUp = scored[1].beats;
   guess.confidence = Confidence(best.score, next, best.alignment);
@@ -624,6 +660,11 @@ Guess BeatsFromNovelty(const Novelty& novelty, double loopSeconds, const std::ve
   if (faint) {
     guess.confidence = std::min(guess.confidence, kFaintConfidence);
     guess.overOtherCounts = std::min(guess.overOtherCounts, kFaintConfidence);
+  }
+  if (hint) {
+    guess.hint = true;
+    guess.confidence = std::min(guess.confidence, kHintConfidence);
+    guess.overOtherCounts = std::min(guess.overOtherCounts, kHintConfidence);
   }
   guess.backbeat = !bestLevelOpen;
   guess.recurs =

@@ -59,6 +59,10 @@ struct Guess {
   bool levelOpen = false;
   // Onsets only a little less on the grid than a loop's: a guess to confirm.
   bool faint = false;
+  // Onsets that only hint at a grid (soft or legato notes): the count that
+  // fits them best, as likely as its tempo and length make it, is a guess
+  // to show for review, never one to write or to count notes by.
+  bool hint = false;
   // The hits recur beat after beat or bar after bar, as a groove's do;
   // noise's land on a grid only by chance (a melody's notes may not recur).
   bool recurs = true;
