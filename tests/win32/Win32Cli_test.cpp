@@ -82,6 +82,18 @@ TEST_F(Win32Cli, ReadOnlyFileIsSkippedWithoutAConsoleAndTaggedWithYes) {
   EXPECT_EQ(Attributes(ro) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
+TEST_F(Win32Cli, ReadOnlyFileWithInputFromNulIsSkippedAsWithoutAConsole) {
+  // `< NUL` in cmd: a character device, yet no console to answer.
+  const std::string ro = Wav("ro.wav");
+  AddAttributes(ro, FILE_ATTRIBUTE_READONLY);
+  PROCESS_INFORMATION p = Start(TagExe(), {ro}, dir.Path(), "", true);
+  const auto r = Collect(p, dir.Path());
+  EXPECT_EQ(r.exitCode, 1u) << r.err;
+  EXPECT_NE(r.err.find("skipped: no terminal to answer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("[c]ancel?"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(ro), fixtures::Plain1044());
+}
+
 TEST_F(Win32Cli, TagsAPathLongerThan260Characters) {
   std::string folder = dir.Path();
   while (folder.size() < 300) folder += "\\another-level-of-a-sample-library";
