@@ -66,6 +66,34 @@ TEST_F(Win32Cli, WalksAFolderGivenWithATrailingBackslash) {
   EXPECT_TRUE(LooksTagged(ReadBytes(a), fixtures::Plain1044()));
 }
 
+TEST_F(Win32Cli, ExpandsTheWildcardsCmdPassesAsTyped) {
+  MakeFolders(dir.Path() + "\\sub");
+  const std::string ten = Wav("Kick 10.wav");
+  const std::string two = Wav("kick 2.WAV");
+  const std::string hidden = Wav("Kick 3.wav");
+  AddAttributes(hidden, FILE_ATTRIBUTE_HIDDEN);
+  const std::string deeper = Wav("sub\\Kick 4.wav");
+  const auto r = Tag({"--loop", "4", dir.Path() + "\\K*.wav"});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_EQ(r.err, "Operation completed. 2 tagged, 0 finished, 0 skipped, 0 failed.\r\n");
+  for (const auto& p : {ten, two})
+    EXPECT_TRUE(LooksTagged(ReadBytes(p), fixtures::Plain1044())) << p;
+  for (const auto& p : {hidden, deeper}) EXPECT_EQ(ReadBytes(p), fixtures::Plain1044()) << p;
+  // In natural order, spelled as the argument spells its folder.
+  const auto show = Tag({"--show", "--format", "csv", dir.Path() + "/kick ?*"});
+  EXPECT_EQ(show.exitCode, 0u) << show.err;
+  const auto at2 = show.out.find(dir.Path() + "/kick 2.WAV,");
+  const auto at10 = show.out.find(dir.Path() + "/Kick 10.wav,");
+  EXPECT_NE(at2, std::string::npos) << show.out;
+  EXPECT_NE(at10, std::string::npos) << show.out;
+  EXPECT_LT(at2, at10) << show.out;
+
+  const auto none = Tag({"--loop", "4", dir.Path() + "\\Snare*.wav"});
+  EXPECT_EQ(none.exitCode, 1u) << none.err;
+  EXPECT_NE(none.err.find("Snare*.wav: cannot tag: no file matches"), std::string::npos)
+      << none.err;
+}
+
 TEST_F(Win32Cli, ReadOnlyFileIsSkippedWithoutAConsoleAndTaggedWithYes) {
   const std::string ro = Wav("ro.wav");
   AddAttributes(ro, FILE_ATTRIBUTE_READONLY);
