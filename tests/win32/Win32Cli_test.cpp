@@ -58,6 +58,31 @@ TEST_F(Win32Cli, ReadsAValuesFileNamedInAnyScript) {
   EXPECT_EQ(acid->settings.LoopBeats(), 8);
 }
 
+TEST_F(Win32Cli, ValuesFileTellsFilesApartAsWindowsDoes) {
+  const std::string a = Wav("Grüße.wav");
+  const std::string b = Wav("b.wav");
+  MakeFolders(dir.Path() + "\\Ordner ü.wav");
+  const std::string values = dir.Path() + "\\values.csv";
+  const auto run = [&](const std::string& rows) {
+    const std::string csv = "\xEF\xBB\xBFpath,beats\r\n" + rows;
+    EXPECT_TRUE(WriteBytes(values, Bytes(csv.begin(), csv.end())));
+    return Tag({"--values", values});
+  };
+  // Two files are two files, and a folder is named as one.
+  const auto two = run(a + ",8\r\n" + b + ",2\r\n" + dir.Path() + "\\Ordner ü.wav,4\r\n");
+  EXPECT_EQ(two.exitCode, 1u) << two.err;
+  EXPECT_NE(two.err.find("Ordner ü.wav: a folder: the values file lists files"), std::string::npos)
+      << two.err;
+  EXPECT_NE(two.err.find("2 tagged"), std::string::npos) << two.err;
+  const auto acid = engine::ReadAcidChunk(b);
+  ASSERT_TRUE(acid.has_value()) << two.err;
+  EXPECT_EQ(acid->settings.LoopBeats(), 2);
+  // One file spelled in two letter cases is one file on two rows.
+  const auto twice = run(b + ",4\r\n" + dir.Path() + "\\B.WAV,8\r\n");
+  EXPECT_EQ(twice.exitCode, 2u) << twice.err;
+  EXPECT_NE(twice.err.find("line 3: the same file as line 2"), std::string::npos) << twice.err;
+}
+
 TEST_F(Win32Cli, WalksAFolderGivenWithATrailingBackslash) {
   MakeFolders(dir.Path() + "\\sub");
   const std::string a = Wav("sub\\a.wav");
