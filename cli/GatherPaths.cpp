@@ -63,6 +63,15 @@ std::string AsciiLower(std::string s) {
 }
 #endif
 
+// cmd's `"D:\Samples\Drums\"` arrives as `D:\Samples\Drums"`: the C runtime
+// reads `\"` as a quote inside the argument, and no Windows name holds one.
+std::string AsTyped(std::string arg) {
+#ifdef _WIN32
+  if (!arg.empty() && arg.back() == '"') arg.back() = '\\';
+#endif
+  return arg;
+}
+
 // cmd hands "*.wav" over as typed: a Windows program expands its own
 // wildcards, which no Windows name can hold. Only the last component is a
 // pattern; the matches keep the argument's own spelling of the folder, come
@@ -118,7 +127,8 @@ std::vector<std::string> GatherPaths(const std::vector<std::string>& args, RunRe
   };
   auto take = [&](const std::string& file) { takeKnown(file, nullptr); };
   std::vector<std::string> expanded;
-  for (const auto& arg : args) {
+  for (const auto& typed : args) {
+    const std::string arg = AsTyped(typed);
     const auto matches = WildcardMatches(arg, report);
     if (matches) {
       expanded.insert(expanded.end(), matches->begin(), matches->end());

@@ -119,6 +119,15 @@ TEST_F(Win32Cli, ExpandsTheWildcardsCmdPassesAsTyped) {
       << none.err;
 }
 
+TEST_F(Win32Cli, WalksAFolderWhoseTrailingBackslashTookItsClosingQuote) {
+  // cmd's "D:\\Samples\\Drums\\" reaches the program as D:\\Samples\\Drums".
+  MakeFolders(dir.Path() + "\\Drum Loops");
+  const std::string a = Wav("Drum Loops\\a.wav");
+  const auto r = Tag({"--loop", "4", dir.Path() + "\\Drum Loops\""});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_TRUE(LooksTagged(ReadBytes(a), fixtures::Plain1044()));
+}
+
 TEST_F(Win32Cli, ReadOnlyFileIsSkippedWithoutAConsoleAndTaggedWithYes) {
   const std::string ro = Wav("ro.wav");
   AddAttributes(ro, FILE_ATTRIBUTE_READONLY);
