@@ -58,6 +58,25 @@ TEST_F(Win32Cli, ReadsAValuesFileNamedInAnyScript) {
   EXPECT_EQ(acid->settings.LoopBeats(), 8);
 }
 
+TEST_F(Win32Cli, ReadsAValuesFileSavedInTheAnsiCodePage) {
+  const std::string a = Wav("Grüße.wav");
+  // Excel's "CSV (Comma delimited)": the path in the system's code page.
+  const std::wstring row = L"path,beats\r\n" + platform::win32::Widen(a) + L",8\r\n";
+  std::string ansi(row.size() * 2, '\0');
+  BOOL lossy = FALSE;
+  ansi.resize(static_cast<std::size_t>(
+      ::WideCharToMultiByte(CP_ACP, 0, row.data(), static_cast<int>(row.size()), ansi.data(),
+                            static_cast<int>(ansi.size()), nullptr, &lossy)));
+  if (lossy || ::GetACP() == CP_UTF8) GTEST_SKIP() << "code page " << ::GetACP();
+  const std::string values = dir.Path() + "\\Werte.csv";
+  ASSERT_TRUE(WriteBytes(values, Bytes(ansi.begin(), ansi.end())));
+  const auto r = Tag({"--values", values});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  const auto acid = engine::ReadAcidChunk(a);
+  ASSERT_TRUE(acid.has_value()) << r.err;
+  EXPECT_EQ(acid->settings.LoopBeats(), 8);
+}
+
 TEST_F(Win32Cli, ValuesFileTellsFilesApartAsWindowsDoes) {
   const std::string a = Wav("Grüße.wav");
   const std::string b = Wav("b.wav");
