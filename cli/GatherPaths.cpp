@@ -65,9 +65,12 @@ std::string AsciiLower(std::string s) {
 
 // cmd's `"D:\Samples\Drums\"` arrives as `D:\Samples\Drums"`: the C runtime
 // reads `\"` as a quote inside the argument, and no Windows name holds one.
+// "D:" alone is drive D's current folder, as in cmd, not its root (which the
+// listing takes a bare drive for).
 std::string AsTyped(std::string arg) {
 #ifdef _WIN32
   if (!arg.empty() && arg.back() == '"') arg.back() = '\\';
+  if (arg.size() == 2 && arg[1] == ':') arg += '.';
 #endif
   return arg;
 }
@@ -90,7 +93,8 @@ std::optional<std::vector<std::string>> WildcardMatches(const std::string& arg, 
     // Windows names ignore case: "*.WAV" takes "loop.wav" too.
     const platform::PatternMatcher pattern(AsciiLower(arg.substr(nameStart)),
                                            platform::PatternSyntax::Listing);
-    const std::string everything = arg.substr(0, nameStart) + "*";
+    // "D:*.wav" is in drive D's current folder.
+    const std::string everything = arg.substr(0, nameStart) + (nameStart == 2 ? ".\\*" : "*");
     for (const auto& entry : platform::ListDirectory(everything, platform::kAttrDirectory)) {
       if (entry.name != "." && entry.name != ".." && pattern.Matches(AsciiLower(entry.name)))
         matches.push_back(entry.name);

@@ -147,6 +147,25 @@ TEST_F(Win32Cli, WalksAFolderWhoseTrailingBackslashTookItsClosingQuote) {
   EXPECT_TRUE(LooksTagged(ReadBytes(a), fixtures::Plain1044()));
 }
 
+TEST_F(Win32Cli, ADriveWithoutAFolderIsItsCurrentFolder) {
+  MakeFolders(dir.Path() + "\\inner");
+  const std::string inside = Wav("inner\\in.wav");
+  const std::string outside = Wav("out.wav");
+  wchar_t before[32768];
+  ::GetCurrentDirectoryW(32768, before);
+  ASSERT_TRUE(::SetCurrentDirectoryW(SystemPath(dir.Path() + "\\inner").c_str()));
+  const std::string drive = dir.Path().substr(0, 2);
+  const auto walked = Tag({"--show", "--format", "csv", drive});
+  const auto matched = Tag({"--show", "--format", "csv", drive + "*.wav"});
+  ::SetCurrentDirectoryW(before);
+  // As in cmd: "C:" is the current folder of drive C, not its root.
+  for (const auto& r : {walked, matched}) {
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_NE(r.out.find("in.wav,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("out.wav,"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(Win32Cli, ReadOnlyFileIsSkippedWithoutAConsoleAndTaggedWithYes) {
   const std::string ro = Wav("ro.wav");
   AddAttributes(ro, FILE_ATTRIBUTE_READONLY);
