@@ -7,12 +7,18 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "files/EnumFolders.h"
+#include "files/NaturalOrder.h"
+#include "platform/FileAttributes.h"
 #include "platform/FileStatus.h"
+#include "platform/RunTimeError.h"
 #include "platform/WaveName.h"
+#include "platform/listing/Listing.h"
+#include "platform/listing/PatternMatch.h"
 
 namespace cli {
 
@@ -48,6 +54,66 @@ void GatherFolder(std::string folder, Take&& take, RunReport& report) {
   walker.Go(folder, platform::kWavePattern);
 }
 
+#ifdef _WIN32
+std::string AsciiLower(std::string s) {
+  for (auto& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+#endif
+
+// cmd's `"D:\Samples\Drums\"` arrives as `D:\Samples\Drums"`: the C runtime
+// reads `\"` as a quote inside the argument, and no Windows name holds one.
+// "D:" alone is drive D's current folder, as in cmd, not its root (which the
+// listing takes a bare drive for).
+std::string AsTyped(std::string arg) {
+#ifdef _WIN32
+  if (!arg.empty() && arg.back() == '"') arg.back() = '\\';
+  if (arg.size() == 2 && arg[1] == ':') arg += '.';
+#endif
+  return arg;
+}
+
+// cmd hands "*.wav" over as typed: a Windows program expands its own
+// wildcards, which no Windows name can hold. Only the last component is a
+// pattern; the matches keep the argument's own spelling of the folder, come
+// in natural order and leave out hidden and system entries, as dir does.
+// Nothing for an argument that is no pattern; no matches for one that
+// matched nothing or could not be listed, which `report` is told.
+std::optional<std::vector<std::string>> WildcardMatches(const std::string& arg, RunReport& report) {
+#ifdef _WIN32
+  const std::size_t slash = arg.find_last_of("/\\");
+  const std::size_t nameStart = slash != std::string::npos         ? slash + 1
+                                : arg.size() >= 2 && arg[1] == ':' ? 2
+                                                                   : 0;
+  if (arg.find_first_of("*?", nameStart) == std::string::npos) return std::nullopt;
+  std::vector<std::string> matches;
+  try {
+    // Windows names ignore case: "*.WAV" takes "loop.wav" too.
+    const platform::PatternMatcher pattern(AsciiLower(arg.substr(nameStart)),
+                                           platform::PatternSyntax::Listing);
+    // "D:*.wav" is in drive D's current folder.
+    const std::string everything = arg.substr(0, nameStart) + (nameStart == 2 ? ".\\*" : "*");
+    for (const auto& entry : platform::ListDirectory(everything, platform::kAttrDirectory)) {
+      if (entry.name != "." && entry.name != ".." && pattern.Matches(AsciiLower(entry.name)))
+        matches.push_back(entry.name);
+    }
+  } catch (const platform::RunTimeError& e) {
+    report.Problem(arg, std::string("cannot list the folder: ") + e.Description(), true);
+    return matches;
+  }
+  if (matches.empty()) report.Problem(arg, "cannot tag: no file matches", true);
+  std::sort(matches.begin(), matches.end(), files::NaturalLess);
+  for (auto& m : matches) m = arg.substr(0, nameStart) + m;
+  return matches;
+#else
+  (void)arg;
+  (void)report;
+  return std::nullopt;
+#endif
+}
+
 }  // namespace
 
 std::vector<std::string> GatherPaths(const std::vector<std::string>& args, RunReport& report) {
@@ -64,7 +130,17 @@ std::vector<std::string> GatherPaths(const std::vector<std::string>& args, RunRe
     if (once) files.push_back(file);
   };
   auto take = [&](const std::string& file) { takeKnown(file, nullptr); };
-  for (const auto& arg : args) {
+  std::vector<std::string> expanded;
+  for (const auto& typed : args) {
+    const std::string arg = AsTyped(typed);
+    const auto matches = WildcardMatches(arg, report);
+    if (matches) {
+      expanded.insert(expanded.end(), matches->begin(), matches->end());
+    } else {
+      expanded.push_back(arg);
+    }
+  }
+  for (const auto& arg : expanded) {
     platform::FileStatus st{};
     const bool exists = platform::StatPath(arg, st) == 0;
     const int statError = errno;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ValuesCommand.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -15,6 +13,7 @@
 #include "engine/Outcome.h"
 #include "engine/TagBatch.h"
 #include "engine/acidize.h"
+#include "platform/FileStatus.h"
 #include "platform/Printable.h"
 
 namespace cli {
@@ -32,11 +31,11 @@ bool EndsWithWav(const std::string& path) {
 // Two rows for one real file could ask for two different chunks: the file
 // says which row wins only by accident, so it is refused as a whole.
 void RefuseRepeatedFiles(const std::vector<ValuesRow>& rows) {
-  std::map<std::pair<dev_t, ino_t>, std::size_t> lineOf;
+  std::map<std::pair<uint64_t, uint64_t>, std::size_t> lineOf;
   std::string faults;
   for (const auto& row : rows) {
-    struct stat st {};
-    if (::stat(row.path.c_str(), &st) != 0) continue;
+    platform::FileStatus st{};
+    if (platform::StatPath(row.path, st) != 0) continue;
     const auto [it, first] = lineOf.emplace(std::make_pair(st.st_dev, st.st_ino), row.line);
     if (!first) {
       faults += "line " + std::to_string(row.line) + ": the same file as line " +
@@ -81,8 +80,8 @@ int RunValues(const std::string& valuesFile, bool yes, bool acceptUnsure, bool s
   progress.Start(rows.size());
   for (auto& row : rows) {
     if (batch.Cancelled() || StopSignal() != 0) break;
-    struct stat st {};
-    if (::stat(row.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    platform::FileStatus st{};
+    if (platform::StatPath(row.path, st) == 0 && S_ISDIR(st.st_mode)) {
       batch.AddOutcome(
           row.path,
           engine::Outcome{engine::Result::Failed, "a folder: the values file lists files", {}});

@@ -14,6 +14,9 @@
 #include "cli/TagOptions.h"
 #include "engine/Notes.h"
 #include "platform/FsPath.h"
+#ifdef _WIN32
+#include "platform/Win32Paths.h"
+#endif
 
 namespace cli {
 
@@ -103,6 +106,24 @@ bool Empty(const std::string& cell) {
 bool MarkedUnsure(const std::string& cell) {
   const std::string v = Lower(cell);
   return !(v.empty() || v == "no" || v == "false" || v == "0" || v == "none");
+}
+
+// Excel's "CSV (Comma delimited)" is saved in the ANSI code page, its
+// "CSV UTF-8" in UTF-8: text that is not UTF-8 is read in that code page.
+std::string AsUtf8(std::string text) {
+#ifdef _WIN32
+  const int size = static_cast<int>(text.size());
+  if (size == 0 ||
+      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0) != 0)
+    return text;
+  std::wstring wide(
+      static_cast<std::size_t>(::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)),
+      L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return platform::win32::Narrow(wide);
+#else
+  return text;
+#endif
 }
 
 }  // namespace
@@ -215,7 +236,7 @@ std::vector<ValuesRow> ReadValuesFile(const std::string& file) {
   if (!in) throw ValuesFileError(std::string("cannot read: ") + std::strerror(errno));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw ValuesFileError(std::string("cannot read: ") + std::strerror(errno));
-  return ParseValues(text);
+  return ParseValues(AsUtf8(text));
 }
 
 }  // namespace cli

@@ -4,8 +4,10 @@
 // the columns `--analyze --format csv` prints (any others are ignored).
 //
 // CSV as in RFC 4180 (quoted fields, "" for a quote, LF or CRLF line ends, a
-// leading byte order mark is skipped). The header row names the columns, in
-// any order and letter case; only `path` must be there. Per row:
+// leading byte order mark is skipped). On Windows a file that is not UTF-8
+// is read in the ANSI code page, as Excel saves "CSV (Comma delimited)".
+// The header row names the columns, in any order and letter case; only
+// `path` must be there. Per row:
 //   path    the file's name, its bytes as they are (as --analyze prints it)
 //   beats   1..10000: the file is tagged as a loop of that many beats (its
 //           tempo comes from its length, so the tempo cell is not used)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quorvane-tag on Windows: the arguments arrive as UTF-16 and become UTF-8
 // bytes, as every path is inside the program; the console shows UTF-8.
-#include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <iostream>
@@ -33,6 +33,14 @@ class Utf8Console {
   UINT output_;
 };
 
+// Only a console can answer a question: NUL is a character device too, which
+// _isatty takes for a terminal, and a question put to it would read its end
+// as Cancel.
+bool InputIsConsole() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -45,5 +53,5 @@ int wmain(int argc, wchar_t** argv) {
   for (auto& a : args) pointers.push_back(a.data());
   pointers.push_back(nullptr);
   return cli::RunTagCommand(argc, pointers.data(), std::cin, std::cout, std::cerr,
-                            ::_isatty(::_fileno(stdin)) != 0);
+                            InputIsConsole());
 }

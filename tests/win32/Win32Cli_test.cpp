@@ -58,12 +58,112 @@ TEST_F(Win32Cli, ReadsAValuesFileNamedInAnyScript) {
   EXPECT_EQ(acid->settings.LoopBeats(), 8);
 }
 
+TEST_F(Win32Cli, ReadsAValuesFileSavedInTheAnsiCodePage) {
+  const std::string a = Wav("Grüße.wav");
+  // Excel's "CSV (Comma delimited)": the path in the system's code page.
+  const std::wstring row = L"path,beats\r\n" + platform::win32::Widen(a) + L",8\r\n";
+  std::string ansi(row.size() * 2, '\0');
+  BOOL lossy = FALSE;
+  ansi.resize(static_cast<std::size_t>(
+      ::WideCharToMultiByte(CP_ACP, 0, row.data(), static_cast<int>(row.size()), ansi.data(),
+                            static_cast<int>(ansi.size()), nullptr, &lossy)));
+  if (lossy || ::GetACP() == CP_UTF8) GTEST_SKIP() << "code page " << ::GetACP();
+  const std::string values = dir.Path() + "\\Werte.csv";
+  ASSERT_TRUE(WriteBytes(values, Bytes(ansi.begin(), ansi.end())));
+  const auto r = Tag({"--values", values});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  const auto acid = engine::ReadAcidChunk(a);
+  ASSERT_TRUE(acid.has_value()) << r.err;
+  EXPECT_EQ(acid->settings.LoopBeats(), 8);
+}
+
+TEST_F(Win32Cli, ValuesFileTellsFilesApartAsWindowsDoes) {
+  const std::string a = Wav("Grüße.wav");
+  const std::string b = Wav("b.wav");
+  MakeFolders(dir.Path() + "\\Ordner ü.wav");
+  const std::string values = dir.Path() + "\\values.csv";
+  const auto run = [&](const std::string& rows) {
+    const std::string csv = "\xEF\xBB\xBFpath,beats\r\n" + rows;
+    EXPECT_TRUE(WriteBytes(values, Bytes(csv.begin(), csv.end())));
+    return Tag({"--values", values});
+  };
+  // Two files are two files, and a folder is named as one.
+  const auto two = run(a + ",8\r\n" + b + ",2\r\n" + dir.Path() + "\\Ordner ü.wav,4\r\n");
+  EXPECT_EQ(two.exitCode, 1u) << two.err;
+  EXPECT_NE(two.err.find("Ordner ü.wav: a folder: the values file lists files"), std::string::npos)
+      << two.err;
+  EXPECT_NE(two.err.find("2 tagged"), std::string::npos) << two.err;
+  const auto acid = engine::ReadAcidChunk(b);
+  ASSERT_TRUE(acid.has_value()) << two.err;
+  EXPECT_EQ(acid->settings.LoopBeats(), 2);
+  // One file spelled in two letter cases is one file on two rows.
+  const auto twice = run(b + ",4\r\n" + dir.Path() + "\\B.WAV,8\r\n");
+  EXPECT_EQ(twice.exitCode, 2u) << twice.err;
+  EXPECT_NE(twice.err.find("line 3: the same file as line 2"), std::string::npos) << twice.err;
+}
+
 TEST_F(Win32Cli, WalksAFolderGivenWithATrailingBackslash) {
   MakeFolders(dir.Path() + "\\sub");
   const std::string a = Wav("sub\\a.wav");
   const auto r = Tag({dir.Path() + "\\sub\\"});
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   EXPECT_TRUE(LooksTagged(ReadBytes(a), fixtures::Plain1044()));
+}
+
+TEST_F(Win32Cli, ExpandsTheWildcardsCmdPassesAsTyped) {
+  MakeFolders(dir.Path() + "\\sub");
+  const std::string ten = Wav("Kick 10.wav");
+  const std::string two = Wav("kick 2.WAV");
+  const std::string hidden = Wav("Kick 3.wav");
+  AddAttributes(hidden, FILE_ATTRIBUTE_HIDDEN);
+  const std::string deeper = Wav("sub\\Kick 4.wav");
+  const auto r = Tag({"--loop", "4", dir.Path() + "\\K*.wav"});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_EQ(r.err, "Operation completed. 2 tagged, 0 finished, 0 skipped, 0 failed.\r\n");
+  for (const auto& p : {ten, two})
+    EXPECT_TRUE(LooksTagged(ReadBytes(p), fixtures::Plain1044())) << p;
+  for (const auto& p : {hidden, deeper}) EXPECT_EQ(ReadBytes(p), fixtures::Plain1044()) << p;
+  // In natural order, spelled as the argument spells its folder.
+  const auto show = Tag({"--show", "--format", "csv", dir.Path() + "/kick ?*"});
+  EXPECT_EQ(show.exitCode, 0u) << show.err;
+  const auto at2 = show.out.find(dir.Path() + "/kick 2.WAV,");
+  const auto at10 = show.out.find(dir.Path() + "/Kick 10.wav,");
+  EXPECT_NE(at2, std::string::npos) << show.out;
+  EXPECT_NE(at10, std::string::npos) << show.out;
+  EXPECT_LT(at2, at10) << show.out;
+
+  const auto none = Tag({"--loop", "4", dir.Path() + "\\Snare*.wav"});
+  EXPECT_EQ(none.exitCode, 1u) << none.err;
+  EXPECT_NE(none.err.find("Snare*.wav: cannot tag: no file matches"), std::string::npos)
+      << none.err;
+}
+
+TEST_F(Win32Cli, WalksAFolderWhoseTrailingBackslashTookItsClosingQuote) {
+  // cmd's "D:\\Samples\\Drums\\" reaches the program as D:\\Samples\\Drums".
+  MakeFolders(dir.Path() + "\\Drum Loops");
+  const std::string a = Wav("Drum Loops\\a.wav");
+  const auto r = Tag({"--loop", "4", dir.Path() + "\\Drum Loops\""});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  EXPECT_TRUE(LooksTagged(ReadBytes(a), fixtures::Plain1044()));
+}
+
+TEST_F(Win32Cli, ADriveWithoutAFolderIsItsCurrentFolder) {
+  MakeFolders(dir.Path() + "\\inner");
+  const std::string inside = Wav("inner\\in.wav");
+  const std::string outside = Wav("out.wav");
+  wchar_t before[32768];
+  ::GetCurrentDirectoryW(32768, before);
+  ASSERT_TRUE(::SetCurrentDirectoryW(SystemPath(dir.Path() + "\\inner").c_str()));
+  const std::string drive = dir.Path().substr(0, 2);
+  const auto walked = Tag({"--show", "--format", "csv", drive});
+  const auto matched = Tag({"--show", "--format", "csv", drive + "*.wav"});
+  ::SetCurrentDirectoryW(before);
+  // As in cmd: "C:" is the current folder of drive C, not its root.
+  for (const auto& r : {walked, matched}) {
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_NE(r.out.find("in.wav,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("out.wav,"), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(Win32Cli, ReadOnlyFileIsSkippedWithoutAConsoleAndTaggedWithYes) {
@@ -80,6 +180,18 @@ TEST_F(Win32Cli, ReadOnlyFileIsSkippedWithoutAConsoleAndTaggedWithYes) {
   EXPECT_EQ(yes.exitCode, 0u) << yes.err;
   EXPECT_TRUE(LooksTagged(ReadBytes(ro), fixtures::Plain1044()));
   EXPECT_EQ(Attributes(ro) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(Win32Cli, ReadOnlyFileWithInputFromNulIsSkippedAsWithoutAConsole) {
+  // `< NUL` in cmd: a character device, yet no console to answer.
+  const std::string ro = Wav("ro.wav");
+  AddAttributes(ro, FILE_ATTRIBUTE_READONLY);
+  PROCESS_INFORMATION p = Start(TagExe(), {ro}, dir.Path(), "", true);
+  const auto r = Collect(p, dir.Path());
+  EXPECT_EQ(r.exitCode, 1u) << r.err;
+  EXPECT_NE(r.err.find("skipped: no terminal to answer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("[c]ancel?"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(ro), fixtures::Plain1044());
 }
 
 TEST_F(Win32Cli, TagsAPathLongerThan260Characters) {

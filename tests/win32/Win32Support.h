@@ -102,15 +102,16 @@ inline std::wstring Quote(const std::wstring& arg) {
 }
 
 // Starts quorvane-tag.exe with `args` (UTF-8), standard input from `input`
-// (empty: NUL) and its output to files in `folder`. The process handle is
-// returned; the caller waits or terminates.
+// (a file; the device NUL with `nulInput`) and its output to files in `folder`. The process handle
+// is returned; the caller waits or terminates.
 inline PROCESS_INFORMATION Start(const std::string& exe, const std::vector<std::string>& args,
-                                 const std::string& folder, const std::string& input = "") {
+                                 const std::string& folder, const std::string& input = "",
+                                 bool nulInput = false) {
   std::wstring line = Quote(platform::win32::Widen(exe));
   for (const auto& a : args) line += L" " + Quote(platform::win32::Widen(a));
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const std::string in = folder + "\\.in";
-  WriteBytes(in, Bytes(input.begin(), input.end()));
+  const std::string in = nulInput ? "NUL" : folder + "\\.in";
+  if (!nulInput) WriteBytes(in, Bytes(input.begin(), input.end()));
   auto open = [&](const std::string& p, bool write) {
     return ::CreateFileW(SystemPath(p).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
