@@ -189,9 +189,11 @@ std::variant<Outcome, std::unique_ptr<FileTag>> FileTag::Prepare(const std::stri
     if (auto busy = tag->Lock(context)) return *busy;
     tag->readOnly_ = platform::IsReadOnlyMode(tag->file_->Mode());
     if (tag->readOnly_) {
+      // A strip is no Acidize: the question says what will be done to the file.
+      const std::string what = context.strip ? "take the tag off" : "Acidize";
       if (auto declined =
               Ask(context.ReadOnlyState, context.prompter,
-                  "Are you sure you want to Acidize the read-only file '" + path + "'?")) {
+                  "Are you sure you want to " + what + " the read-only file '" + path + "'?")) {
         return *declined;
       }
     } else if (!writable) {

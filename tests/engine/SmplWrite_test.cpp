@@ -320,7 +320,8 @@ TEST_F(StripTag, AReadOnlyFileIsAskedAboutFirst) {
   log->answers = {engine::kAnswerNo};
   EXPECT_EQ(Strip(path, false).result, engine::Result::Skipped);
   ASSERT_EQ(log->asked.size(), 1u);
-  EXPECT_NE(log->asked[0].message.find("read-only"), std::string::npos);
+  EXPECT_EQ(log->asked[0].message,
+            "Are you sure you want to take the tag off the read-only file '" + path + "'?");
   EXPECT_EQ(Read(path), tagged);
   log->answers = {engine::kAnswerYes};
   EXPECT_TRUE(Strip(path, false).Tagged());
