@@ -343,8 +343,10 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       const bool ownLevel = loop.value && CountPrior(*loop.value) >= 1.0 && loop.runnerUp &&
                             OctaveApart(*loop.value, *loop.runnerUp) &&
                             AtItsOwnLevel(*loop.value * 60.0 / seconds);
-      if (ownLevel && loop.overOtherCounts > loop.confidence)
-        loop.confidence = loop.overOtherCounts, loop.runnerUp = loop.otherCount;
+      if (ownLevel && loop.overOtherCounts > loop.confidence) {
+        loop.confidence = loop.overOtherCounts;
+        loop.runnerUp = loop.otherCount;
+      }
       // No onsets to count (a pad, legato chords): where the harmony changes.
       // Faint onsets too, whose count the harmony may tell surer; they
       // count only in notes (noise's fall as near a grid).
@@ -430,16 +432,13 @@ FileAnalysis AnalyzeFile(const std::string& path, const Request& request) {
       } else if (heard.bpm) {
         result.tempo = {heard.bpm, Source::kSound, heard.confidence, heard.runnerUp};
         // A loop's tempo gives it a whole number of beats; one that does not
-        // is a guess.
-        const std::optional<double> fitting =
-            seconds <= kMaxLoopSeconds ? FittingTempo(seconds, *heard.bpm) : std::nullopt;
-        if (seconds <= kMaxLoopSeconds && !fitting)
-          result.tempo.confidence = std::min(result.tempo.confidence, kDisagreeing);
-        // One that does, but off the exact tempo of that count, disagrees
-        // with the length it fits: one of them is wrong.
-        if (fitting) {
-          const double exact = *BeatsForTempo(seconds, *fitting) * 60.0 / seconds;
-          if (std::abs(*fitting / exact - 1.0) > kExactTempo) {
+        // is a guess. So is one off the exact tempo of that count: it
+        // disagrees with the length it fits, and one of them is wrong.
+        if (seconds <= kMaxLoopSeconds) {
+          if (const std::optional<double> fitting = FittingTempo(seconds, *heard.bpm); !fitting) {
+            result.tempo.confidence = std::min(result.tempo.confidence, kDisagreeing);
+          } else if (const double exact = *BeatsForTempo(seconds, *fitting) * 60.0 / seconds;
+                     std::abs(*fitting / exact - 1.0) > kExactTempo) {
             result.tempo.confidence = std::min(result.tempo.confidence, kDisagreeing);
             result.tempo.runnerUp = *heard.bpm * exact / *fitting;
           }

@@ -276,21 +276,36 @@ double Coverage(const std::vector<Onset>& onsets, double period, double phase, d
   return all > 0.0 ? on / all : 0.0;
 }
 
+// A curve's largest onset, and which frames lie away from it (round the
+// loop's wrap too): where any other event must be.
+struct LargestOnset {
+  float value = 0.0f;
+  std::ptrdiff_t at = 0;
+  std::ptrdiff_t gap = 0;
+  std::ptrdiff_t frames = 0;
+
+  LargestOnset(const std::vector<float>& curve, double frameRate)
+      : gap(static_cast<std::ptrdiff_t>(std::lround(0.08 * frameRate))),
+        frames(static_cast<std::ptrdiff_t>(curve.size())) {
+    const auto largest = std::max_element(curve.begin(), curve.end());
+    if (largest != curve.end()) value = *largest, at = largest - curve.begin();
+  }
+  [[nodiscard]] bool AwayFrom(std::size_t i) const {
+    const auto d = std::abs(static_cast<std::ptrdiff_t>(i) - at);
+    return d > gap && frames - d > gap;
+  }
+};
+
 // One more than one: a single decaying event (a one-shot, a held note) has
 // a single onset that stands out.
 bool MoreThanOneEvent(const std::vector<float>& curve, double frameRate) {
-  const auto n = curve.size();
-  if (n < 3) return false;
-  const auto largest = std::max_element(curve.begin(), curve.end());
-  const auto gap = static_cast<std::ptrdiff_t>(std::lround(0.08 * frameRate));
-  const std::ptrdiff_t at = largest - curve.begin();
+  if (curve.size() < 3) return false;
+  const LargestOnset largest(curve, frameRate);
   float second = 0.0f;
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto d = std::abs(static_cast<std::ptrdiff_t>(i) - at);
-    if (d <= gap || static_cast<std::ptrdiff_t>(n) - d <= gap) continue;
-    second = std::max(second, curve[i]);
+  for (std::size_t i = 0; i < curve.size(); ++i) {
+    if (largest.AwayFrom(i)) second = std::max(second, curve[i]);
   }
-  return *largest > 0.0f && second >= kSecondEventShare * *largest;
+  return largest.value > 0.0f && second >= kSecondEventShare * largest.value;
 }
 
 // Whether beyond its largest onset (and away from it) a curve holds at
@@ -298,18 +313,13 @@ bool MoreThanOneEvent(const std::vector<float>& curve, double frameRate) {
 // one struck loud out of its quiet tail, where a held note has only its
 // ring.
 bool SeveralSmallerEvents(const std::vector<float>& curve, double frameRate) {
-  const auto n = curve.size();
-  if (n < 3) return false;
-  const auto largest = std::max_element(curve.begin(), curve.end());
-  if (!(*largest > 0.0f)) return false;
-  const auto gap = static_cast<std::ptrdiff_t>(std::lround(0.08 * frameRate));
-  const std::ptrdiff_t at = largest - curve.begin();
+  if (curve.size() < 3) return false;
+  const LargestOnset largest(curve, frameRate);
+  if (!(largest.value > 0.0f)) return false;
   int events = 0;
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    const auto d = std::abs(static_cast<std::ptrdiff_t>(i) - at);
-    if (d <= gap || static_cast<std::ptrdiff_t>(n) - d <= gap) continue;
-    if (curve[i] >= kSmallerEventShare * *largest && curve[i] > curve[i - 1] &&
-        curve[i] >= curve[i + 1])
+  for (std::size_t i = 1; i + 1 < curve.size(); ++i) {
+    if (largest.AwayFrom(i) && curve[i] >= kSmallerEventShare * largest.value &&
+        curve[i] > curve[i - 1] && curve[i] >= curve[i + 1])
       ++events;
   }
   return events >= kSmallerEvents;

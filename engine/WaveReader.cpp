@@ -152,7 +152,6 @@ std::optional<double> TempoFromFrames(int32_t loopBeats, uint32_t sampleRate, ui
 }
 
 WaveIndex::WaveIndex(ByteSource& source) : source_(source), length_(source.Length()) {
-  started_ = source_.ReadAt(0, start_, sizeof start_);
   // The form is the first top-level "RIFF" chunk of type "WAVE"; other
   // top-level chunks before it are stepped over whole.
   uint64_t at = 0;
@@ -202,9 +201,10 @@ void WaveIndex::Walk() {
 }
 
 ReasonDetails WaveIndex::NotWaveDetails() const {
+  const std::vector<uint8_t> start = Bytes(0, 12);
   const auto starts = [&](std::size_t at, const char* magic) {
     const std::size_t n = std::strlen(magic);
-    return started_ >= at + n && std::memcmp(start_ + at, magic, n) == 0;
+    return start.size() >= at + n && std::memcmp(start.data() + at, magic, n) == 0;
   };
   std::string what;
   if (length_ == 0) {

@@ -205,8 +205,6 @@ class WaveIndex {
 
   ByteSource& source_;
   uint64_t length_ = 0;
-  uint8_t start_[12] = {};  // the file's first bytes
-  std::size_t started_ = 0;
   bool isWave_ = false;
   uint64_t formOffset_ = 0;
   uint32_t formSize_ = 0;
