@@ -56,8 +56,10 @@ OwnValues AutoValues::Next() {
   StartMore();
   // Saved by another program since its analysis began (while a question
   // waited, say): values heard in the old sound must not tag the new one.
-  for (int again = 0; again < 3 && before && LookOf(path) != before; ++again) {
-    before = LookOf(path);
+  for (int again = 0; again < 3 && before; ++again) {
+    const std::optional<Look> now = LookOf(path);
+    if (now == before) break;
+    before = now;
     values = ValuesOf(path, choice_);
   }
   return values;
