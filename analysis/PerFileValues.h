@@ -20,6 +20,7 @@ struct AutoChoice {
   bool tempo = false;  // a disk-based track's tempo
   // Unsure values are written too (else such a file is left untagged).
   bool acceptUnsure = false;
+  friend bool operator==(const AutoChoice&, const AutoChoice&) = default;
 };
 
 // What to look for in each file for `choice`.

@@ -27,6 +27,7 @@ struct PanelValues {
   int tempoTicked = 0;                // 0 or 1 (any non-zero counts as ticked)
   int diskRoot = 0;                   // 0 "Don't transpose", 1..12 C..B
   int32_t tempoThousandths = 120000;  // kTempoMinThousandths..kTempoMaxThousandths
+  friend bool operator==(const PanelValues&, const PanelValues&) = default;
 };
 
 // A new record filled from the panel: only the values the choice needs are read.

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTreeView>
-#include <tuple>
 
 #include "platform/trap.h"
 #include "ui/OwnValuesReader.h"
@@ -48,17 +47,6 @@ std::optional<analysis::AutoChoice> frmMain::OwnChoice() const {
   return std::nullopt;
 }
 
-namespace {
-bool SameChoice(const analysis::AutoChoice& a, const analysis::AutoChoice& b) {
-  const auto fields = [](const analysis::AutoChoice& c) {
-    const engine::PanelValues& p = c.panel;
-    return std::tie(p.choice, p.loopRoot, p.beats, p.tempoTicked, p.diskRoot, p.tempoThousandths,
-                    c.beats, c.root, c.tempo, c.acceptUnsure);
-  };
-  return fields(a) == fields(b);
-}
-}  // namespace
-
 // The values of the choice left are kept aside: made again (a slip of the
 // mouse or an access key), it gets them back, what was set by hand with
 // them, and only the files without values are analysed. Any other choice's
@@ -69,7 +57,7 @@ void frmMain::RestartAnalysis() {
   if (!ownReader_) return;
   ownReader_->Restart(choice.value_or(analysis::AutoChoice{}));
   QHash<QByteArray, OwnValues> kept;
-  if (choiceLeft_ && choice && SameChoice(choiceLeft_->choice, *choice)) {
+  if (choiceLeft_ && choice && choiceLeft_->choice == *choice) {
     kept = std::move(choiceLeft_->values);
     choiceLeft_.reset();
   }
