@@ -61,6 +61,14 @@ synthetic::Audio Struck(int midi, double seconds, double every, double decay) {
   return a;
 }
 
+// The sound written to a file in `dir` and analysed for its beats and root.
+analysis::FileAnalysis Heard(const testing_support::TempDir& dir, const std::string& name,
+                             const synthetic::Audio& audio) {
+  const std::string path = dir / name;
+  synthetic::WriteWave(path, audio);
+  return AnalyzeFile(path, {.beats = true, .root = true});
+}
+
 std::string Shown(const analysis::FileAnalysis& found) {
   if (!found.root.value) return "none";
   std::string text = std::string(engine::NoteName(*found.root.value)) +
@@ -117,9 +125,8 @@ TEST(SoundRoots, TwoChordVampsAreHeardInTheKeyTheyOpenOn) {
   testing_support::TempDir dir;
   int i = 0;
   for (const KeyCase& c : cases) {
-    const std::string path = dir / ("vamp_" + std::to_string(i++) + ".wav");
-    synthetic::WriteWave(path, ChordLoop(c.tonic, c.minor, c.degrees));
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found =
+        Heard(dir, "vamp_" + std::to_string(i++) + ".wav", ChordLoop(c.tonic, c.minor, c.degrees));
     EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
     EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
     if (c.degrees[0] != c.degrees[1]) {
@@ -201,9 +208,8 @@ TEST(SoundRoots, APadIsSureOfItsKeyOverTheKeysANoteApart) {
   testing_support::TempDir dir;
   int i = 0;
   for (const KeyCase& c : cases) {
-    const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
-    synthetic::WriteWave(path, TriadPad(c, 0.01, 100.0, false));
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found =
+        Heard(dir, "pad_loop_" + std::to_string(i++) + ".wav", TriadPad(c, 0.01, 100.0, false));
     EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
     EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor)
         << c.what << ": " << Shown(found);
@@ -223,9 +229,7 @@ TEST(SoundRoots, ASlowPadIsHeardInItsMinorKeyFromTheDominantItEndsOn) {
   int i = 0;
   for (const KeyCase& c : cases) {
     const synthetic::Audio pad = TriadPad(c, 1.6, 3.0, false);
-    const std::string path = dir / ("strings_loop_" + std::to_string(i++) + ".wav");
-    synthetic::WriteWave(path, pad);
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found = Heard(dir, "strings_loop_" + std::to_string(i++) + ".wav", pad);
     EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
     EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
     EXPECT_EQ(found.rootMode, KeyMode::kMinor) << c.what << ": " << Shown(found);
@@ -244,9 +248,7 @@ TEST(SoundRoots, APadsOpeningIsTheChordStruckNotTheTailOverIt) {
   int i = 0;
   for (const KeyCase& c : cases) {
     const synthetic::Audio pad = TriadPad(c, 1.9, 4.0, true);
-    const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
-    synthetic::WriteWave(path, pad);
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found = Heard(dir, "pad_loop_" + std::to_string(i++) + ".wav", pad);
     EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
     EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
   }
@@ -268,9 +270,8 @@ TEST(SoundRoots, ASlowSwellingPadOpensOnTheChordHeldFromItsSecondBeat) {
   testing_support::TempDir dir;
   int i = 0;
   for (const SwellCase& c : cases) {
-    const std::string path = dir / ("pad_loop_" + std::to_string(i++) + ".wav");
-    synthetic::WriteWave(path, TriadPad(c.key, c.attack, c.decay, c.bass));
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found = Heard(dir, "pad_loop_" + std::to_string(i++) + ".wav",
+                             TriadPad(c.key, c.attack, c.decay, c.bass));
     EXPECT_EQ(found.root.value, c.key.tonic % 12) << c.key.what << ": " << Shown(found);
     EXPECT_FALSE(found.root.Unsure()) << c.key.what << ": " << Shown(found);
   }
@@ -300,9 +301,7 @@ TEST(SoundRoots, ABassLineIsHeardFromItsOpeningNote) {
                 root + static_cast<int>(over), 0.005, 0.4);
       }
     }
-    const std::string path = dir / ("bass_loop_" + std::to_string(i++) + ".wav");
-    synthetic::WriteWave(path, line);
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found = Heard(dir, "bass_loop_" + std::to_string(i++) + ".wav", line);
     EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
     EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
     EXPECT_EQ(found.rootMode, c.minor ? KeyMode::kMinor : KeyMode::kMajor)
@@ -332,9 +331,7 @@ TEST(SoundRoots, ASubLineRichInHarmonicsGivesItsKeySurely) {
                 1.0, saw);
       }
     }
-    const std::string path = dir / ("sub_bass_loop_" + std::to_string(i++) + ".wav");
-    synthetic::WriteWave(path, line);
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found = Heard(dir, "sub_bass_loop_" + std::to_string(i++) + ".wav", line);
     EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
     EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
   }
@@ -358,9 +355,7 @@ TEST(SoundRoots, ABassLinesOpeningIsTheNoteStruckNotTheLastOneRingingUnderIt) {
       AddTone(line, kBar * static_cast<double>(beat) / 4, kBar * (last ? 0.5 : 0.2), root, 0.005,
               last ? 1.0 : 0.3);
     }
-    const std::string path = dir / ("bass_loop_" + std::to_string(i++) + ".wav");
-    synthetic::WriteWave(path, line);
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found = Heard(dir, "bass_loop_" + std::to_string(i++) + ".wav", line);
     EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
     EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
   }
@@ -381,9 +376,7 @@ TEST(SoundRoots, ABassLineComingHomeGivesTheRootItLeftFrom) {
     }
   }
   testing_support::TempDir dir;
-  const std::string path = dir / "bass_loop.wav";
-  synthetic::WriteWave(path, line);
-  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  const auto found = Heard(dir, "bass_loop.wav", line);
   EXPECT_EQ(found.root.value, c.tonic % 12) << c.what << ": " << Shown(found);
   EXPECT_FALSE(found.root.Unsure()) << c.what << ": " << Shown(found);
 }
@@ -409,9 +402,7 @@ TEST(SoundRoots, AVibratoLeadGivesItsKey) {
     lead.samples[i] = static_cast<float>(0.2 * v * std::min(1.0, since / 0.01));
   }
   testing_support::TempDir dir;
-  const std::string path = dir / "lead_loop.wav";
-  synthetic::WriteWave(path, lead);
-  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  const auto found = Heard(dir, "lead_loop.wav", lead);
   EXPECT_EQ(found.root.value, 10) << Shown(found);
 }
 
@@ -427,9 +418,7 @@ TEST(SoundRoots, ABrightPadGivesItsKey) {
               100.0, bright);
   }
   testing_support::TempDir dir;
-  const std::string path = dir / "bright_pad_loop.wav";
-  synthetic::WriteWave(path, pad);
-  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  const auto found = Heard(dir, "bright_pad_loop.wav", pad);
   EXPECT_EQ(found.root.value, 0) << Shown(found);
   EXPECT_FALSE(found.root.Unsure()) << Shown(found);
 }
@@ -446,9 +435,7 @@ TEST(SoundRoots, ABrightHeldLeadHighUpGivesItsKey) {
     AddTone(lead, kEighth * static_cast<double>(step), kEighth * 1.05,
             Degree(77, false, degrees[step]), 0.01, 100.0, bright);
   testing_support::TempDir dir;
-  const std::string path = dir / "bright_lead_loop.wav";
-  synthetic::WriteWave(path, lead);
-  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  const auto found = Heard(dir, "bright_lead_loop.wav", lead);
   EXPECT_EQ(found.root.value, 5) << Shown(found);
   EXPECT_FALSE(found.root.Unsure()) << Shown(found);
 }
@@ -777,9 +764,7 @@ TEST(SoundRoots, ANamedKeyStandsUnlessTheSoundLeavesItNoPlace) {
   };
   testing_support::TempDir dir;
   for (const NameCase& c : cases) {
-    const std::string path = dir / c.name;
-    synthetic::WriteWave(path, ChordLoop(60, false, {0, 3, 4, 0}));
-    const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+    const auto found = Heard(dir, c.name, ChordLoop(60, false, {0, 3, 4, 0}));
     EXPECT_EQ(found.root.value, c.root) << c.name << ": " << Shown(found);
     EXPECT_EQ(found.root.source, Source::kName) << c.name;
     EXPECT_EQ(found.root.Unsure(), c.unsure) << c.name << ": " << Shown(found);
@@ -878,9 +863,7 @@ synthetic::Audio HandDrumLoop(int midi) {
 // key: it gets no root, where it was written sure before.
 TEST(SoundRoots, AHandDrumLoopGivesNoRoot) {
   testing_support::TempDir dir;
-  const std::string path = dir / "hand_drums_n004.wav";
-  synthetic::WriteWave(path, HandDrumLoop(70));
-  const auto found = AnalyzeFile(path, {.beats = true, .root = true});
+  const auto found = Heard(dir, "hand_drums_n004.wav", HandDrumLoop(70));
   EXPECT_FALSE(found.root.value) << Shown(found);
 }
 
